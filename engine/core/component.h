@@ -1,0 +1,171 @@
+#pragma once
+// Components: behaviour attached to a GameObject, called by the frame loop.
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/inplace_function.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class Engine;
+
+// Marks a component type as a scene singleton (see SceneSingleton).
+struct SceneSingletonTag {};
+
+namespace detail {
+template <class T>
+Component* CreateOf() {
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        return new T();
+    else
+        return nullptr;
+}
+template <class T>
+Component* CloneOf(const Component& src) {
+    if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
+        return new T(static_cast<const T&>(src));
+    else
+        return nullptr;
+}
+}  // namespace detail
+
+// Declares the type record of a component class: PL_COMPONENT(Motor, engine::Component,
+// "Corvane.Framework.Game.Motor"). Put it first in the class body.
+#define PL_COMPONENT(Type, BaseType, QualifiedName)                                             \
+public:                                                                                         \
+    using Super = BaseType;                                                                     \
+    static ::engine::TypeInfo& StaticType() {                                                   \
+        static ::engine::TypeInfo& info = ::engine::TypeInfo::Register([] {                     \
+            auto* t = new ::engine::TypeInfo();                                                 \
+            t->name = QualifiedName;                                                            \
+            t->base = &BaseType::StaticType();                                                  \
+            t->create = &::engine::detail::CreateOf<Type>;                                      \
+            t->clone = &::engine::detail::CloneOf<Type>;                                        \
+            t->hasUpdate = !std::is_same_v<decltype(&Type::OnUpdate), void (::engine::Component::*)()>; \
+            t->hasFixedUpdate =                                                                 \
+                !std::is_same_v<decltype(&Type::OnFixedUpdate), void (::engine::Component::*)()>; \
+            t->hasLateUpdate =                                                                  \
+                !std::is_same_v<decltype(&Type::OnLateUpdate), void (::engine::Component::*)()>; \
+            t->isSingleton = std::is_base_of_v<::engine::SceneSingletonTag, Type>;              \
+            return t;                                                                           \
+        }());                                                                                   \
+        return info;                                                                            \
+    }                                                                                           \
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); }                 \
+                                                                                                \
+private:
+
+// Registers a component type by name at start-up, so content can name it. Use once per type in
+// its source file.
+#define PL_REGISTER_COMPONENT(Type) \
+    static const bool pl_registered_##Type [[maybe_unused]] = (Type::StaticType(), true)
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    static TypeInfo& StaticType();
+    virtual const TypeInfo& GetType() const { return StaticType(); }
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+
+    // Routines
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+    // Delayed invoke of a registered operation, in game seconds. Survives disabling and
+    // deactivation; dropped only with the object.
+    void Invoke(std::string_view name, float delaySeconds);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+
+protected:
+    // Lifecycle, called by the engine.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnFixedUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    // Called by the physics layer when a trigger contact begins.
+    virtual void OnTriggerEnter(Collider* other) { (void)other; }
+    // Called when the object is added to a live scene, before OnCreate (singletons register here).
+    virtual void OnAttach() {}
+
+protected:
+    using Operation = InplaceFunction<void(), 32>;
+    // Names an operation for Invoke.
+    void RegisterInvokable(std::string_view name, Operation op);
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    struct NamedOperation {
+        std::string name;
+        Operation op;
+    };
+    int FindOperation(std::string_view name) const;
+    void RunOperation(int index) { operations_[static_cast<std::size_t>(index)].op(); }
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
+    bool destroyed_ = false;
+    std::vector<NamedOperation> operations_;
+    int slotUpdate_ = -1;
+    int slotFixed_ = -1;
+    int slotLate_ = -1;
+};
+
+// Mix-in for components of which a scene has one: `class Motor : public Component,
+// public SceneSingleton<Motor>`. Instance() finds it from the moment its object is in the scene,
+// before its OnCreate.
+template <class T>
+class SceneSingleton : public SceneSingletonTag {
+public:
+    static T* Instance() {
+        Object* o = Object::Resolve(T::StaticType().singleton);
+        return o ? static_cast<T*>(o) : nullptr;
+    }
+};
+
+}  // namespace engine
+
+#include "engine/core/game_object.h"

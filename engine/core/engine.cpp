@@ -1,0 +1,506 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+Engine* gCurrent = nullptr;
+
+void ForEachInTree(GameObject* go, auto&& fn) {
+    fn(go);
+    for (std::size_t i = 0; i < go->children().size(); ++i) ForEachInTree(go->children()[i].get(), fn);
+}
+}  // namespace
+
+Engine& Engine::Current() { return *gCurrent; }
+Engine* Engine::CurrentOrNull() { return gCurrent; }
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      random_(config_.seed),
+      screenWidth_(config_.screenWidth),
+      screenHeight_(config_.screenHeight),
+      previous_(gCurrent) {
+    gCurrent = this;
+    contentDir_ = config_.contentDir.empty() ? std::string(PAINTLINE_CONTENT_DIR) : config_.contentDir;
+    std::string error;
+    const std::string layersPath = contentDir_ + "/layers.json";
+    if (!layers_.LoadFile(layersPath, error)) Log::Warning(error);
+    update_.reserve(4096);
+    fixed_.reserve(1024);
+    late_.reserve(1024);
+    pendingStart_.reserve(1024);
+    destroyQueue_.reserve(1024);
+    invokes_.reserve(1024);
+    dueScratch_.reserve(1024);
+    systems_.reserve(8);
+}
+
+Engine::~Engine() {
+    ClearScene();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+// --- scene ---------------------------------------------------------------------------------
+
+GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
+    return AddToScene(std::make_unique<GameObject>(std::move(name)), parent);
+}
+
+GameObject* Engine::AddToScene(std::unique_ptr<GameObject> go, Transform* parent) {
+    if (!go) return nullptr;
+    if (parent) return parent->gameObject()->AddChild(std::move(go));
+    GameObject* raw = go.get();
+    roots_.push_back(std::move(go));
+    Parented(raw);
+    return raw;
+}
+
+void Engine::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
+    std::vector<GameObject*> added;
+    added.reserve(roots.size());
+    for (auto& r : roots) {
+        added.push_back(r.get());
+        roots_.push_back(std::move(r));
+    }
+    for (GameObject* g : added) EnterScene(g);
+    for (GameObject* g : added)
+        if (g->activeSelf() && !g->activeInHierarchy() && !g->destroyRequested()) Activate(g);
+}
+
+void Engine::Parented(GameObject* go) {
+    if (!go->engine_) EnterScene(go);
+    GameObject* p = go->parent();
+    bool shouldBeActive = go->activeSelf() && (p ? p->activeInHierarchy() : true);
+    if (shouldBeActive && !go->activeInHierarchy()) Activate(go);
+    else if (!shouldBeActive && go->activeInHierarchy()) Deactivate(go);
+}
+
+void Engine::EnterScene(GameObject* root) {
+    ForEachInTree(root, [this](GameObject* g) {
+        g->engine_ = this;
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            TypeInfo& t = const_cast<TypeInfo&>(c->GetType());
+            if (t.isSingleton && !Object::Resolve(t.singleton)) t.singleton = c->id();
+            c->OnAttach();
+        }
+    });
+}
+
+void Engine::OnComponentAttached(Component* c) {
+    TypeInfo& t = const_cast<TypeInfo&>(c->GetType());
+    if (t.isSingleton && !Object::Resolve(t.singleton)) t.singleton = c->id();
+    c->OnAttach();
+    GameObject* go = c->gameObject();
+    if (go->activeInHierarchy()) {
+        Create(c);
+        if (c->enabled_ && go->activeInHierarchy() && !c->enabledCalled_ && !c->destroyed_) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+    }
+}
+
+void Engine::Create(Component* c) {
+    if (c->created_) return;
+    c->created_ = true;
+    ++componentCount_;
+    const TypeInfo& t = c->GetType();
+    if (t.hasUpdate) {
+        c->slotUpdate_ = static_cast<int>(update_.size());
+        update_.push_back(c);
+    }
+    if (t.hasFixedUpdate) {
+        c->slotFixed_ = static_cast<int>(fixed_.size());
+        fixed_.push_back(c);
+    }
+    if (t.hasLateUpdate) {
+        c->slotLate_ = static_cast<int>(late_.size());
+        late_.push_back(c);
+    }
+    pendingStart_.push_back(c->id());
+    c->OnCreate();
+}
+
+void Engine::Activate(GameObject* go) {
+    go->activeInHierarchy_ = true;
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        if (!go->activeInHierarchy_) return;  // a callback deactivated it again
+        Component* c = go->components_[i].get();
+        if (c->destroyed_) continue;
+        Create(c);
+        if (c->enabled_ && go->activeInHierarchy_ && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+    }
+    for (std::size_t i = 0; i < go->children_.size(); ++i) {
+        if (!go->activeInHierarchy_) return;
+        GameObject* ch = go->children_[i].get();
+        if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyRequested_) Activate(ch);
+    }
+}
+
+void Engine::Deactivate(GameObject* go) {
+    go->activeInHierarchy_ = false;
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+        routines_.StopAll(c);
+    }
+    for (std::size_t i = 0; i < go->children_.size(); ++i) {
+        GameObject* ch = go->children_[i].get();
+        if (ch->activeInHierarchy_) Deactivate(ch);
+    }
+}
+
+void Engine::OnActiveChanged(GameObject* go, bool nowActive) {
+    if (nowActive) Activate(go);
+    else Deactivate(go);
+}
+
+void Engine::OnComponentEnabledChanged(Component* c, bool enabled) {
+    GameObject* go = c->gameObject();
+    if (!go->activeInHierarchy() || c->destroyed_) return;
+    if (enabled) {
+        Create(c);
+        if (!c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+    } else if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+}
+
+std::unique_ptr<GameObject> Engine::Clone(const GameObject& source) {
+    std::unordered_map<std::uint64_t, Object*> map;
+    auto key = [](ObjectId id) { return (std::uint64_t(id.index) << 32) | id.gen; };
+    detail::CloneFixups fixups;
+    detail::CloneFixups* saved = detail::CloneFixups::current;
+
+    auto cloneTree = [&](auto& self, const GameObject& src) -> std::unique_ptr<GameObject> {
+        auto dst = std::make_unique<GameObject>(src.name());
+        dst->tag_ = src.tag_;
+        dst->layer_ = src.layer_;
+        dst->activeSelf_ = src.activeSelf_;
+        dst->transform_.localPosition_ = src.transform_.localPosition_;
+        dst->transform_.localRotation_ = src.transform_.localRotation_;
+        dst->transform_.localScale_ = src.transform_.localScale_;
+        map[key(src.id())] = dst.get();
+        map[key(src.transform_.id())] = &dst->transform_;
+        for (const auto& c : src.components_) {
+            if (c->destroyed_) continue;
+            detail::CloneFixups::current = &fixups;
+            Component* copy = c->GetType().clone ? c->GetType().clone(*c) : nullptr;
+            detail::CloneFixups::current = saved;
+            if (!copy) {
+                Log::Error("cannot copy component " + c->GetType().name + " of " + src.name());
+                continue;
+            }
+            copy->owner_ = dst.get();
+            dst->components_.emplace_back(copy);
+            map[key(c->id())] = copy;
+        }
+        for (const auto& ch : src.children_) dst->AddChild(self(self, *ch));
+        return dst;
+    };
+    std::unique_ptr<GameObject> result = cloneTree(cloneTree, source);
+    for (ObjectId* ref : fixups.refs) {
+        auto it = map.find(key(*ref));
+        if (it != map.end()) *ref = it->second->id();
+    }
+    return result;
+}
+
+GameObject* Engine::Instantiate(const GameObject& source, Transform* parent) {
+    return AddToScene(Clone(source), parent);
+}
+
+GameObject* Engine::Instantiate(const GameObject& source, const Vector3& position,
+                                const Quaternion& rotation, Transform* parent) {
+    std::unique_ptr<GameObject> copy = Clone(source);
+    GameObject* raw = copy.get();
+    if (parent) {
+        // Place it in world space before its lifecycle runs.
+        raw->transform_.parent_ = parent;
+        raw->transform_.SetPosition(position);
+        raw->transform_.SetRotation(rotation);
+        raw->transform_.parent_ = nullptr;
+    } else {
+        raw->transform_.localPosition_ = position;
+        raw->transform_.localRotation_ = rotation;
+    }
+    return AddToScene(std::move(copy), parent);
+}
+
+void Engine::Destroy(GameObject* go) {
+    if (!go || go->destroyRequested_) return;
+    go->destroyRequested_ = true;
+    destroyQueue_.push_back(go->id());
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    destroyQueue_.push_back(c->id());
+}
+
+void Engine::Unlist(Component* c) {
+    if (c->slotUpdate_ >= 0) update_[static_cast<std::size_t>(c->slotUpdate_)] = nullptr;
+    if (c->slotFixed_ >= 0) fixed_[static_cast<std::size_t>(c->slotFixed_)] = nullptr;
+    if (c->slotLate_ >= 0) late_[static_cast<std::size_t>(c->slotLate_)] = nullptr;
+    c->slotUpdate_ = c->slotFixed_ = c->slotLate_ = -1;
+    listsDirty_ = true;
+    if (c->created_) --componentCount_;
+    for (EngineSystem* s : systems_) s->OnComponentDestroyed(c);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->destroyed_) return;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->created_) c->OnDestroy();
+    c->destroyed_ = true;
+    routines_.StopAll(c);
+    Unlist(c);
+    TypeInfo& t = const_cast<TypeInfo&>(c->GetType());
+    if (t.singleton == c->id()) t.singleton = {};
+}
+
+void Engine::DestroyNow(GameObject* go) {
+    if (go->activeInHierarchy_) Deactivate(go);
+    ForEachInTree(go, [this](GameObject* g) {
+        for (std::size_t i = 0; i < g->components_.size(); ++i)
+            DestroyComponentNow(g->components_[i].get());
+    });
+    // Unlink and free.
+    if (GameObject* p = go->parent()) {
+        p->DetachChild(go);  // the returned owner frees it
+    } else {
+        for (auto it = roots_.begin(); it != roots_.end(); ++it)
+            if (it->get() == go) {
+                roots_.erase(it);  // frees it
+                break;
+            }
+    }
+}
+
+void Engine::RunDestructions() {
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        Object* o = Object::Resolve(destroyQueue_[i]);
+        if (!o) continue;
+        if (auto* go = dynamic_cast<GameObject*>(o)) {
+            DestroyNow(go);
+        } else if (auto* c = dynamic_cast<Component*>(o)) {
+            DestroyComponentNow(c);
+            GameObject* owner = c->gameObject();
+            auto& list = owner->components_;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == c) {
+                    list.erase(it);
+                    break;
+                }
+        }
+    }
+    destroyQueue_.clear();
+}
+
+void Engine::ClearScene() {
+    // Later roots may be created by callbacks; keep going until the scene is empty.
+    while (!roots_.empty()) {
+        GameObject* go = roots_.back().get();
+        DestroyNow(go);
+    }
+    RunDestructions();
+    CompactLists();
+    pendingStart_.clear();
+    invokes_.clear();
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    auto visit = [&](auto& self, GameObject* g) -> void {
+        if (found || !g->activeInHierarchy()) return;
+        if (g->name() == name) {
+            found = g;
+            return;
+        }
+        for (const auto& c : g->children()) self(self, c.get());
+    };
+    for (const auto& r : roots_) visit(visit, r.get());
+    return found;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    auto visit = [&](auto& self, GameObject* g) -> void {
+        if (found || !g->activeInHierarchy()) return;
+        if (g->tag() == tag) {
+            found = g;
+            return;
+        }
+        for (const auto& c : g->children()) self(self, c.get());
+    };
+    for (const auto& r : roots_) visit(visit, r.get());
+    return found;
+}
+
+// --- invokes --------------------------------------------------------------------------------
+
+void Engine::ScheduleInvoke(Component* c, int operation, float delay) {
+    invokes_.push_back({c->id(), operation, time_.time + static_cast<double>(std::max(delay, 0.0f)),
+                        time_.frameCount, invokeOrder_++});
+}
+
+void Engine::CancelInvokes(const Component* c, int operation) {
+    for (auto& inv : invokes_)
+        if (inv.target == c->id() && (operation < 0 || inv.operation == operation)) inv.target = {};
+}
+
+bool Engine::HasInvoke(const Component* c, int operation) const {
+    for (const auto& inv : invokes_)
+        if (inv.target == c->id() && inv.operation == operation) return true;
+    return false;
+}
+
+void Engine::RunInvokes() {
+    if (invokes_.empty()) return;
+    dueScratch_.clear();
+    for (std::size_t i = 0; i < invokes_.size(); ++i) {
+        const PendingInvoke& inv = invokes_[i];
+        if (inv.target.valid() && inv.frame < time_.frameCount && inv.due <= time_.time + 1e-6)
+            dueScratch_.push_back(i);
+    }
+    std::stable_sort(dueScratch_.begin(), dueScratch_.end(), [this](std::size_t a, std::size_t b) {
+        return invokes_[a].due < invokes_[b].due;
+    });
+    for (std::size_t k = 0; k < dueScratch_.size(); ++k) {
+        PendingInvoke inv = invokes_[dueScratch_[k]];
+        invokes_[dueScratch_[k]].target = {};
+        if (!inv.target.valid()) continue;
+        auto* c = static_cast<Component*>(Object::Resolve(inv.target));
+        if (c && !c->destroyed_) c->RunOperation(inv.operation);
+    }
+    std::erase_if(invokes_, [](const PendingInvoke& inv) {
+        return !inv.target.valid() || Object::Resolve(inv.target) == nullptr;
+    });
+}
+
+// --- frame ---------------------------------------------------------------------------------
+
+void Engine::AddSystem(EngineSystem* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+
+void Engine::RemoveSystem(EngineSystem* s) { std::erase(systems_, s); }
+
+void Engine::RunStarts() {
+    const std::size_t n = pendingStart_.size();
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ObjectId id = pendingStart_[i];
+        auto* c = static_cast<Component*>(Object::Resolve(id));
+        if (!c || c->destroyed_ || c->started_) continue;
+        if (c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->OnStart();
+        } else {
+            pendingStart_[keep++] = id;  // starts once it is first enabled
+        }
+    }
+    // Entries added by OnStart calls sit after n; keep them.
+    std::size_t total = pendingStart_.size();
+    for (std::size_t i = n; i < total; ++i) pendingStart_[keep++] = pendingStart_[i];
+    pendingStart_.resize(keep);
+}
+
+void Engine::CompactLists() {
+    if (!listsDirty_) return;
+    auto compact = [](std::vector<Component*>& list, int Component::*slot) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[w] = list[r];
+            list[w]->*slot = static_cast<int>(w);
+            ++w;
+        }
+        list.resize(w);
+    };
+    compact(update_, &Component::slotUpdate_);
+    compact(fixed_, &Component::slotFixed_);
+    compact(late_, &Component::slotLate_);
+    listsDirty_ = false;
+}
+
+void Engine::Step() { Step(config_.fixedFrameTime); }
+
+void Engine::Step(double realDelta) {
+    // 1 input and clocks
+    time_.frameCount += 1;
+    float unscaled = static_cast<float>(std::min<double>(realDelta, time_.maximumDeltaTime));
+    time_.unscaledDeltaTime = unscaled;
+    time_.unscaledTime += realDelta;
+    time_.deltaTime = unscaled * time_.timeScale;
+    time_.time += static_cast<double>(time_.deltaTime);
+    routines_.SetClock(time_.time, time_.unscaledTime, time_.frameCount);
+    input_.Sample();
+
+    // 2 starts
+    RunStarts();
+
+    // 3 fixed steps
+    fixedAccumulator_ += static_cast<double>(time_.deltaTime);
+    const double step = time_.fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-9 >= step) {
+        fixedAccumulator_ -= step;
+        time_.fixedTime += step;
+        time_.inFixedStep = true;
+        for (std::size_t i = 0, n = fixed_.size(); i < n; ++i) {
+            Component* c = fixed_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->OnFixedUpdate();
+        }
+        for (EngineSystem* s : systems_) s->PhysicsStep(static_cast<float>(step));
+        for (EngineSystem* s : systems_) s->DispatchTriggers();
+        time_.inFixedStep = false;
+        routines_.ResumeFixed();
+    }
+
+    // 4 update
+    for (std::size_t i = 0, n = update_.size(); i < n; ++i) {
+        Component* c = update_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->OnUpdate();
+    }
+
+    // 5 routines and invokes
+    routines_.ResumeFrame(time_.time, time_.unscaledTime, time_.frameCount);
+    RunInvokes();
+
+    // 6 tweens
+    for (EngineSystem* s : systems_) s->TweenStep(time_.deltaTime, time_.unscaledDeltaTime);
+
+    // 7 late update
+    for (std::size_t i = 0, n = late_.size(); i < n; ++i) {
+        Component* c = late_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->OnLateUpdate();
+    }
+
+    // 8 render
+    for (EngineSystem* s : systems_) s->Render();
+
+    // 9 destructions
+    RunDestructions();
+    CompactLists();
+    for (EngineSystem* s : systems_) s->EndOfFrame();
+}
+
+}  // namespace engine

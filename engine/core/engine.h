@@ -1,0 +1,161 @@
+#pragma once
+// The engine: one live scene, the frame loop and its order, lifecycle dispatch, deferred
+// destruction, routines and delayed invokes. Exactly one Engine is current at a time.
+//
+// Frame order: 1 input sampled; 2 pending OnStart; 3 fixed steps (OnFixedUpdate, physics step,
+// trigger callbacks, routines waiting for a physics step); 4 OnUpdate; 5 routines and due
+// invokes; 6 tweens; 7 OnLateUpdate; 8 render; 9 destructions.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/layers.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+// A subsystem (physics, tweens, renderer) hooked into the frame order.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void PhysicsStep(float dt) { (void)dt; }
+    virtual void DispatchTriggers() {}
+    virtual void TweenStep(float dt, float unscaledDt) { (void)dt, (void)unscaledDt; }
+    virtual void Render() {}
+    virtual void EndOfFrame() {}
+    // A component is about to be destroyed; drop anything that points at it.
+    virtual void OnComponentDestroyed(Component* c) { (void)c; }
+};
+
+struct EngineConfig {
+    std::uint64_t seed = 1;
+    // Headless runs step a fixed frame time so a run repeats exactly.
+    double fixedFrameTime = 1.0 / 60.0;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::string contentDir;  // empty: the built-in content folder
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    const EngineConfig& config() const { return config_; }
+    const std::string& contentDir() const { return contentDir_; }
+
+    // --- scene -----------------------------------------------------------------------------
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // Puts an object tree into the scene (as a root or under `parent`) and runs its lifecycle.
+    GameObject* AddToScene(std::unique_ptr<GameObject> go, Transform* parent = nullptr);
+    // Adds several roots at once: every object is in the scene (singletons findable) before the
+    // first OnCreate, then creation runs in file order.
+    void AddRoots(std::vector<std::unique_ptr<GameObject>> roots);
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+    // A detached copy of a tree (templates), with references inside the tree pointing at the copy.
+    static std::unique_ptr<GameObject> Clone(const GameObject& source);
+    GameObject* Instantiate(const GameObject& source, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& source, const Vector3& position,
+                            const Quaternion& rotation, Transform* parent = nullptr);
+
+    // Deferred to the end of the frame.
+    void Destroy(GameObject* go);
+    void Destroy(Component* c);
+    // Destroys every object of the scene now (scene change, shutdown).
+    void ClearScene();
+
+    // First active object with this name, depth first in scene order.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+
+    // --- frame -----------------------------------------------------------------------------
+    void Step();                      // one frame of the fixed headless frame time
+    void Step(double realDeltaSeconds);
+    void AddSystem(EngineSystem* s);
+    void RemoveSystem(EngineSystem* s);
+
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    RandomGenerator& random() { return random_; }
+    LayerTable& layers() { return layers_; }
+    RoutineScheduler& routines() { return routines_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void SetScreenSize(int w, int h) {
+        screenWidth_ = w;
+        screenHeight_ = h;
+    }
+    std::uint64_t frameCount() const { return time_.frameCount; }
+
+    // --- internal, used by GameObject and Component ------------------------------------------
+    void OnActiveChanged(GameObject* go, bool nowActive);
+    // An object was placed under a parent in the scene or made a root: enter and reconcile.
+    void Parented(GameObject* go);
+    void OnComponentAttached(Component* c);
+    void OnComponentEnabledChanged(Component* c, bool enabled);
+    void ScheduleInvoke(Component* c, int operation, float delay);
+    void CancelInvokes(const Component* c, int operation);  // -1: all
+    bool HasInvoke(const Component* c, int operation) const;
+    std::size_t ComponentCount() const { return componentCount_; }
+
+private:
+    void EnterScene(GameObject* go);
+    void Activate(GameObject* go);
+    void Deactivate(GameObject* go);
+    void Create(Component* c);
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void Unlist(Component* c);
+    void RunStarts();
+    void RunInvokes();
+    void RunDestructions();
+    void CompactLists();
+    void ForEachSystem(auto&& fn);
+
+    struct PendingInvoke {
+        ObjectId target;
+        int operation;
+        double due;
+        std::uint64_t frame;
+        std::uint64_t order;
+    };
+
+    EngineConfig config_;
+    std::string contentDir_;
+    TimeState time_;
+    InputState input_;
+    RandomGenerator random_;
+    LayerTable layers_;
+    RoutineScheduler routines_;
+    int screenWidth_;
+    int screenHeight_;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> update_;
+    std::vector<Component*> fixed_;
+    std::vector<Component*> late_;
+    bool listsDirty_ = false;
+    std::vector<ObjectId> pendingStart_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<PendingInvoke> invokes_;
+    std::vector<std::size_t> dueScratch_;
+    std::uint64_t invokeOrder_ = 0;
+    std::vector<EngineSystem*> systems_;
+    std::size_t componentCount_ = 0;
+    double fixedAccumulator_ = 0.0;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Position, rotation and scale of a GameObject, relative to its parent, with a cached world matrix.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform final : public Object {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* gameObject() const { return owner_; }
+
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(math::Euler(deg)); }
+    Vector3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& deg) { SetRotation(math::Euler(deg)); }
+
+    Vector3 forward() const { return rotation() * math::kForward; }
+    Vector3 up() const { return rotation() * math::kUp; }
+    Vector3 right() const { return rotation() * math::kRight; }
+    void SetForward(const Vector3& f) { SetRotation(math::LookRotation(f, math::kUp)); }
+
+    void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
+    void Rotate(const Vector3& eulerDeg);  // in local space
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = math::kUp);
+
+    const Matrix4& localToWorld() const;
+    Matrix4 worldToLocal() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const {
+        return glm::inverse(rotation()) * d;
+    }
+
+    // Hierarchy (ownership lives in GameObject).
+    Transform* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    Transform* GetChild(std::size_t i) const { return children_[i]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    // Direct child by name, or a path "a/b/c" below this transform.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;
+    std::size_t GetSiblingIndex() const;
+    Transform* root();
+    // Reparents, keeping the world pose when worldPositionStays.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+
+    // Bumped on every change of the world pose; lets physics see what code moved.
+    std::uint32_t poseVersion() const { return poseVersion_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void MarkDirty();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1.0f};
+    mutable Matrix4 world_{1.0f};
+    mutable bool dirty_ = true;
+    std::uint32_t poseVersion_ = 0;
+};
+
+}  // namespace engine

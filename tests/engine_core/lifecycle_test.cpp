@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+class Recorder : public Component {
+    PL_COMPONENT(Recorder, Component, "Test.Recorder")
+public:
+    std::string tag = "r";
+    Ref<GameObject> other;
+
+protected:
+    void OnCreate() override { gCalls.push_back(tag + ".create"); }
+    void OnEnable() override { gCalls.push_back(tag + ".enable"); }
+    void OnStart() override { gCalls.push_back(tag + ".start"); }
+    void OnUpdate() override { gCalls.push_back(tag + ".update"); }
+    void OnLateUpdate() override { gCalls.push_back(tag + ".late"); }
+    void OnDisable() override { gCalls.push_back(tag + ".disable"); }
+    void OnDestroy() override { gCalls.push_back(tag + ".destroy"); }
+};
+
+class Plain : public Component {
+    PL_COMPONENT(Plain, Component, "Test.Plain")
+};
+
+Recorder* AddRecorder(GameObject* go, const std::string& tag) {
+    auto* r = go->AddComponent<Recorder>();
+    r->tag = tag;
+    return r;
+}
+
+class LifecycleTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override { gCalls.clear(); }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, CreateEnableStartUpdateInFrameOrder) {
+    auto owned = std::make_unique<GameObject>("a");
+    auto* r = owned->AddComponent<Recorder>();
+    r->tag = "a";
+    auto child = std::make_unique<GameObject>("b");
+    child->AddComponent<Recorder>()->tag = "b";
+    owned->AddChild(std::move(child));
+    eng->AddToScene(std::move(owned));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.create", "a.enable", "b.create", "b.enable"}));
+    gCalls.clear();
+    Frames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update",
+                                                "a.late", "b.late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersCreationToFirstActivation) {
+    GameObject* go = eng->CreateGameObject("x");
+    go->SetActive(false);
+    AddRecorder(go, "x");
+    Frames(2);
+    EXPECT_TRUE(gCalls.empty());
+    go->SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"x.create", "x.enable"}));
+    gCalls.clear();
+    Frames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"x.start", "x.update", "x.late"}));
+}
+
+TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndReactivationReenables) {
+    GameObject* p = eng->CreateGameObject("p");
+    GameObject* c = eng->CreateGameObject("c", p->transform());
+    AddRecorder(c, "c");
+    Frames(1);
+    gCalls.clear();
+    p->SetActive(false);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"c.disable"}));
+    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_TRUE(c->activeSelf());
+    Frames(1);
+    EXPECT_EQ(gCalls.size(), 1u);  // no updates while inactive
+    p->SetActive(true);
+    EXPECT_EQ(gCalls.back(), "c.enable");
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrame) {
+    GameObject* go = eng->CreateGameObject("d");
+    AddRecorder(go, "d");
+    Ref<GameObject> ref(go);
+    Frames(1);
+    gCalls.clear();
+    eng->Destroy(go);
+    EXPECT_TRUE(ref);  // still exists until the frame ends
+    Frames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"d.update", "d.late", "d.disable", "d.destroy"}));
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DisablingComponentCallsOnDisableOnly) {
+    GameObject* go = eng->CreateGameObject("e");
+    auto* r = AddRecorder(go, "e");
+    Frames(1);
+    gCalls.clear();
+    r->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"e.disable"}));
+    r->SetEnabled(true);
+    EXPECT_EQ(gCalls.back(), "e.enable");
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesTreeAndRemapsInternalReferences) {
+    auto tmpl = std::make_unique<GameObject>("tmpl");
+    auto* root = tmpl->AddComponent<Recorder>();
+    auto inner = std::make_unique<GameObject>("inner");
+    GameObject* innerRaw = tmpl->AddChild(std::move(inner));
+    root->other = innerRaw;
+    GameObject* outside = eng->CreateGameObject("outside");
+    auto* second = tmpl->AddComponent<Recorder>();
+    second->other = outside;
+
+    GameObject* copy = eng->Instantiate(*tmpl, Vector3(1, 2, 3), math::Identity());
+    auto* copyRec = copy->GetComponent<Recorder>();
+    ASSERT_NE(copyRec, nullptr);
+    ASSERT_EQ(copy->children().size(), 1u);
+    EXPECT_EQ(copyRec->other.get(), copy->children()[0].get());
+    std::vector<Recorder*> recs;
+    copy->GetComponents(recs);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[1]->other.get(), outside);  // outside the tree: unchanged
+    EXPECT_EQ(copy->transform()->position(), Vector3(1, 2, 3));
+    EXPECT_FALSE(tmpl->inScene());
+}
+
+TEST_F(LifecycleTest, OnlyOverriddenCallbacksAreListed) {
+    EXPECT_TRUE(Recorder::StaticType().hasUpdate);
+    EXPECT_FALSE(Plain::StaticType().hasUpdate);
+    EXPECT_FALSE(Plain::StaticType().hasFixedUpdate);
+    EXPECT_EQ(Plain::StaticType().base, &Component::StaticType());
+}
+
+TEST_F(LifecycleTest, TransformWorldPoseFollowsParent) {
+    GameObject* p = eng->CreateGameObject("p");
+    GameObject* c = eng->CreateGameObject("c", p->transform());
+    c->transform()->SetLocalPosition({0, 0, 1});
+    p->transform()->SetPosition({10, 0, 0});
+    p->transform()->SetRotation(math::Euler(0, 90, 0));
+    Vector3 w = c->transform()->position();
+    EXPECT_NEAR(w.x, 11.0f, 1e-5f);
+    EXPECT_NEAR(w.z, 0.0f, 1e-5f);
+    c->transform()->SetParent(nullptr, true);
+    EXPECT_NEAR(c->transform()->position().x, 11.0f, 1e-5f);
+    EXPECT_EQ(eng->roots().size(), 2u);
+}
