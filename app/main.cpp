@@ -1,1 +1,22 @@
-int main() { return 0; }
+// paintline: the game in a window, or headless for tests, bots and benchmarks.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options options;
+    std::string error;
+    if (!app::ParseOptions(args, options, error)) {
+        std::fprintf(stderr, "paintline: %s\n%s", error.c_str(), app::Usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::Usage().c_str(), stdout);
+        return 0;
+    }
+    return app::RunGame(options);
+}

@@ -15,7 +15,9 @@ TypeInfo& Component::StaticType() {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return owner_ ? owner_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;
@@ -23,9 +25,11 @@ const std::string& Component::name() const {
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
-    if (owner_ && owner_->engine()) owner_->engine()->OnComponentEnabledChanged(this, enabled);
+    if (owner_ && owner_->engine())
+        owner_->engine()->OnComponentEnabledChanged(this, enabled);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -33,17 +37,20 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!owner_ || !owner_->engine()) return {};
+    if (!owner_ || !owner_->engine())
+        return {};
     return owner_->engine()->routines().Start(this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle& handle) {
-    if (handle && owner_ && owner_->engine()) owner_->engine()->routines().Stop(handle);
+    if (handle && owner_ && owner_->engine())
+        owner_->engine()->routines().Stop(handle);
     handle = {};
 }
 
 void Component::StopAllRoutines() {
-    if (owner_ && owner_->engine()) owner_->engine()->routines().StopAll(this);
+    if (owner_ && owner_->engine())
+        owner_->engine()->routines().StopAll(this);
 }
 
 bool Component::IsRoutineRunning(RoutineHandle handle) const {
@@ -61,24 +68,28 @@ void Component::RegisterInvokable(std::string_view name, Operation op) {
 
 int Component::FindOperation(std::string_view name) const {
     for (std::size_t i = 0; i < operations_.size(); ++i)
-        if (operations_[i].name == name) return static_cast<int>(i);
+        if (operations_[i].name == name)
+            return static_cast<int>(i);
     return -1;
 }
 
 void Component::Invoke(std::string_view name, float delaySeconds) {
     int op = FindOperation(name);
-    if (op < 0 || !owner_ || !owner_->engine()) return;
+    if (op < 0 || !owner_ || !owner_->engine())
+        return;
     owner_->engine()->ScheduleInvoke(this, op, delaySeconds);
 }
 
 void Component::CancelInvoke(std::string_view name) {
     int op = FindOperation(name);
-    if (op < 0 || !owner_ || !owner_->engine()) return;
+    if (op < 0 || !owner_ || !owner_->engine())
+        return;
     owner_->engine()->CancelInvokes(this, op);
 }
 
 void Component::CancelInvoke() {
-    if (owner_ && owner_->engine()) owner_->engine()->CancelInvokes(this, -1);
+    if (owner_ && owner_->engine())
+        owner_->engine()->CancelInvokes(this, -1);
 }
 
 bool Component::IsInvoking(std::string_view name) const {

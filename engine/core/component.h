@@ -38,28 +38,31 @@ Component* CloneOf(const Component& src) {
 
 // Declares the type record of a component class: PL_COMPONENT(Motor, engine::Component,
 // "Corvane.Framework.Game.Motor"). Put it first in the class body.
-#define PL_COMPONENT(Type, BaseType, QualifiedName)                                             \
-public:                                                                                         \
-    using Super = BaseType;                                                                     \
-    static ::engine::TypeInfo& StaticType() {                                                   \
-        static ::engine::TypeInfo& info = ::engine::TypeInfo::Register([] {                     \
-            auto* t = new ::engine::TypeInfo();                                                 \
-            t->name = QualifiedName;                                                            \
-            t->base = &BaseType::StaticType();                                                  \
-            t->create = &::engine::detail::CreateOf<Type>;                                      \
-            t->clone = &::engine::detail::CloneOf<Type>;                                        \
-            t->hasUpdate = !std::is_same_v<decltype(&Type::OnUpdate), void (::engine::Component::*)()>; \
-            t->hasFixedUpdate =                                                                 \
+#define PL_COMPONENT(Type, BaseType, QualifiedName)                                               \
+public:                                                                                           \
+    using Super = BaseType;                                                                       \
+    static ::engine::TypeInfo& StaticType() {                                                     \
+        static ::engine::TypeInfo& info = ::engine::TypeInfo::Register([] {                       \
+            auto* t = new ::engine::TypeInfo();                                                   \
+            t->name = QualifiedName;                                                              \
+            t->base = &BaseType::StaticType();                                                    \
+            t->create = &::engine::detail::CreateOf<Type>;                                        \
+            t->clone = &::engine::detail::CloneOf<Type>;                                          \
+            t->hasUpdate =                                                                        \
+                !std::is_same_v<decltype(&Type::OnUpdate), void (::engine::Component::*)()>;      \
+            t->hasFixedUpdate =                                                                   \
                 !std::is_same_v<decltype(&Type::OnFixedUpdate), void (::engine::Component::*)()>; \
-            t->hasLateUpdate =                                                                  \
-                !std::is_same_v<decltype(&Type::OnLateUpdate), void (::engine::Component::*)()>; \
-            t->isSingleton = std::is_base_of_v<::engine::SceneSingletonTag, Type>;              \
-            return t;                                                                           \
-        }());                                                                                   \
-        return info;                                                                            \
-    }                                                                                           \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); }                 \
-                                                                                                \
+            t->hasLateUpdate =                                                                    \
+                !std::is_same_v<decltype(&Type::OnLateUpdate), void (::engine::Component::*)()>;  \
+            t->isSingleton = std::is_base_of_v<::engine::SceneSingletonTag, Type>;                \
+            return t;                                                                             \
+        }());                                                                                     \
+        return info;                                                                              \
+    }                                                                                             \
+    const ::engine::TypeInfo& GetType() const override {                                          \
+        return StaticType();                                                                      \
+    }                                                                                             \
+                                                                                                  \
 private:
 
 // Registers a component type by name at start-up, so content can name it. Use once per type in

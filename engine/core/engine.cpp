@@ -11,12 +11,17 @@ Engine* gCurrent = nullptr;
 
 void ForEachInTree(GameObject* go, auto&& fn) {
     fn(go);
-    for (std::size_t i = 0; i < go->children().size(); ++i) ForEachInTree(go->children()[i].get(), fn);
+    for (std::size_t i = 0; i < go->children().size(); ++i)
+        ForEachInTree(go->children()[i].get(), fn);
 }
 }  // namespace
 
-Engine& Engine::Current() { return *gCurrent; }
-Engine* Engine::CurrentOrNull() { return gCurrent; }
+Engine& Engine::Current() {
+    return *gCurrent;
+}
+Engine* Engine::CurrentOrNull() {
+    return gCurrent;
+}
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
@@ -25,10 +30,12 @@ Engine::Engine(EngineConfig config)
       screenHeight_(config_.screenHeight),
       previous_(gCurrent) {
     gCurrent = this;
-    contentDir_ = config_.contentDir.empty() ? std::string(PAINTLINE_CONTENT_DIR) : config_.contentDir;
+    contentDir_ =
+        config_.contentDir.empty() ? std::string(PAINTLINE_CONTENT_DIR) : config_.contentDir;
     std::string error;
     const std::string layersPath = contentDir_ + "/layers.json";
-    if (!layers_.LoadFile(layersPath, error)) Log::Warning(error);
+    if (!layers_.LoadFile(layersPath, error))
+        Log::Warning(error);
     update_.reserve(4096);
     fixed_.reserve(1024);
     late_.reserve(1024);
@@ -41,7 +48,8 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     ClearScene();
-    if (gCurrent == this) gCurrent = previous_;
+    if (gCurrent == this)
+        gCurrent = previous_;
 }
 
 // --- scene ---------------------------------------------------------------------------------
@@ -51,8 +59,10 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
 }
 
 GameObject* Engine::AddToScene(std::unique_ptr<GameObject> go, Transform* parent) {
-    if (!go) return nullptr;
-    if (parent) return parent->gameObject()->AddChild(std::move(go));
+    if (!go)
+        return nullptr;
+    if (parent)
+        return parent->gameObject()->AddChild(std::move(go));
     GameObject* raw = go.get();
     roots_.push_back(std::move(go));
     Parented(raw);
@@ -66,17 +76,22 @@ void Engine::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
         added.push_back(r.get());
         roots_.push_back(std::move(r));
     }
-    for (GameObject* g : added) EnterScene(g);
     for (GameObject* g : added)
-        if (g->activeSelf() && !g->activeInHierarchy() && !g->destroyRequested()) Activate(g);
+        EnterScene(g);
+    for (GameObject* g : added)
+        if (g->activeSelf() && !g->activeInHierarchy() && !g->destroyRequested())
+            Activate(g);
 }
 
 void Engine::Parented(GameObject* go) {
-    if (!go->engine_) EnterScene(go);
+    if (!go->engine_)
+        EnterScene(go);
     GameObject* p = go->parent();
     bool shouldBeActive = go->activeSelf() && (p ? p->activeInHierarchy() : true);
-    if (shouldBeActive && !go->activeInHierarchy()) Activate(go);
-    else if (!shouldBeActive && go->activeInHierarchy()) Deactivate(go);
+    if (shouldBeActive && !go->activeInHierarchy())
+        Activate(go);
+    else if (!shouldBeActive && go->activeInHierarchy())
+        Deactivate(go);
 }
 
 void Engine::EnterScene(GameObject* root) {
@@ -85,7 +100,8 @@ void Engine::EnterScene(GameObject* root) {
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             TypeInfo& t = const_cast<TypeInfo&>(c->GetType());
-            if (t.isSingleton && !Object::Resolve(t.singleton)) t.singleton = c->id();
+            if (t.isSingleton && !Object::Resolve(t.singleton))
+                t.singleton = c->id();
             c->OnAttach();
         }
     });
@@ -93,7 +109,8 @@ void Engine::EnterScene(GameObject* root) {
 
 void Engine::OnComponentAttached(Component* c) {
     TypeInfo& t = const_cast<TypeInfo&>(c->GetType());
-    if (t.isSingleton && !Object::Resolve(t.singleton)) t.singleton = c->id();
+    if (t.isSingleton && !Object::Resolve(t.singleton))
+        t.singleton = c->id();
     c->OnAttach();
     GameObject* go = c->gameObject();
     if (go->activeInHierarchy()) {
@@ -106,7 +123,8 @@ void Engine::OnComponentAttached(Component* c) {
 }
 
 void Engine::Create(Component* c) {
-    if (c->created_) return;
+    if (c->created_)
+        return;
     c->created_ = true;
     ++componentCount_;
     const TypeInfo& t = c->GetType();
@@ -129,9 +147,11 @@ void Engine::Create(Component* c) {
 void Engine::Activate(GameObject* go) {
     go->activeInHierarchy_ = true;
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
-        if (!go->activeInHierarchy_) return;  // a callback deactivated it again
+        if (!go->activeInHierarchy_)
+            return;  // a callback deactivated it again
         Component* c = go->components_[i].get();
-        if (c->destroyed_) continue;
+        if (c->destroyed_)
+            continue;
         Create(c);
         if (c->enabled_ && go->activeInHierarchy_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
@@ -139,9 +159,11 @@ void Engine::Activate(GameObject* go) {
         }
     }
     for (std::size_t i = 0; i < go->children_.size(); ++i) {
-        if (!go->activeInHierarchy_) return;
+        if (!go->activeInHierarchy_)
+            return;
         GameObject* ch = go->children_[i].get();
-        if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyRequested_) Activate(ch);
+        if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyRequested_)
+            Activate(ch);
     }
 }
 
@@ -157,18 +179,22 @@ void Engine::Deactivate(GameObject* go) {
     }
     for (std::size_t i = 0; i < go->children_.size(); ++i) {
         GameObject* ch = go->children_[i].get();
-        if (ch->activeInHierarchy_) Deactivate(ch);
+        if (ch->activeInHierarchy_)
+            Deactivate(ch);
     }
 }
 
 void Engine::OnActiveChanged(GameObject* go, bool nowActive) {
-    if (nowActive) Activate(go);
-    else Deactivate(go);
+    if (nowActive)
+        Activate(go);
+    else
+        Deactivate(go);
 }
 
 void Engine::OnComponentEnabledChanged(Component* c, bool enabled) {
     GameObject* go = c->gameObject();
-    if (!go->activeInHierarchy() || c->destroyed_) return;
+    if (!go->activeInHierarchy() || c->destroyed_)
+        return;
     if (enabled) {
         Create(c);
         if (!c->enabledCalled_) {
@@ -198,7 +224,8 @@ std::unique_ptr<GameObject> Engine::Clone(const GameObject& source) {
         map[key(src.id())] = dst.get();
         map[key(src.transform_.id())] = &dst->transform_;
         for (const auto& c : src.components_) {
-            if (c->destroyed_) continue;
+            if (c->destroyed_)
+                continue;
             detail::CloneFixups::current = &fixups;
             Component* copy = c->GetType().clone ? c->GetType().clone(*c) : nullptr;
             detail::CloneFixups::current = saved;
@@ -210,13 +237,15 @@ std::unique_ptr<GameObject> Engine::Clone(const GameObject& source) {
             dst->components_.emplace_back(copy);
             map[key(c->id())] = copy;
         }
-        for (const auto& ch : src.children_) dst->AddChild(self(self, *ch));
+        for (const auto& ch : src.children_)
+            dst->AddChild(self(self, *ch));
         return dst;
     };
     std::unique_ptr<GameObject> result = cloneTree(cloneTree, source);
     for (ObjectId* ref : fixups.refs) {
         auto it = map.find(key(*ref));
-        if (it != map.end()) *ref = it->second->id();
+        if (it != map.end())
+            *ref = it->second->id();
     }
     return result;
 }
@@ -243,42 +272,53 @@ GameObject* Engine::Instantiate(const GameObject& source, const Vector3& positio
 }
 
 void Engine::Destroy(GameObject* go) {
-    if (!go || go->destroyRequested_) return;
+    if (!go || go->destroyRequested_)
+        return;
     go->destroyRequested_ = true;
     destroyQueue_.push_back(go->id());
 }
 
 void Engine::Destroy(Component* c) {
-    if (!c || c->destroyed_) return;
+    if (!c || c->destroyed_)
+        return;
     destroyQueue_.push_back(c->id());
 }
 
 void Engine::Unlist(Component* c) {
-    if (c->slotUpdate_ >= 0) update_[static_cast<std::size_t>(c->slotUpdate_)] = nullptr;
-    if (c->slotFixed_ >= 0) fixed_[static_cast<std::size_t>(c->slotFixed_)] = nullptr;
-    if (c->slotLate_ >= 0) late_[static_cast<std::size_t>(c->slotLate_)] = nullptr;
+    if (c->slotUpdate_ >= 0)
+        update_[static_cast<std::size_t>(c->slotUpdate_)] = nullptr;
+    if (c->slotFixed_ >= 0)
+        fixed_[static_cast<std::size_t>(c->slotFixed_)] = nullptr;
+    if (c->slotLate_ >= 0)
+        late_[static_cast<std::size_t>(c->slotLate_)] = nullptr;
     c->slotUpdate_ = c->slotFixed_ = c->slotLate_ = -1;
     listsDirty_ = true;
-    if (c->created_) --componentCount_;
-    for (EngineSystem* s : systems_) s->OnComponentDestroyed(c);
+    if (c->created_)
+        --componentCount_;
+    for (EngineSystem* s : systems_)
+        s->OnComponentDestroyed(c);
 }
 
 void Engine::DestroyComponentNow(Component* c) {
-    if (c->destroyed_) return;
+    if (c->destroyed_)
+        return;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
     }
-    if (c->created_) c->OnDestroy();
+    if (c->created_)
+        c->OnDestroy();
     c->destroyed_ = true;
     routines_.StopAll(c);
     Unlist(c);
     TypeInfo& t = const_cast<TypeInfo&>(c->GetType());
-    if (t.singleton == c->id()) t.singleton = {};
+    if (t.singleton == c->id())
+        t.singleton = {};
 }
 
 void Engine::DestroyNow(GameObject* go) {
-    if (go->activeInHierarchy_) Deactivate(go);
+    if (go->activeInHierarchy_)
+        Deactivate(go);
     ForEachInTree(go, [this](GameObject* g) {
         for (std::size_t i = 0; i < g->components_.size(); ++i)
             DestroyComponentNow(g->components_[i].get());
@@ -298,7 +338,8 @@ void Engine::DestroyNow(GameObject* go) {
 void Engine::RunDestructions() {
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
         Object* o = Object::Resolve(destroyQueue_[i]);
-        if (!o) continue;
+        if (!o)
+            continue;
         if (auto* go = dynamic_cast<GameObject*>(o)) {
             DestroyNow(go);
         } else if (auto* c = dynamic_cast<Component*>(o)) {
@@ -330,28 +371,34 @@ void Engine::ClearScene() {
 GameObject* Engine::Find(std::string_view name) const {
     GameObject* found = nullptr;
     auto visit = [&](auto& self, GameObject* g) -> void {
-        if (found || !g->activeInHierarchy()) return;
+        if (found || !g->activeInHierarchy())
+            return;
         if (g->name() == name) {
             found = g;
             return;
         }
-        for (const auto& c : g->children()) self(self, c.get());
+        for (const auto& c : g->children())
+            self(self, c.get());
     };
-    for (const auto& r : roots_) visit(visit, r.get());
+    for (const auto& r : roots_)
+        visit(visit, r.get());
     return found;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
     auto visit = [&](auto& self, GameObject* g) -> void {
-        if (found || !g->activeInHierarchy()) return;
+        if (found || !g->activeInHierarchy())
+            return;
         if (g->tag() == tag) {
             found = g;
             return;
         }
-        for (const auto& c : g->children()) self(self, c.get());
+        for (const auto& c : g->children())
+            self(self, c.get());
     };
-    for (const auto& r : roots_) visit(visit, r.get());
+    for (const auto& r : roots_)
+        visit(visit, r.get());
     return found;
 }
 
@@ -364,17 +411,20 @@ void Engine::ScheduleInvoke(Component* c, int operation, float delay) {
 
 void Engine::CancelInvokes(const Component* c, int operation) {
     for (auto& inv : invokes_)
-        if (inv.target == c->id() && (operation < 0 || inv.operation == operation)) inv.target = {};
+        if (inv.target == c->id() && (operation < 0 || inv.operation == operation))
+            inv.target = {};
 }
 
 bool Engine::HasInvoke(const Component* c, int operation) const {
     for (const auto& inv : invokes_)
-        if (inv.target == c->id() && inv.operation == operation) return true;
+        if (inv.target == c->id() && inv.operation == operation)
+            return true;
     return false;
 }
 
 void Engine::RunInvokes() {
-    if (invokes_.empty()) return;
+    if (invokes_.empty())
+        return;
     dueScratch_.clear();
     for (std::size_t i = 0; i < invokes_.size(); ++i) {
         const PendingInvoke& inv = invokes_[i];
@@ -387,9 +437,11 @@ void Engine::RunInvokes() {
     for (std::size_t k = 0; k < dueScratch_.size(); ++k) {
         PendingInvoke inv = invokes_[dueScratch_[k]];
         invokes_[dueScratch_[k]].target = {};
-        if (!inv.target.valid()) continue;
+        if (!inv.target.valid())
+            continue;
         auto* c = static_cast<Component*>(Object::Resolve(inv.target));
-        if (c && !c->destroyed_) c->RunOperation(inv.operation);
+        if (c && !c->destroyed_)
+            c->RunOperation(inv.operation);
     }
     std::erase_if(invokes_, [](const PendingInvoke& inv) {
         return !inv.target.valid() || Object::Resolve(inv.target) == nullptr;
@@ -399,10 +451,13 @@ void Engine::RunInvokes() {
 // --- frame ---------------------------------------------------------------------------------
 
 void Engine::AddSystem(EngineSystem* s) {
-    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end())
+        systems_.push_back(s);
 }
 
-void Engine::RemoveSystem(EngineSystem* s) { std::erase(systems_, s); }
+void Engine::RemoveSystem(EngineSystem* s) {
+    std::erase(systems_, s);
+}
 
 void Engine::RunStarts() {
     const std::size_t n = pendingStart_.size();
@@ -410,7 +465,8 @@ void Engine::RunStarts() {
     for (std::size_t i = 0; i < n; ++i) {
         ObjectId id = pendingStart_[i];
         auto* c = static_cast<Component*>(Object::Resolve(id));
-        if (!c || c->destroyed_ || c->started_) continue;
+        if (!c || c->destroyed_ || c->started_)
+            continue;
         if (c->isActiveAndEnabled()) {
             c->started_ = true;
             c->OnStart();
@@ -420,16 +476,19 @@ void Engine::RunStarts() {
     }
     // Entries added by OnStart calls sit after n; keep them.
     std::size_t total = pendingStart_.size();
-    for (std::size_t i = n; i < total; ++i) pendingStart_[keep++] = pendingStart_[i];
+    for (std::size_t i = n; i < total; ++i)
+        pendingStart_[keep++] = pendingStart_[i];
     pendingStart_.resize(keep);
 }
 
 void Engine::CompactLists() {
-    if (!listsDirty_) return;
+    if (!listsDirty_)
+        return;
     auto compact = [](std::vector<Component*>& list, int Component::*slot) {
         std::size_t w = 0;
         for (std::size_t r = 0; r < list.size(); ++r) {
-            if (!list[r]) continue;
+            if (!list[r])
+                continue;
             list[w] = list[r];
             list[w]->*slot = static_cast<int>(w);
             ++w;
@@ -442,7 +501,9 @@ void Engine::CompactLists() {
     listsDirty_ = false;
 }
 
-void Engine::Step() { Step(config_.fixedFrameTime); }
+void Engine::Step() {
+    Step(config_.fixedFrameTime);
+}
 
 void Engine::Step(double realDelta) {
     // 1 input and clocks
@@ -467,10 +528,13 @@ void Engine::Step(double realDelta) {
         time_.inFixedStep = true;
         for (std::size_t i = 0, n = fixed_.size(); i < n; ++i) {
             Component* c = fixed_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->OnFixedUpdate();
+            if (c && c->started_ && c->isActiveAndEnabled())
+                c->OnFixedUpdate();
         }
-        for (EngineSystem* s : systems_) s->PhysicsStep(static_cast<float>(step));
-        for (EngineSystem* s : systems_) s->DispatchTriggers();
+        for (EngineSystem* s : systems_)
+            s->PhysicsStep(static_cast<float>(step));
+        for (EngineSystem* s : systems_)
+            s->DispatchTriggers();
         time_.inFixedStep = false;
         routines_.ResumeFixed();
     }
@@ -478,7 +542,8 @@ void Engine::Step(double realDelta) {
     // 4 update
     for (std::size_t i = 0, n = update_.size(); i < n; ++i) {
         Component* c = update_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->OnUpdate();
+        if (c && c->started_ && c->isActiveAndEnabled())
+            c->OnUpdate();
     }
 
     // 5 routines and invokes
@@ -486,21 +551,25 @@ void Engine::Step(double realDelta) {
     RunInvokes();
 
     // 6 tweens
-    for (EngineSystem* s : systems_) s->TweenStep(time_.deltaTime, time_.unscaledDeltaTime);
+    for (EngineSystem* s : systems_)
+        s->TweenStep(time_.deltaTime, time_.unscaledDeltaTime);
 
     // 7 late update
     for (std::size_t i = 0, n = late_.size(); i < n; ++i) {
         Component* c = late_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->OnLateUpdate();
+        if (c && c->started_ && c->isActiveAndEnabled())
+            c->OnLateUpdate();
     }
 
     // 8 render
-    for (EngineSystem* s : systems_) s->Render();
+    for (EngineSystem* s : systems_)
+        s->Render();
 
     // 9 destructions
     RunDestructions();
     CompactLists();
-    for (EngineSystem* s : systems_) s->EndOfFrame();
+    for (EngineSystem* s : systems_)
+        s->EndOfFrame();
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/layers.h"
@@ -81,7 +82,7 @@ public:
     GameObject* FindWithTag(std::string_view tag) const;
 
     // --- frame -----------------------------------------------------------------------------
-    void Step();                      // one frame of the fixed headless frame time
+    void Step();  // one frame of the fixed headless frame time
     void Step(double realDeltaSeconds);
     void AddSystem(EngineSystem* s);
     void RemoveSystem(EngineSystem* s);
@@ -98,6 +99,14 @@ public:
         screenHeight_ = h;
     }
     std::uint64_t frameCount() const { return time_.frameCount; }
+
+    // The app went to the background (true) or came back (false): window focus, input scripts.
+    Event<void(bool)> applicationPause;
+    void SetApplicationPaused(bool paused) {
+        applicationPaused_ = paused;
+        applicationPause.Raise(paused);
+    }
+    bool applicationPaused() const { return applicationPaused_; }
 
     // --- internal, used by GameObject and Component ------------------------------------------
     void OnActiveChanged(GameObject* go, bool nowActive);
@@ -155,6 +164,7 @@ private:
     std::vector<EngineSystem*> systems_;
     std::size_t componentCount_ = 0;
     double fixedAccumulator_ = 0.0;
+    bool applicationPaused_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -47,29 +47,34 @@ public:
     }
 
     void Raise(Args... args) {
-        if (handlers_.empty()) return;
+        if (handlers_.empty())
+            return;
         const std::uint32_t snapshot = seq_;
         const std::size_t n = handlers_.size();
         ++depth_;
         for (std::size_t i = 0; i < n; ++i) {
             const Handler h = handlers_[i];
-            if (h.added >= snapshot || h.removed < snapshot) continue;
+            if (h.added >= snapshot || h.removed < snapshot)
+                continue;
             if (h.fn) {
                 h.fn(args...);
             } else if (h.alive.valid()) {
-                if (Object::Resolve(h.alive) != nullptr) h.thunk(h.target, h.method, args...);
+                if (Object::Resolve(h.alive) != nullptr)
+                    h.thunk(h.target, h.method, args...);
             } else {
                 h.thunk(h.target, h.method, args...);
             }
         }
-        if (--depth_ == 0 && dirty_) Compact();
+        if (--depth_ == 0 && dirty_)
+            Compact();
     }
     void operator()(Args... args) { Raise(args...); }
 
     std::size_t Count() const {
         std::size_t c = 0;
         for (const auto& h : handlers_)
-            if (h.removed == kLive) ++c;
+            if (h.removed == kLive)
+                ++c;
         return c;
     }
     bool Empty() const { return Count() == 0; }
@@ -78,7 +83,8 @@ public:
             handlers_.clear();
         } else {
             for (auto& h : handlers_)
-                if (h.removed == kLive) h.removed = seq_;
+                if (h.removed == kLive)
+                    h.removed = seq_;
             ++seq_;
             dirty_ = true;
         }
@@ -117,7 +123,8 @@ private:
             (static_cast<C*>(t)->*pm)(args...);
         };
         if constexpr (std::is_base_of_v<Object, C>) {
-            if (target) h.alive = static_cast<const Object*>(target)->id();
+            if (target)
+                h.alive = static_cast<const Object*>(target)->id();
         }
         return h;
     }
@@ -131,7 +138,8 @@ private:
     void Remove(const Handler& key) {
         for (std::size_t i = handlers_.size(); i-- > 0;) {
             Handler& h = handlers_[i];
-            if (h.removed != kLive || !h.Same(key)) continue;
+            if (h.removed != kLive || !h.Same(key))
+                continue;
             if (depth_ == 0) {
                 handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
             } else {

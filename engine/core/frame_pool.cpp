@@ -26,14 +26,15 @@ Pools& P() {
 int ClassOf(std::size_t size) {
     std::size_t block = std::size_t{1} << kMinShift;
     for (std::size_t c = 0; c < kClasses; ++c, block <<= 1)
-        if (size <= block) return static_cast<int>(c);
+        if (size <= block)
+            return static_cast<int>(c);
     return -1;
 }
 
 void Grow(std::size_t cls, std::size_t count) {
     Pools& p = P();
     const std::size_t block = std::size_t{1} << (kMinShift + cls);
-    auto* chunk = static_cast<unsigned char*>(::operator new(block * count));
+    auto* chunk = static_cast<unsigned char*>(::operator new(block* count));
     ++p.chunks;
     for (std::size_t i = 0; i < count; ++i) {
         auto* b = reinterpret_cast<FreeBlock*>(chunk + i * block);
@@ -52,18 +53,22 @@ constexpr bool kBypass = false;
 #endif
 
 void* FramePool::Allocate(std::size_t size) {
-    if (kBypass) return ::operator new(size);
+    if (kBypass)
+        return ::operator new(size);
     int cls = ClassOf(size);
-    if (cls < 0) return ::operator new(size);
+    if (cls < 0)
+        return ::operator new(size);
     Pools& p = P();
-    if (!p.heads[static_cast<std::size_t>(cls)]) Grow(static_cast<std::size_t>(cls), 64);
+    if (!p.heads[static_cast<std::size_t>(cls)])
+        Grow(static_cast<std::size_t>(cls), 64);
     FreeBlock* b = p.heads[static_cast<std::size_t>(cls)];
     p.heads[static_cast<std::size_t>(cls)] = b->next;
     return b;
 }
 
 void FramePool::Free(void* ptr, std::size_t size) noexcept {
-    if (!ptr) return;
+    if (!ptr)
+        return;
     if (kBypass) {
         ::operator delete(ptr);
         return;
@@ -80,15 +85,20 @@ void FramePool::Free(void* ptr, std::size_t size) noexcept {
 }
 
 void FramePool::Reserve(std::size_t size, std::size_t count) {
-    if (kBypass) return;
+    if (kBypass)
+        return;
     int cls = ClassOf(size);
-    if (cls < 0) return;
+    if (cls < 0)
+        return;
     std::size_t have = 0;
     for (FreeBlock* b = P().heads[static_cast<std::size_t>(cls)]; b && have < count; b = b->next)
         ++have;
-    if (have < count) Grow(static_cast<std::size_t>(cls), count - have);
+    if (have < count)
+        Grow(static_cast<std::size_t>(cls), count - have);
 }
 
-std::uint64_t FramePool::ChunkAllocations() { return P().chunks; }
+std::uint64_t FramePool::ChunkAllocations() {
+    return P().chunks;
+}
 
 }  // namespace engine

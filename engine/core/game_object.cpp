@@ -15,34 +15,42 @@ GameObject::~GameObject() {
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
-    if (!engine_) return;
+    if (!engine_)
+        return;
     GameObject* p = parent();
     bool parentActive = p ? p->activeInHierarchy_ : true;
     bool now = active && parentActive;
-    if (now != activeInHierarchy_) engine_->OnActiveChanged(this, now);
+    if (now != activeInHierarchy_)
+        engine_->OnActiveChanged(this, now);
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    if (engine_) engine_->OnComponentAttached(raw);
+    if (engine_)
+        engine_->OnComponentAttached(raw);
     return raw;
 }
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {
     for (const auto& c : components_)
-        if (!c->destroyed_ && c->GetType().IsA(type)) return c.get();
+        if (!c->destroyed_ && c->GetType().IsA(type))
+            return c.get();
     return nullptr;
 }
 
 Component* GameObject::GetComponentInChildren(const TypeInfo& type, bool includeInactive) const {
-    if (!includeInactive && !IsActiveForSearch()) return nullptr;
-    if (Component* c = GetComponent(type)) return c;
+    if (!includeInactive && !IsActiveForSearch())
+        return nullptr;
+    if (Component* c = GetComponent(type))
+        return c;
     for (const auto& ch : children_)
-        if (Component* c = ch->GetComponentInChildren(type, includeInactive)) return c;
+        if (Component* c = ch->GetComponentInChildren(type, includeInactive))
+            return c;
     return nullptr;
 }
 
@@ -52,7 +60,8 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     transform_.children_.push_back(&raw->transform_);
     children_.push_back(std::move(child));
     raw->transform_.MarkDirty();
-    if (engine_) engine_->Parented(raw);
+    if (engine_)
+        engine_->Parented(raw);
     return raw;
 }
 
@@ -64,7 +73,8 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
             children_.erase(it);
             break;
         }
-    if (!out) return out;
+    if (!out)
+        return out;
     std::erase(transform_.children_, &child->transform_);
     child->transform_.parent_ = nullptr;
     child->transform_.MarkDirty();

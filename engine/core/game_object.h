@@ -58,7 +58,8 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (c->GetType().IsA(T::StaticType())) out.push_back(static_cast<T*>(c.get()));
+            if (c->GetType().IsA(T::StaticType()))
+                out.push_back(static_cast<T*>(c.get()));
     }
     Component* GetComponentInChildren(const TypeInfo& type, bool includeInactive) const;
     template <class T>
@@ -67,14 +68,17 @@ public:
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !IsActiveForSearch()) return;
+        if (!includeInactive && !IsActiveForSearch())
+            return;
         GetComponents(out);
-        for (const auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
+        for (const auto& ch : children_)
+            ch->GetComponentsInChildren(out, includeInactive);
     }
     template <class T>
     T* GetComponentInParent() const {
         for (const GameObject* g = this; g; g = g->parent())
-            if (T* c = g->GetComponent<T>()) return c;
+            if (T* c = g->GetComponent<T>())
+                return c;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -118,7 +122,8 @@ T* Component::GetComponentInParent() const {
 }
 template <class T>
 void Component::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (owner_) owner_->GetComponentsInChildren(out, includeInactive);
+    if (owner_)
+        owner_->GetComponentsInChildren(out, includeInactive);
 }
 
 }  // namespace engine

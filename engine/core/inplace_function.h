@@ -71,7 +71,8 @@ public:
         return invoke_(const_cast<unsigned char*>(storage_), std::forward<Args>(args)...);
     }
     void Reset() {
-        if (manage_) manage_(storage_, nullptr, Op::Destroy);
+        if (manage_)
+            manage_(storage_, nullptr, Op::Destroy);
         invoke_ = nullptr;
         manage_ = nullptr;
     }
@@ -79,12 +80,14 @@ public:
 private:
     enum class Op { Copy, Move, Destroy };
     void CopyFrom(const InplaceFunction& o) {
-        if (o.manage_) o.manage_(storage_, const_cast<unsigned char*>(o.storage_), Op::Copy);
+        if (o.manage_)
+            o.manage_(storage_, const_cast<unsigned char*>(o.storage_), Op::Copy);
         invoke_ = o.invoke_;
         manage_ = o.manage_;
     }
     void MoveFrom(InplaceFunction& o) {
-        if (o.manage_) o.manage_(storage_, o.storage_, Op::Move);
+        if (o.manage_)
+            o.manage_(storage_, o.storage_, Op::Move);
         invoke_ = o.invoke_;
         manage_ = o.manage_;
         o.invoke_ = nullptr;

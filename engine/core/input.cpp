@@ -29,7 +29,8 @@ void InputState::Sample() {
     queue_.clear();
     auto find = [this](int id) -> Touch* {
         for (Touch& t : touches_)
-            if (t.fingerId == id) return &t;
+            if (t.fingerId == id)
+                return &t;
         return nullptr;
     };
     bool deferring = false;
@@ -60,12 +61,14 @@ void InputState::Sample() {
                 if (t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled) {
                     t->deltaPosition += e.position - t->position;
                     t->position = e.position;
-                    if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+                    if (t->phase != TouchPhase::Began)
+                        t->phase = TouchPhase::Moved;
                 }
                 break;
             case RawTouchKind::Up:
             case RawTouchKind::Cancel:
-                if (!t) break;
+                if (!t)
+                    break;
                 if (t->phase == TouchPhase::Began) {
                     // Keep order: this and every later event wait for the next frame.
                     deferring = true;
@@ -85,8 +88,12 @@ void InputState::Sample() {
     }
 }
 
-int Input::touchCount() { return Engine::Current().input().touchCount(); }
-const Touch& Input::GetTouch(int i) { return Engine::Current().input().GetTouch(i); }
+int Input::touchCount() {
+    return Engine::Current().input().touchCount();
+}
+const Touch& Input::GetTouch(int i) {
+    return Engine::Current().input().GetTouch(i);
+}
 bool Input::GetMouseButtonDown(int button) {
     return button == 0 && Engine::Current().input().pointerDownThisFrame();
 }
@@ -98,7 +105,11 @@ Vector3 Input::mousePosition() {
     return {p.x, p.y, 0.0f};
 }
 
-int Screen::width() { return Engine::Current().screenWidth(); }
-int Screen::height() { return Engine::Current().screenHeight(); }
+int Screen::width() {
+    return Engine::Current().screenWidth();
+}
+int Screen::height() {
+    return Engine::Current().screenHeight();
+}
 
 }  // namespace engine

@@ -20,10 +20,9 @@ struct ColourCode {
 };
 
 constexpr ColourCode kColours[] = {
-    {"cyan", "\x1b[36m"},   {"purple", "\x1b[35m"}, {"magenta", "\x1b[35m"},
-    {"orange", "\x1b[33m"}, {"yellow", "\x1b[93m"}, {"red", "\x1b[31m"},
-    {"green", "\x1b[32m"},  {"blue", "\x1b[34m"},   {"white", "\x1b[97m"},
-    {"grey", "\x1b[90m"},   {"gray", "\x1b[90m"},   {"black", "\x1b[30m"},
+    {"cyan", "\x1b[36m"},   {"purple", "\x1b[35m"}, {"magenta", "\x1b[35m"}, {"orange", "\x1b[33m"},
+    {"yellow", "\x1b[93m"}, {"red", "\x1b[31m"},    {"green", "\x1b[32m"},   {"blue", "\x1b[34m"},
+    {"white", "\x1b[97m"},  {"grey", "\x1b[90m"},   {"gray", "\x1b[90m"},    {"black", "\x1b[30m"},
 };
 
 // Rewrites colour tags: to ANSI codes when `ansi`, or drops them.
@@ -34,7 +33,8 @@ void RewriteTags(std::string_view text, bool ansi, std::string& out) {
         if (text[i] == '<') {
             std::string_view rest = text.substr(i);
             if (rest.starts_with("</color>")) {
-                if (ansi) out += "\x1b[0m";
+                if (ansi)
+                    out += "\x1b[0m";
                 i += 8;
                 continue;
             }
@@ -49,7 +49,8 @@ void RewriteTags(std::string_view text, bool ansi, std::string& out) {
                     if (ansi) {
                         std::string_view code = "\x1b[0m";
                         for (const auto& c : kColours)
-                            if (c.name == name) code = c.ansi;
+                            if (c.name == name)
+                                code = c.ansi;
                         out += code;
                     }
                     i += close + 1;
@@ -136,7 +137,8 @@ class FileSink final : public spdlog::sinks::base_sink<spdlog::details::null_mut
 public:
     explicit FileSink(std::FILE* f) : file_(f) { line_.reserve(512); }
     ~FileSink() override {
-        if (file_) std::fclose(file_);
+        if (file_)
+            std::fclose(file_);
     }
 
 protected:
@@ -181,11 +183,13 @@ LogState& State() {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
-    if (level < threshold_ || level == LogLevel::Off) return;
+    if (level < threshold_ || level == LogLevel::Off)
+        return;
     LogState& s = State();
     if (!s.listeners.empty()) {
         LogRecord record{level, message, context};
-        for (auto& [id, fn] : s.listeners) fn(record);
+        for (auto& [id, fn] : s.listeners)
+            fn(record);
     }
     s.logger->log(ToSpd(level), message);
 }
@@ -193,9 +197,12 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
 void Log::UpdateThreshold() {
     LogState& s = State();
     LogLevel t = LogLevel::Off;
-    if (s.consoleOn) t = consoleLevel_;
-    if (s.file) t = std::min(t, consoleLevel_);
-    if (!s.listeners.empty()) t = LogLevel::Trace;
+    if (s.consoleOn)
+        t = consoleLevel_;
+    if (s.file)
+        t = std::min(t, consoleLevel_);
+    if (!s.listeners.empty())
+        t = LogLevel::Trace;
     threshold_ = t;
 }
 
@@ -203,17 +210,24 @@ void Log::SetLevel(LogLevel level) {
     consoleLevel_ = level;
     LogState& s = State();
     s.console->set_level(s.consoleOn ? ToSpd(level) : spdlog::level::off);
-    if (s.file) s.file->set_level(ToSpd(level));
+    if (s.file)
+        s.file->set_level(ToSpd(level));
     UpdateThreshold();
 }
 
 bool Log::ParseLevel(std::string_view name, LogLevel& out) {
-    if (name == "trace") out = LogLevel::Trace;
-    else if (name == "info") out = LogLevel::Info;
-    else if (name == "warning") out = LogLevel::Warning;
-    else if (name == "error") out = LogLevel::Error;
-    else if (name == "off") out = LogLevel::Off;
-    else return false;
+    if (name == "trace")
+        out = LogLevel::Trace;
+    else if (name == "info")
+        out = LogLevel::Info;
+    else if (name == "warning")
+        out = LogLevel::Warning;
+    else if (name == "error")
+        out = LogLevel::Error;
+    else if (name == "off")
+        out = LogLevel::Off;
+    else
+        return false;
     return true;
 }
 
@@ -247,7 +261,9 @@ bool Log::SetFile(const std::string& path) {
     return true;
 }
 
-void Log::Flush() { State().logger->flush(); }
+void Log::Flush() {
+    State().logger->flush();
+}
 
 std::string Log::StripTags(std::string_view text) {
     std::string out;

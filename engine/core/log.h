@@ -1,6 +1,7 @@
 #pragma once
 // The engine log. Messages keep the console's <color='name'> tags; the console sink turns them into
-// terminal colours (or leaves them when standard output is not a terminal), the file sink strips them.
+// terminal colours (or leaves them when standard output is not a terminal), the file sink strips
+// them.
 #include <cstdint>
 #include <functional>
 #include <string>

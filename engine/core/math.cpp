@@ -4,7 +4,8 @@ namespace engine::math {
 
 Quaternion LookRotation(const Vector3& forwardIn, const Vector3& upIn) {
     Vector3 f = Normalized(forwardIn);
-    if (glm::length(f) < 0.5f) return Identity();
+    if (glm::length(f) < 0.5f)
+        return Identity();
     Vector3 r = Cross(upIn, f);
     if (glm::length(r) < 1e-5f) {
         // forward parallel to up: pick any perpendicular right
@@ -42,7 +43,8 @@ Vector3 EulerAngles(const Quaternion& qIn) {
     }
     auto wrap = [](float deg) {
         deg = std::fmod(deg, 360.0f);
-        if (deg < 0) deg += 360.0f;
+        if (deg < 0)
+            deg += 360.0f;
         return deg;
     };
     return {wrap(x * kRad2Deg), wrap(y * kRad2Deg), wrap(z * kRad2Deg)};
@@ -59,21 +61,25 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
 
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
     float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
+    if (angle == 0.0f)
+        return to;
     return glm::slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
 Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadians,
                       float maxMagnitudeDelta) {
     float lc = glm::length(current), lt = glm::length(target);
-    if (lc < 1e-6f || lt < 1e-6f) return MoveTowards(current, target, maxMagnitudeDelta);
+    if (lc < 1e-6f || lt < 1e-6f)
+        return MoveTowards(current, target, maxMagnitudeDelta);
     Vector3 a = current / lc, b = target / lt;
     float d = Clamp(glm::dot(a, b), -1.0f, 1.0f);
     float angle = std::acos(d);
     float len = lc + Clamp(lt - lc, -maxMagnitudeDelta, maxMagnitudeDelta);
-    if (angle <= maxRadians || angle < 1e-6f) return b * len;
+    if (angle <= maxRadians || angle < 1e-6f)
+        return b * len;
     Vector3 axis = glm::cross(a, b);
-    if (glm::length(axis) < 1e-6f) axis = std::abs(a.y) < 0.99f ? kUp : kRight;
+    if (glm::length(axis) < 1e-6f)
+        axis = std::abs(a.y) < 0.99f ? kUp : kRight;
     Quaternion q = glm::angleAxis(maxRadians, glm::normalize(axis));
     return glm::normalize(q * a) * len;
 }

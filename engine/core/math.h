@@ -25,23 +25,47 @@ inline const Vector3 kForward{0, 0, 1};
 inline const Vector3 kUp{0, 1, 0};
 inline const Vector3 kRight{1, 0, 0};
 
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 
-inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-inline int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float InverseLerp(float a, float b, float v) {
     return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
 }
-inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
-inline Color LerpColor(const Color& a, const Color& b, float t) { return a + (b - a) * Clamp01(t); }
+inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Color LerpColor(const Color& a, const Color& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
-inline float Length(const Vector3& v) { return glm::length(v); }
-inline float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-inline float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
-inline Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
+inline float Length(const Vector3& v) {
+    return glm::length(v);
+}
+inline float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
+inline float Dot(const Vector3& a, const Vector3& b) {
+    return glm::dot(a, b);
+}
+inline Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return glm::cross(a, b);
+}
 inline Vector3 Normalized(const Vector3& v) {
     float l = glm::length(v);
     return l > 1e-5f ? v / l : Vector3(0.0f);
@@ -50,7 +74,8 @@ inline Vector3 Normalized(const Vector3& v) {
 inline Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
     Vector3 d = target - current;
     float dist = glm::length(d);
-    if (dist <= maxDelta || dist == 0.0f) return target;
+    if (dist <= maxDelta || dist == 0.0f)
+        return target;
     return current + d / dist * maxDelta;
 }
 
@@ -58,7 +83,9 @@ inline Vector3 MoveTowards(const Vector3& current, const Vector3& target, float 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = kUp);
 // Euler angles in degrees, applied Z, then X, then Y.
 Quaternion Euler(float xDeg, float yDeg, float zDeg);
-inline Quaternion Euler(const Vector3& deg) { return Euler(deg.x, deg.y, deg.z); }
+inline Quaternion Euler(const Vector3& deg) {
+    return Euler(deg.x, deg.y, deg.z);
+}
 Vector3 EulerAngles(const Quaternion& q);
 // Angle between two rotations in degrees.
 float Angle(const Quaternion& a, const Quaternion& b);

@@ -56,33 +56,42 @@ Object::~Object() {
     Table& t = T();
     Slot& s = t.slots[id_.index];
     s.ptr = nullptr;
-    if (++s.gen == 0) s.gen = 1;
+    if (++s.gen == 0)
+        s.gen = 1;
     s.nextFree = t.freeHead;
     t.freeHead = id_.index;
     --t.live;
 }
 
 Object* Object::Resolve(ObjectId id) {
-    if (id.gen == 0) return nullptr;
+    if (id.gen == 0)
+        return nullptr;
     const Table& t = T();
-    if (id.index >= t.slots.size()) return nullptr;
+    if (id.index >= t.slots.size())
+        return nullptr;
     const Slot& s = t.slots[id.index];
     return s.gen == id.gen ? s.ptr : nullptr;
 }
 
-std::size_t Object::LiveCount() { return T().live; }
+std::size_t Object::LiveCount() {
+    return T().live;
+}
 
 TypeInfo* TypeInfo::Find(std::string_view name) {
     for (TypeInfo* t : Registry())
-        if (t->name == name) return t;
+        if (t->name == name)
+            return t;
     return nullptr;
 }
 
-const std::vector<TypeInfo*>& TypeInfo::All() { return Registry(); }
+const std::vector<TypeInfo*>& TypeInfo::All() {
+    return Registry();
+}
 
 TypeInfo& TypeInfo::Register(TypeInfo* info) {
     auto& all = Registry();
-    if (std::find(all.begin(), all.end(), info) == all.end()) all.push_back(info);
+    if (std::find(all.begin(), all.end(), info) == all.end())
+        all.push_back(info);
     return *info;
 }
 

@@ -39,7 +39,8 @@ struct TypeInfo {
 
     bool IsA(const TypeInfo& other) const {
         for (const TypeInfo* t = this; t; t = t->base)
-            if (t == &other) return true;
+            if (t == &other)
+                return true;
         return false;
     }
     // "This type or its direct base": the only test module registration uses.
@@ -110,7 +111,8 @@ public:
 
 private:
     void Track() {
-        if (detail::CloneFixups::current) detail::CloneFixups::current->refs.push_back(&id_);
+        if (detail::CloneFixups::current)
+            detail::CloneFixups::current->refs.push_back(&id_);
     }
     ObjectId id_;
 };

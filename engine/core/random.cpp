@@ -4,7 +4,9 @@
 
 namespace engine {
 namespace {
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 std::uint64_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -35,7 +37,8 @@ std::uint32_t RandomGenerator::Next() {
 }
 
 int RandomGenerator::Range(int min, int max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
     return static_cast<int>(min + static_cast<std::int64_t>((std::uint64_t(Next()) * span) >> 32));
 }
@@ -45,19 +48,32 @@ float RandomGenerator::Value() {
     return static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1);
 }
 
-float RandomGenerator::Range(float min, float max) { return min + (max - min) * Value(); }
+float RandomGenerator::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 Vector3 RandomGenerator::InsideUnitSphere() {
     for (;;) {
         Vector3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
-        if (glm::dot(p, p) <= 1.0f) return p;
+        if (glm::dot(p, p) <= 1.0f)
+            return p;
     }
 }
 
-void Random::InitState(std::uint64_t seed) { Engine::Current().random().Seed(seed); }
-int Random::Range(int min, int max) { return Engine::Current().random().Range(min, max); }
-float Random::Range(float min, float max) { return Engine::Current().random().Range(min, max); }
-float Random::value() { return Engine::Current().random().Value(); }
-Vector3 Random::insideUnitSphere() { return Engine::Current().random().InsideUnitSphere(); }
+void Random::InitState(std::uint64_t seed) {
+    Engine::Current().random().Seed(seed);
+}
+int Random::Range(int min, int max) {
+    return Engine::Current().random().Range(min, max);
+}
+float Random::Range(float min, float max) {
+    return Engine::Current().random().Range(min, max);
+}
+float Random::value() {
+    return Engine::Current().random().Value();
+}
+Vector3 Random::insideUnitSphere() {
+    return Engine::Current().random().InsideUnitSphere();
+}
 
 }  // namespace engine

@@ -23,7 +23,9 @@ void Routine::promise_type::unhandled_exception() noexcept {
     }
 }
 
-RoutineScheduler& RoutineScheduler::Current() { return *gCurrent; }
+RoutineScheduler& RoutineScheduler::Current() {
+    return *gCurrent;
+}
 
 RoutineScheduler::RoutineScheduler() : previous_(gCurrent) {
     slots_.reserve(2048);
@@ -33,8 +35,10 @@ RoutineScheduler::RoutineScheduler() : previous_(gCurrent) {
 
 RoutineScheduler::~RoutineScheduler() {
     for (std::uint32_t i = 1; i < slots_.size(); ++i)
-        if (slots_[i].live && slots_[i].h) slots_[i].h.destroy();
-    if (gCurrent == this) gCurrent = previous_;
+        if (slots_[i].live && slots_[i].h)
+            slots_[i].h.destroy();
+    if (gCurrent == this)
+        gCurrent = previous_;
 }
 
 Component* RoutineScheduler::OwnerOf(std::uint32_t slot) const {
@@ -43,7 +47,8 @@ Component* RoutineScheduler::OwnerOf(std::uint32_t slot) const {
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
-    if (!h) return {};
+    if (!h)
+        return {};
     std::uint32_t index;
     if (freeHead_ != 0) {
         index = freeHead_;
@@ -74,26 +79,31 @@ void RoutineScheduler::Resume(std::uint32_t index) {
     h.resume();
     s = &slots_[index];  // the body may have started routines and grown the table
     s->running = false;
-    if (s->stopRequested || h.done()) Finish(index);
+    if (s->stopRequested || h.done())
+        Finish(index);
 }
 
 void RoutineScheduler::Finish(std::uint32_t index) {
     Slot& s = slots_[index];
-    if (!s.live) return;
+    if (!s.live)
+        return;
     Routine::Handle h = s.h;
     s.h = {};
     s.live = false;
     s.owner = nullptr;
     s.stopRequested = false;
-    if (++s.gen == 0) s.gen = 1;
+    if (++s.gen == 0)
+        s.gen = 1;
     s.nextFree = freeHead_;
     freeHead_ = index;
     --active_;
-    if (h) h.destroy();
+    if (h)
+        h.destroy();
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    if (!IsRunning(handle)) return;
+    if (!IsRunning(handle))
+        return;
     Slot& s = slots_[handle.index];
     if (s.running) {
         s.stopRequested = true;  // destroyed when it next suspends
@@ -103,10 +113,12 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    if (active_ == 0) return;
+    if (active_ == 0)
+        return;
     for (std::uint32_t i = 1; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
-        if (!s.live || s.owner != owner) continue;
+        if (!s.live || s.owner != owner)
+            continue;
         if (s.running) {
             s.stopRequested = true;
         } else {
@@ -116,7 +128,8 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    if (handle.gen == 0 || handle.index >= slots_.size()) return false;
+    if (handle.gen == 0 || handle.index >= slots_.size())
+        return false;
     const Slot& s = slots_[handle.index];
     return s.live && s.gen == handle.gen && !s.stopRequested;
 }
@@ -144,22 +157,28 @@ bool RoutineScheduler::Ready(const Slot& s) const {
 
 void RoutineScheduler::ResumeFrame(double gameTime, double realTime, std::uint64_t frame) {
     SetClock(gameTime, realTime, frame);
-    if (active_ == 0) return;
+    if (active_ == 0)
+        return;
     const std::size_t n = slots_.size();
     for (std::uint32_t i = 1; i < n; ++i) {
         Slot& s = slots_[i];
-        if (!s.live || s.running || s.stopRequested) continue;
-        if (Ready(s)) Resume(i);
+        if (!s.live || s.running || s.stopRequested)
+            continue;
+        if (Ready(s))
+            Resume(i);
     }
 }
 
 void RoutineScheduler::ResumeFixed() {
-    if (active_ == 0) return;
+    if (active_ == 0)
+        return;
     const std::size_t n = slots_.size();
     for (std::uint32_t i = 1; i < n; ++i) {
         Slot& s = slots_[i];
-        if (!s.live || s.running || s.stopRequested) continue;
-        if (s.h.promise().wait.kind == WaitKind::FixedStep) Resume(i);
+        if (!s.live || s.running || s.stopRequested)
+            continue;
+        if (s.h.promise().wait.kind == WaitKind::FixedStep)
+            Resume(i);
     }
 }
 
@@ -167,7 +186,8 @@ bool Routine::await_suspend(Handle outer) {
     RoutineScheduler& sched = RoutineScheduler::Current();
     Component* owner = sched.OwnerOf(outer.promise().slot);
     RoutineHandle inner = sched.Start(owner, std::move(*this));
-    if (!sched.IsRunning(inner)) return false;  // finished at once: carry on without waiting
+    if (!sched.IsRunning(inner))
+        return false;  // finished at once: carry on without waiting
     RoutineWait& w = outer.promise().wait;
     w.kind = WaitKind::Routine;
     w.awaited = inner;

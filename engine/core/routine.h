@@ -68,7 +68,8 @@ public:
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
-            if (h_) h_.destroy();
+            if (h_)
+                h_.destroy();
             h_ = o.h_;
             o.h_ = {};
         }
@@ -77,7 +78,8 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine() {
-        if (h_) h_.destroy();
+        if (h_)
+            h_.destroy();
     }
 
     Handle Release() {
@@ -141,7 +143,9 @@ struct RoutineAwaiter {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
-inline RoutineAwaiter operator co_await(RoutineHandle h) { return RoutineAwaiter{h}; }
+inline RoutineAwaiter operator co_await(RoutineHandle h) {
+    return RoutineAwaiter{h};
+}
 
 // Runs the routines of the engine. One per engine.
 class RoutineScheduler {

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include <glm/gtc/matrix_transform.hpp>
+#include "engine/core/engine.h"
 
 namespace engine {
 
 void Transform::MarkDirty() {
     dirty_ = true;
     ++poseVersion_;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_)
+        c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -36,22 +37,27 @@ const Matrix4& Transform::localToWorld() const {
     return world_;
 }
 
-Matrix4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Matrix4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 Vector3 Transform::position() const {
-    if (!parent_) return localPosition_;
+    if (!parent_)
+        return localPosition_;
     return Vector3(localToWorld()[3]);
 }
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        q = p->localRotation_ * q;
     return q;
 }
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        s *= p->localScale_;
     return s;
 }
 
@@ -82,7 +88,8 @@ void Transform::Rotate(const Vector3& eulerDeg) {
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     Vector3 d = target - position();
-    if (glm::length(d) < 1e-6f) return;
+    if (glm::length(d) < 1e-6f)
+        return;
     SetRotation(math::LookRotation(d, worldUp));
 }
 
@@ -105,9 +112,11 @@ Transform* Transform::Find(std::string_view path) const {
                 next = c;
                 break;
             }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         cur = next;
-        if (slash == std::string_view::npos) break;
+        if (slash == std::string_view::npos)
+            break;
         path.remove_prefix(slash + 1);
     }
     return cur == this ? nullptr : const_cast<Transform*>(cur);
@@ -115,25 +124,30 @@ Transform* Transform::Find(std::string_view path) const {
 
 bool Transform::IsChildOf(const Transform* other) const {
     for (const Transform* t = this; t; t = t->parent_)
-        if (t == other) return true;
+        if (t == other)
+            return true;
     return false;
 }
 
 std::size_t Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
+    if (!parent_)
+        return 0;
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
     return static_cast<std::size_t>(it - parent_->children_.begin());
 }
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    if (newParent == parent_) return;
-    if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+    if (newParent == parent_)
+        return;
+    if (newParent && newParent->IsChildOf(this))
+        return;  // would make a cycle
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
@@ -151,7 +165,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                 break;
             }
     }
-    if (!owned) return;  // a template root cannot be reparented by itself
+    if (!owned)
+        return;  // a template root cannot be reparented by itself
     if (newParent) {
         newParent->owner_->AddChild(std::move(owned));
     } else if (eng) {

@@ -21,7 +21,8 @@ struct Listener {
 
     void On(int v) {
         gOrder.push_back(name + ":" + std::to_string(v));
-        if (victim) event->Unsubscribe(victim, &Listener::On);
+        if (victim)
+            event->Unsubscribe(victim, &Listener::On);
         if (subscribeLate) {
             subscribeLate = false;
             event->Subscribe(this, &Listener::Other);
@@ -34,7 +35,9 @@ struct Listener {
     void Other(int v) { gOrder.push_back(name + ".other:" + std::to_string(v)); }
 };
 
-void FreeHandler(int v) { gOrder.push_back("free:" + std::to_string(v)); }
+void FreeHandler(int v) {
+    gOrder.push_back("free:" + std::to_string(v));
+}
 
 class Target : public Component {
     PL_COMPONENT(Target, Component, "Test.EventTarget")
@@ -51,7 +54,9 @@ protected:
 
 }  // namespace
 
-TEST_F(EventTest, EmptyEventDoesNothing) { ev.Raise(1); }
+TEST_F(EventTest, EmptyEventDoesNothing) {
+    ev.Raise(1);
+}
 
 TEST_F(EventTest, HandlersRunInSubscriptionOrder) {
     Listener a{"a"}, b{"b"};
@@ -83,7 +88,7 @@ TEST_F(EventTest, UnsubscribeRemovesOneMatchingEntryAndIgnoresMissing) {
     Listener a{"a"}, b{"b"};
     ev.Subscribe(&a, &Listener::On);
     ev.Subscribe(&a, &Listener::On);
-    ev.Unsubscribe(&b, &Listener::On);  // not subscribed
+    ev.Unsubscribe(&b, &Listener::On);     // not subscribed
     ev.Unsubscribe(&a, &Listener::Other);  // same target, other method
     ev.Unsubscribe(&a, &Listener::On);
     ev.Raise(3);

@@ -6,7 +6,7 @@ using namespace engine;
 
 namespace {
 class InputTest : public testing_support::EngineTest {};
-}
+}  // namespace
 
 TEST_F(InputTest, TouchPhasesFollowRawEvents) {
     auto& in = eng->input();

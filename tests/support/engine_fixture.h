@@ -25,13 +25,15 @@ public:
 
     bool Contains(const std::string& needle) const {
         for (const auto& l : lines)
-            if (l.find(needle) != std::string::npos) return true;
+            if (l.find(needle) != std::string::npos)
+                return true;
         return false;
     }
     int Count(const std::string& exact) const {
         int n = 0;
         for (const auto& l : lines)
-            if (l == exact) ++n;
+            if (l == exact)
+                ++n;
         return n;
     }
     void Clear() {
@@ -54,7 +56,8 @@ protected:
         engine::Log::SetConsole(true);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) eng->Step();
+        for (int i = 0; i < n; ++i)
+            eng->Step();
     }
 
     LogCapture log;

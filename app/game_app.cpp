@@ -1,0 +1,107 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "app/scene_setup.h"
+#include "engine/core/engine.h"
+#include "engine/core/input_script.h"
+#include "engine/core/log.h"
+
+namespace app {
+namespace {
+
+constexpr double kDefaultHeadlessSeconds = 10.0;
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    engine::LogLevel level = engine::LogLevel::Info;
+    engine::Log::ParseLevel(options.logLevel, level);
+    engine::Log::SetLevel(level);
+    if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile)) {
+        std::fprintf(stderr, "paintline: cannot write the log file '%s'\n",
+                     options.logFile.c_str());
+        return 2;
+    }
+
+    std::optional<engine::InputScript> script;
+    if (!options.inputScript.empty()) {
+        engine::InputScript parsed;
+        std::string error;
+        if (!engine::InputScript::Load(options.inputScript, parsed, error)) {
+            std::fprintf(stderr, "paintline: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::move(parsed);
+    }
+
+    if (!options.contentDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.contentDir, ec)) {
+            std::fprintf(stderr, "paintline: --content '%s' is not a folder\n",
+                         options.contentDir.c_str());
+            return 2;
+        }
+    }
+
+    if (!options.headless) {
+        engine::Log::Warning("the window is not available in this build yet; running headless");
+    }
+
+    engine::EngineConfig config;
+    config.seed = options.seed;
+    config.contentDir = options.contentDir;
+    engine::Engine eng(config);
+
+    GameSession session(eng, options);
+    if (!session.Start())
+        return session.exitCode();
+
+    std::unique_ptr<engine::InputScriptPlayer> player;
+    if (script) {
+        player = std::make_unique<engine::InputScriptPlayer>(
+            std::move(*script),
+            [&session](std::string_view name) { return session.FindTouchTarget(name); },
+            [&eng](bool paused) { eng.SetApplicationPaused(paused); });
+    }
+
+    const double frameTime = eng.config().fixedFrameTime;
+    std::uint64_t frameLimit = 0;
+    if (options.frames) {
+        frameLimit = *options.frames;
+    } else if (options.seconds) {
+        frameLimit = static_cast<std::uint64_t>(*options.seconds / frameTime + 0.5);
+    } else if (!options.autoplay && !player) {
+        frameLimit = static_cast<std::uint64_t>(kDefaultHeadlessSeconds / frameTime + 0.5);
+    }
+
+    for (std::uint64_t frame = 0;; ++frame) {
+        if (frameLimit && frame >= frameLimit)
+            break;
+        if (!frameLimit && player && player->finished() && !options.autoplay) {
+            // A script run ends one second after its last event.
+            if (session.framesSinceScriptEnd()++ >= static_cast<std::uint64_t>(1.0 / frameTime))
+                break;
+        }
+        if (player)
+            player->Feed(eng);
+        session.BeforeFrame();
+        eng.Step();
+        if (session.done())
+            break;
+    }
+    if (player && player->blocked()) {
+        const engine::ScriptEvent* ev = player->blocked();
+        engine::Log::Warning(options.inputScript + ":" + std::to_string(ev->line) +
+                             ": the run ended while waiting for UI element '" + ev->target + "'");
+    }
+    int code = session.Finish();
+    engine::Log::Flush();
+    return code;
+}
+
+}  // namespace app

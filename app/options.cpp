@@ -1,0 +1,164 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseInt(const std::string& s, T& out) {
+    if (s.empty())
+        return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+    if (s.empty())
+        return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && out >= 0;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: paintline [--headless] [--seed N] [--data-dir DIR] [--frames N | --seconds S]\n"
+           "                 [--input-script FILE] [--autoplay [--levels N]] [--log-level LEVEL]\n"
+           "                 [--log-file FILE] [--content DIR] [--screenshot DIR "
+           "[--screenshot-every S]]\n"
+           "                 [--width W --height H] [--fullscreen]\n"
+           "  LEVEL is one of trace, info, warning, error, off\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    auto value = [&](std::size_t& i, const std::string& flag, std::string& out) {
+        if (i + 1 >= args.size()) {
+            error = flag + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seed") {
+            if (!value(i, a, v))
+                return false;
+            if (!ParseInt(v, o.seed)) {
+                error = "--seed expects a non-negative whole number, got '" + v + "'";
+                return false;
+            }
+        } else if (a == "--frames") {
+            if (!value(i, a, v))
+                return false;
+            std::uint64_t n = 0;
+            if (!ParseInt(v, n)) {
+                error = "--frames expects a non-negative whole number, got '" + v + "'";
+                return false;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!value(i, a, v))
+                return false;
+            double s = 0;
+            if (!ParseSeconds(v, s)) {
+                error = "--seconds expects a non-negative number of seconds, got '" + v + "'";
+                return false;
+            }
+            o.seconds = s;
+        } else if (a == "--levels") {
+            if (!value(i, a, v))
+                return false;
+            int n = 0;
+            if (!ParseInt(v, n) || n < 1) {
+                error = "--levels expects a whole number of at least 1, got '" + v + "'";
+                return false;
+            }
+            o.levels = n;
+        } else if (a == "--screenshot-every") {
+            if (!value(i, a, v))
+                return false;
+            double s = 0;
+            if (!ParseSeconds(v, s) || s <= 0) {
+                error = "--screenshot-every expects a positive number of seconds, got '" + v + "'";
+                return false;
+            }
+            o.screenshotEvery = s;
+        } else if (a == "--width" || a == "--height") {
+            if (!value(i, a, v))
+                return false;
+            int n = 0;
+            if (!ParseInt(v, n) || n < 64 || n > 16384) {
+                error = a + " expects a size in pixels from 64 to 16384, got '" + v + "'";
+                return false;
+            }
+            (a == "--width" ? o.width : o.height) = n;
+            o.sizeGiven = true;
+        } else if (a == "--log-level") {
+            if (!value(i, a, v))
+                return false;
+            if (v != "trace" && v != "info" && v != "warning" && v != "error" && v != "off") {
+                error = "--log-level expects trace, info, warning, error or off, got '" + v + "'";
+                return false;
+            }
+            o.logLevel = v;
+        } else if (a == "--data-dir") {
+            if (!value(i, a, o.dataDir))
+                return false;
+        } else if (a == "--input-script") {
+            if (!value(i, a, o.inputScript))
+                return false;
+        } else if (a == "--log-file") {
+            if (!value(i, a, o.logFile))
+                return false;
+        } else if (a == "--content") {
+            if (!value(i, a, o.contentDir))
+                return false;
+        } else if (a == "--screenshot") {
+            if (!value(i, a, o.screenshotDir))
+                return false;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (o.frames && o.seconds) {
+        error = "--frames and --seconds cannot be used together";
+        return false;
+    }
+    if (o.levels && !o.autoplay) {
+        error = "--levels goes with --autoplay";
+        return false;
+    }
+    if (o.screenshotEvery && o.screenshotDir.empty()) {
+        error = "--screenshot-every goes with --screenshot DIR";
+        return false;
+    }
+    return true;
+}
+
+std::string ResolveDataDir(const Options& o) {
+    if (!o.dataDir.empty())
+        return o.dataDir;
+    if (const char* d = std::getenv("PAINTLINE_DATA_DIR"); d && *d)
+        return d;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::string(x) + "/paintline";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/paintline";
+    return ".paintline";
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of paintline.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::uint64_t seed = 1;
+    std::string dataDir;  // resolved by ResolveDataDir when empty
+    std::optional<std::uint64_t> frames;
+    std::optional<double> seconds;
+    std::string inputScript;
+    bool autoplay = false;
+    std::optional<int> levels;
+    std::string logLevel = "info";
+    std::string logFile;
+    std::string contentDir;
+    std::string screenshotDir;
+    std::optional<double> screenshotEvery;
+    int width = 540;
+    int height = 960;
+    bool sizeGiven = false;
+    bool fullscreen = false;
+    bool help = false;
+};
+
+// Fills `out` from argv; on a bad command line returns false with the reason in `error`.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string Usage();
+// --data-dir, else $PAINTLINE_DATA_DIR, else $XDG_DATA_HOME/paintline, else
+// ~/.local/share/paintline.
+std::string ResolveDataDir(const Options& options);
+
+}  // namespace app

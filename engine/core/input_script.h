@@ -1,0 +1,61 @@
+#pragma once
+// Input scripts: one event a line, "<seconds> down <x> <y>", "<seconds> down @<name>",
+// "<seconds> up", "<seconds> tap @<name>", "<seconds> pause", "<seconds> resume"; '#' starts a
+// comment. Seconds are game time from the start; coordinates are window pixels, origin top-left.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Engine;
+
+enum class ScriptEventKind { Down, Up, Tap, Pause, Resume };
+
+struct ScriptEvent {
+    double time = 0.0;
+    ScriptEventKind kind = ScriptEventKind::Down;
+    Vector2 position{0.0f};
+    std::string target;  // UI object name for "@name" forms, else empty
+    int line = 0;
+};
+
+struct InputScript {
+    std::string source;
+    std::vector<ScriptEvent> events;
+
+    // Parses `text`; on a bad line returns false with "source:line: what" in `error`.
+    static bool Parse(std::string_view text, std::string_view source, InputScript& out,
+                      std::string& error);
+    static bool Load(const std::string& path, InputScript& out, std::string& error);
+};
+
+// Feeds a script into an engine's input at the frames its times fall in. A "@name" event waits
+// until the resolver finds the element (the UI may not be up yet); later events queue behind it.
+class InputScriptPlayer {
+public:
+    // Screen position (pixels, origin bottom-left) of a named UI element, if it can be touched now.
+    using Resolver = std::function<std::optional<Vector2>(std::string_view name)>;
+    using PauseHandler = std::function<void(bool paused)>;
+
+    InputScriptPlayer(InputScript script, Resolver resolver, PauseHandler pause);
+    // Call once per frame before Engine::Step; `now` is the game time the frame will start at.
+    void Feed(Engine& engine);
+    bool finished() const { return next_ >= script_.events.size(); }
+    // The event that is waiting for its UI element, if any.
+    const ScriptEvent* blocked() const;
+
+private:
+    InputScript script_;
+    Resolver resolver_;
+    PauseHandler pause_;
+    std::size_t next_ = 0;
+    bool fingerDown_ = false;
+    bool blocked_ = false;
+};
+
+}  // namespace engine
