@@ -25,4 +25,13 @@ private:
     std::uint64_t start_;
 };
 
+// Heap allocations made by `fn`, outside the timing loop (the benchmark library itself may
+// allocate now and then while it times, which would blur a per-iteration figure).
+template <class F>
+std::uint64_t CountAllocations(F&& fn) {
+    const std::uint64_t before = Allocations();
+    fn();
+    return Allocations() - before;
+}
+
 }  // namespace bench
