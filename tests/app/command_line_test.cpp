@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+using testing_support::RunProgram;
+
+namespace {
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+}  // namespace
+
+TEST(CommandLine, BadFlagsAndValuesExitWithTwoAndSayWhatIsWrong) {
+    const std::vector<BadCase> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames expects a non-negative whole number, got 'ten'"},
+        {{"--frames", "-1"}, "--frames expects"},
+        {{"--seconds", "nan"}, "--seconds expects"},
+        {{"--seed", "1x"}, "--seed expects"},
+        {{"--log-level", "loud"}, "--log-level expects trace, info, warning, error or off"},
+        {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
+        {{"--levels", "3"}, "--levels goes with --autoplay"},
+        {{"--autoplay", "--levels", "0"}, "--levels expects"},
+        {{"--width", "10"}, "--width expects"},
+        {{"--screenshot-every", "1"}, "--screenshot-every goes with --screenshot"},
+        {{"--input-script", "/nonexistent/script.txt"}, "/nonexistent/script.txt: cannot read"},
+        {{"--content", "/nonexistent/content"}, "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        auto r = RunProgram(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args[0] << ": " << r.err;
+    }
+}
+
+TEST(CommandLine, BadInputScriptLineNamesFileAndLine) {
+    std::string dir = testing_support::MakeTempDir("paintline-script");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0.5 down 10 10\n1 up\n2 jump\n", ":3: unknown event 'jump'"},
+        {"abc down 1 1\n", ":1: expected a time in seconds"},
+        {"# comment\n\n2 up\n1 up\n", ":4: time goes backwards"},
+        {"1 down 5\n", ":1: expected '<seconds> down <x> <y>'"},
+        {"1 tap ButtonPlay\n", ":1: expected @<ui-object-name>"},
+        {"1 down x 3\n", ":1: expected pixel coordinates"},
+        {"-1 up\n", ":1: time must not be negative"},
+        {"1 pause now\n", ":1: expected '<seconds> pause'"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string path = dir + "/script.txt";
+        testing_support::WriteFile(path, text);
+        auto r = RunProgram({"--headless", "--input-script", path});
+        EXPECT_EQ(r.exitCode, 2) << text;
+        EXPECT_NE(r.err.find(path + message), std::string::npos) << text << " -> " << r.err;
+    }
+}
+
+TEST(CommandLine, HelpPrintsUsage) {
+    auto r = RunProgram({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("usage: paintline"), std::string::npos);
+}
