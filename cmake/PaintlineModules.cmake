@@ -1,3 +1,4 @@
+# pl_module(name dir DEPS <public deps> PRIVATE_DEPS <deps kept out of dependants' compiles>)
 # Every folder is a module whose sources are found by glob, so adding a file needs no CMake edit.
 # Modules are object libraries: every object file reaches the program, because component types
 # register themselves from static initialisers that an archive link would drop.
@@ -5,7 +6,7 @@
 set(PAINTLINE_MODULES "" CACHE INTERNAL "")
 
 function(pl_module name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS "${dir}/*.h")
   if(NOT srcs)
@@ -15,6 +16,9 @@ function(pl_module name dir)
   else()
     add_library(${name} OBJECT ${srcs} ${hdrs})
     target_link_libraries(${name} PUBLIC paintline_options ${ARG_DEPS})
+    if(ARG_PRIVATE_DEPS)
+      target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
   endif()
   set(PAINTLINE_MODULES ${PAINTLINE_MODULES} ${name} CACHE INTERNAL "")
 endfunction()
