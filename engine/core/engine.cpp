@@ -48,6 +48,12 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     ClearScene();
+    // Newest first: a later extension may use an earlier one while it goes.
+    while (!extensions_.empty()) {
+        std::unique_ptr<EngineExtension> last = std::move(extensions_.back().object);
+        extensions_.pop_back();
+        last.reset();
+    }
     if (gCurrent == this)
         gCurrent = previous_;
 }

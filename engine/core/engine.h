@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -33,6 +34,18 @@ public:
     // A component is about to be destroyed; drop anything that points at it.
     virtual void OnComponentDestroyed(Component* c) { (void)c; }
 };
+
+// Per-engine state of a module (the render system's registries and settings, say), made on first
+// use by Engine::Extension<T>() and destroyed with the engine, after its scene is cleared.
+class EngineExtension {
+public:
+    virtual ~EngineExtension() = default;
+};
+
+namespace detail {
+template <class T>
+inline constexpr char kExtensionKey = 0;  // its address identifies the extension type
+}  // namespace detail
 
 struct EngineConfig {
     std::uint64_t seed = 1;
@@ -100,6 +113,20 @@ public:
     }
     std::uint64_t frameCount() const { return time_.frameCount; }
 
+    // The engine's instance of T (made with T(Engine&) on first use).
+    template <class T>
+    T& Extension() {
+        static_assert(std::is_base_of_v<EngineExtension, T>);
+        const void* key = &detail::kExtensionKey<T>;
+        for (auto& e : extensions_)
+            if (e.key == key)
+                return static_cast<T&>(*e.object);
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        extensions_.push_back({key, std::move(made)});
+        return ref;
+    }
+
     // The app went to the background (true) or came back (false): window focus, input scripts.
     Event<void(bool)> applicationPause;
     void SetApplicationPaused(bool paused) {
@@ -162,6 +189,11 @@ private:
     std::vector<std::size_t> dueScratch_;
     std::uint64_t invokeOrder_ = 0;
     std::vector<EngineSystem*> systems_;
+    struct ExtensionEntry {
+        const void* key;
+        std::unique_ptr<EngineExtension> object;
+    };
+    std::vector<ExtensionEntry> extensions_;
     std::size_t componentCount_ = 0;
     double fixedAccumulator_ = 0.0;
     bool applicationPaused_ = false;

@@ -100,7 +100,8 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
         };
         if (verb == "down") {
             ev.kind = ScriptEventKind::Down;
-            if (w.size() == 3) {
+            // One argument is a target only when it looks like one; "1 down 5" lacks a y.
+            if (w.size() == 3 && w[2].front() == '@') {
                 if (!target(w[2]))
                     return false;
             } else if (w.size() == 4) {

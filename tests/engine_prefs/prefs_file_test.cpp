@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,9 +78,8 @@ TEST_P(PrefsDamageTest, IsMovedAsideWhole_AndAFreshStoreStarts) {
     const std::vector<std::string> aside = AsideNames();
     EXPECT_THAT(aside, ::testing::IsSupersetOf(
                            {moved.filename().string(), moved.filename().string() + "-wal"}));
-    EXPECT_TRUE(std::regex_match(moved.filename().string(),
-                                 std::regex(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z)")))
-        << moved;
+    EXPECT_THAT(moved.filename().string(),
+                ::testing::MatchesRegex(R"(prefs\.db\.corrupt-[0-9]{8}T[0-9]{6}Z)"));
     EXPECT_EQ(ReadBytes(moved), original);
     EXPECT_EQ(ReadBytes(fs::path(moved) += "-wal"), "stale journal bytes");
     EXPECT_TRUE(Logged("is damaged")) << prefs->OpenProblem();

@@ -1,0 +1,189 @@
+#include "framework/game/motor.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "framework/utility/debug.h"
+
+namespace Corvane::Framework::Game {
+
+PL_REGISTER_COMPONENT(Motor);
+
+// Inside Motor the name InputHelper is the property.
+namespace UtilityInput = Corvane::Framework::Utility::Input;
+
+void Motor::RegisterModule(engine::Component* obj) {
+    if (!obj) return;
+    const engine::TypeInfo& type = obj->GetType();
+    // Independent tests in a fixed order; no module of this game passes more than one.
+    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strState))
+        gameStateManager = static_cast<State*>(obj);
+    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strLevelManager))
+        levelManager = obj;
+    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strUIManager)) uiManager = obj;
+    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strInventoryManager))
+        inventoryManager = obj;
+    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strPlayerStatsManager))
+        playerStatsManager = obj;
+    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strCameraManager))
+        cameraManager = obj;
+}
+
+void Motor::SetInputHelper(UtilityInput::InputHelper* helper) { inputHelper = helper; }
+
+State* Motor::RequireHolder(const char* operation) const {
+    State* holder = gameStateManager.get();
+    if (!holder) {
+        // A scene without a State is broken content; say so even in release builds.
+        engine::Log::Error(std::string("<color='cyan'>Core GameMotor</color> - no State module "
+                                       "registered; ") +
+                               operation + " ignored",
+                           this);
+    }
+    return holder;
+}
+
+GameState Motor::GetState() const {
+    const State* holder = gameStateManager.get();
+    return holder ? holder->gameState : GameState::NONE;
+}
+
+void Motor::SetState(GameState gs) {
+    State* holder = RequireHolder("SetState");
+    if (!holder) return;
+    const GameState gsOld = holder->gameState;
+    BeforeStateChange.Raise(gsOld, gs);
+    // Looked up again: a handler may have changed the scene under us.
+    if (State* current = gameStateManager.get()) current->gameState = gs;
+    OnStateChange.Raise(gsOld, gs);
+    AfterStateChange.Raise(gsOld, gs);
+}
+
+void Motor::OnCreate() {
+    engine::Application::SetTargetFrameRate(60);
+    SetInputHelper(gameObject()->AddComponent<UtilityInput::InputHelper>());
+    // Subscribers are few and subscribe when enabled; room up front keeps that off the heap.
+    auto reserve = [](auto&... events) { (events.Reserve(16), ...); };
+    reserve(BeforeGameInitialize, OnGameInitialize, AfterGameInitialize, BeforeStateChange,
+            OnStateChange, AfterStateChange, BeforeLaunchNewGame, OnLaunchNewGame,
+            AfterLaunchNewGame, BeforeGameStart, OnGameStart, AfterGameStart, BeforeGamePause,
+            OnGamePause, AfterGamePause, BeforeGameResume, OnGameResume, AfterGameResume,
+            BeforeGameRevive, OnGameRevive, AfterGameRevive, BeforeGameWaitingUserActionAtFinish,
+            OnGameWaitingUserActionAtFinish, AfterGameWaitingUserActionAtFinish, BeforeGameFinish,
+            OnGameFinish, AfterGameFinish, BeforeGameExit, OnGameExit, AfterGameExit,
+            OnGameGotFirstInputAfterGameStart);
+    // Only components created before the motor (earlier in the scene) have subscribed by now.
+    BeforeGameInitialize.Raise();
+}
+
+// "Before the first frame" is the start phase of the first frame: every component of the scene
+// has been created (and so every module has registered) and none has had an OnUpdate yet.
+void Motor::OnStart() {
+    if (!RequireHolder("initialisation")) return;
+    SetState(GameState::INITIALIZING);
+    OnGameInitialize.Raise();
+    SetState(GameState::INITIALIZED);
+    // The gameplay level manager launches the first game from here, nested in this raise.
+    AfterGameInitialize.Raise();
+}
+
+void Motor::OnUpdate() {
+    // One flag test and one pointer query a frame; no condition on the state.
+    const State* holder = gameStateManager.get();
+    if (holder && !holder->bGotFirstInputAfterGameStart && engine::Input::GetMouseButtonDown(0))
+        GameGotFirstInputAfterGameStart();
+}
+
+void Motor::LaunchNewGame(bool bIsRematch) {
+    State* holder = RequireHolder("LaunchNewGame");
+    if (!holder || holder->gameState == GameState::LAUNCHING_NEW_GAME) return;
+    holder->bGotFirstInputAfterGameStart = false;
+    BeforeLaunchNewGame.Raise(bIsRematch);
+    SetState(GameState::LAUNCHING_NEW_GAME);
+    OnLaunchNewGame.Raise(bIsRematch);
+    SetState(GameState::LAUNCHED_NEW_GAME);
+    AfterLaunchNewGame.Raise(bIsRematch);
+}
+
+void Motor::StartGame() {
+    Debug::Log(std::string("<color='cyan'>Core GameMotor.StartGame</color> - ") +
+               std::string(ToString(GetState())));
+    State* holder = RequireHolder("StartGame");
+    if (!holder || holder->gameState != GameState::LAUNCHED_NEW_GAME) return;
+    BeforeGameStart.Raise();
+    OnGameStart.Raise();
+    SetState(GameState::PLAYING);
+    AfterGameStart.Raise();
+}
+
+void Motor::StartGameInstantly(bool bIsRematch) {
+    LaunchNewGame(bIsRematch);
+    StartGame();
+}
+
+void Motor::PauseGame() {
+    State* holder = RequireHolder("PauseGame");
+    if (!holder || holder->gameState != GameState::PLAYING) return;
+    BeforeGamePause.Raise();
+    OnGamePause.Raise();
+    SetState(GameState::PAUSED);
+    AfterGamePause.Raise();
+}
+
+void Motor::ResumeGame() {
+    State* holder = RequireHolder("ResumeGame");
+    if (!holder || holder->gameState != GameState::PAUSED) return;
+    BeforeGameResume.Raise();
+    SetState(GameState::RESUMING);
+    OnGameResume.Raise();
+    SetState(GameState::PLAYING);
+    AfterGameResume.Raise();
+}
+
+void Motor::ReviveGame() {
+    State* holder = RequireHolder("ReviveGame");
+    if (!holder || holder->gameState != GameState::WAITING_USER_ACTION_AT_FINISH) return;
+    BeforeGameRevive.Raise();
+    SetState(GameState::REVIVEING);
+    OnGameRevive.Raise();
+    SetState(GameState::PLAYING);
+    AfterGameRevive.Raise();
+}
+
+void Motor::WaitUserActionAtGameFinish(bool bWin) {
+    State* holder = RequireHolder("WaitUserActionAtGameFinish");
+    if (!holder || holder->gameState == GameState::WAITING_USER_ACTION_AT_FINISH) return;
+    BeforeGameWaitingUserActionAtFinish.Raise(bWin);
+    OnGameWaitingUserActionAtFinish.Raise(bWin);
+    SetState(GameState::WAITING_USER_ACTION_AT_FINISH);
+    AfterGameWaitingUserActionAtFinish.Raise(bWin);
+}
+
+void Motor::FinishGame(bool bWin) {
+    State* holder = RequireHolder("FinishGame");
+    if (!holder || holder->gameState == GameState::FINISHED) return;
+    BeforeGameFinish.Raise(bWin);
+    OnGameFinish.Raise(bWin);
+    SetState(GameState::FINISHED);
+    AfterGameFinish.Raise(bWin);
+}
+
+void Motor::ExitGame(bool bLaunchNewGame) {
+    if (!RequireHolder("ExitGame")) return;
+    BeforeGameExit.Raise();
+    SetState(GameState::NONE);
+    OnGameExit.Raise();
+    AfterGameExit.Raise();
+    if (bLaunchNewGame) LaunchNewGame(false);
+}
+
+void Motor::GameGotFirstInputAfterGameStart() {
+    Debug::Log("<color='cyan'>Core GameMotor.OnGameGotFirstInputAfterGameStart</color>");
+    if (State* holder = gameStateManager.get()) holder->bGotFirstInputAfterGameStart = true;
+    OnGameGotFirstInputAfterGameStart.Raise();
+}
+
+}  // namespace Corvane::Framework::Game

@@ -1,0 +1,180 @@
+#pragma once
+// The game motor: owner of the lifecycle state machine, hub of the lifecycle events and registry
+// of the manager modules. UI buttons and gameplay code decide when a transition happens; the
+// motor only runs its fixed sequence of events around it.
+//
+// Module references to game-layer classes are kept as component handles and cast on access, so
+// the framework needs only forward declarations; a caller that includes the game header gets the
+// game type from the default template argument.
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "framework/game/module_type_names.h"
+#include "framework/game/state.h"
+#include "framework/utility/input/input_helper.h"
+
+namespace Corvane::Game::LevelManagement {
+class LevelManager;
+}
+namespace Corvane::Game::Storage {
+class InventoryManager;
+class PlayerStatsManager;
+}  // namespace Corvane::Game::Storage
+namespace Corvane::Game::Camera {
+class CameraManager;
+}
+namespace Corvane::Framework::UI {
+class UIManager;
+}
+
+namespace Corvane::Framework::Game {
+
+class Motor : public engine::Component, public engine::SceneSingleton<Motor> {
+    PL_COMPONENT(Motor, engine::Component, "Corvane.Framework.Game.Motor")
+public:
+    // --- events ---------------------------------------------------------------------------
+    using BeforeGameInitializeDelegate = void();
+    using OnGameInitializeDelegate = void();
+    using AfterGameInitializeDelegate = void();
+    engine::Event<BeforeGameInitializeDelegate> BeforeGameInitialize;
+    engine::Event<OnGameInitializeDelegate> OnGameInitialize;
+    engine::Event<AfterGameInitializeDelegate> AfterGameInitialize;
+
+    using BeforeStateChangeDelegate = void(GameState gsOld, GameState gsNew);
+    using OnStateChangeDelegate = void(GameState gsOld, GameState gsNew);
+    using AfterStateChangeDelegate = void(GameState gsOld, GameState gsNew);
+    engine::Event<BeforeStateChangeDelegate> BeforeStateChange;
+    engine::Event<OnStateChangeDelegate> OnStateChange;
+    engine::Event<AfterStateChangeDelegate> AfterStateChange;
+
+    using BeforeLaunchNewGameDelegate = void(bool bIsRematch);
+    using OnLaunchNewGameDelegate = void(bool bIsRematch);
+    using AfterLaunchNewGameDelegate = void(bool bIsRematch);
+    engine::Event<BeforeLaunchNewGameDelegate> BeforeLaunchNewGame;
+    engine::Event<OnLaunchNewGameDelegate> OnLaunchNewGame;
+    engine::Event<AfterLaunchNewGameDelegate> AfterLaunchNewGame;
+
+    using BeforeGameStartDelegate = void();
+    using OnGameStartDelegate = void();
+    using AfterGameStartDelegate = void();
+    engine::Event<BeforeGameStartDelegate> BeforeGameStart;
+    engine::Event<OnGameStartDelegate> OnGameStart;
+    engine::Event<AfterGameStartDelegate> AfterGameStart;
+
+    using BeforeGamePauseDelegate = void();
+    using OnGamePauseDelegate = void();
+    using AfterGamePauseDelegate = void();
+    engine::Event<BeforeGamePauseDelegate> BeforeGamePause;
+    engine::Event<OnGamePauseDelegate> OnGamePause;
+    engine::Event<AfterGamePauseDelegate> AfterGamePause;
+
+    using BeforeGameResumeDelegate = void();
+    using OnGameResumeDelegate = void();
+    using AfterGameResumeDelegate = void();
+    engine::Event<BeforeGameResumeDelegate> BeforeGameResume;
+    engine::Event<OnGameResumeDelegate> OnGameResume;
+    engine::Event<AfterGameResumeDelegate> AfterGameResume;
+
+    using BeforeGameReviveDelegate = void();
+    using OnGameReviveDelegate = void();
+    using AfterGameReviveDelegate = void();
+    engine::Event<BeforeGameReviveDelegate> BeforeGameRevive;
+    engine::Event<OnGameReviveDelegate> OnGameRevive;
+    engine::Event<AfterGameReviveDelegate> AfterGameRevive;
+
+    using BeforeGameWaitingUserActionAtFinishDelegate = void(bool bWin);
+    using OnGameWaitingUserActionAtFinishDelegate = void(bool bWin);
+    using AfterGameWaitingUserActionAtFinishDelegate = void(bool bWin);
+    engine::Event<BeforeGameWaitingUserActionAtFinishDelegate> BeforeGameWaitingUserActionAtFinish;
+    engine::Event<OnGameWaitingUserActionAtFinishDelegate> OnGameWaitingUserActionAtFinish;
+    engine::Event<AfterGameWaitingUserActionAtFinishDelegate> AfterGameWaitingUserActionAtFinish;
+
+    using BeforeGameFinishDelegate = void(bool bWin);
+    using OnGameFinishDelegate = void(bool bWin);
+    using AfterGameFinishDelegate = void(bool bWin);
+    engine::Event<BeforeGameFinishDelegate> BeforeGameFinish;
+    engine::Event<OnGameFinishDelegate> OnGameFinish;
+    engine::Event<AfterGameFinishDelegate> AfterGameFinish;
+
+    using BeforeGameExitDelegate = void();
+    using OnGameExitDelegate = void();
+    using AfterGameExitDelegate = void();
+    engine::Event<BeforeGameExitDelegate> BeforeGameExit;
+    engine::Event<OnGameExitDelegate> OnGameExit;
+    engine::Event<AfterGameExitDelegate> AfterGameExit;
+
+    using OnGameGotFirstInputAfterGameStartDelegate = void();
+    engine::Event<OnGameGotFirstInputAfterGameStartDelegate> OnGameGotFirstInputAfterGameStart;
+
+    // --- modules --------------------------------------------------------------------------
+    // Stores `obj` in every module reference whose type it is or directly derives from; an
+    // absent or unrecognised object is ignored. A later registration replaces the earlier one.
+    void RegisterModule(engine::Component* obj);
+
+    State* GameStateManager() const { return gameStateManager.get(); }
+    template <class T = Corvane::Game::LevelManagement::LevelManager>
+    T* LevelManager() const {
+        return static_cast<T*>(levelManager.get());
+    }
+    template <class T = Corvane::Game::Storage::InventoryManager>
+    T* InventoryManager() const {
+        return static_cast<T*>(inventoryManager.get());
+    }
+    template <class T = Corvane::Game::Storage::PlayerStatsManager>
+    T* PlayerStatsManager() const {
+        return static_cast<T*>(playerStatsManager.get());
+    }
+    template <class T = Corvane::Game::Camera::CameraManager>
+    T* CameraManager() const {
+        return static_cast<T*>(cameraManager.get());
+    }
+    template <class T = Corvane::Framework::UI::UIManager>
+    T* UIManager() const {
+        return static_cast<T*>(uiManager.get());
+    }
+    Corvane::Framework::Utility::Input::InputHelper* InputHelper() const {
+        return inputHelper.get();
+    }
+
+    // --- state ----------------------------------------------------------------------------
+    // NONE while no State holder has registered.
+    GameState GetState() const;
+    // Raises the three state-change events around the write, even when `gs` is the current
+    // state.
+    void SetState(GameState gs);
+    bool IsGamePlaying() const { return GetState() == GameState::PLAYING; }
+
+    // --- lifecycle ------------------------------------------------------------------------
+    // Each does nothing in a state its guard rejects; handlers may nest further transitions,
+    // which complete before the outer raise continues.
+    void LaunchNewGame(bool bIsRematch);
+    void StartGame();
+    void StartGameInstantly(bool bIsRematch);
+    void PauseGame();
+    void ResumeGame();
+    void ReviveGame();
+    void WaitUserActionAtGameFinish(bool bWin);
+    void FinishGame(bool bWin);
+    void ExitGame(bool bLaunchNewGame);
+    void GameGotFirstInputAfterGameStart();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+
+    void SetInputHelper(Corvane::Framework::Utility::Input::InputHelper* helper);
+
+    engine::Ref<State> gameStateManager;
+    engine::Ref<engine::Component> levelManager;
+    engine::Ref<engine::Component> inventoryManager;
+    engine::Ref<engine::Component> playerStatsManager;
+    engine::Ref<engine::Component> cameraManager;
+    engine::Ref<engine::Component> uiManager;
+    engine::Ref<Corvane::Framework::Utility::Input::InputHelper> inputHelper;
+
+private:
+    // The holder is required; an operation without one reports the broken scene and stops.
+    State* RequireHolder(const char* operation) const;
+};
+
+}  // namespace Corvane::Framework::Game
