@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "framework/game/motor.h"
+#include "framework/game/state.h"
 
 namespace app {
 
@@ -19,7 +22,21 @@ bool GameSession::Start() {
         engine::Log::Warning("cannot create the data directory '" + dataDir_ +
                              "': " + ec.message());
     }
+    LoadScene();
     return true;
+}
+
+// The game scene. The state holder sits before the motor so that it registers before the motor's
+// first frame; both are found as singletons from the moment they are in the scene.
+void GameSession::LoadScene() {
+    using Corvane::Framework::Game::Motor;
+    using Corvane::Framework::Game::State;
+    auto motor = std::make_unique<engine::GameObject>("GameMotor");
+    motor->AddComponent<State>();
+    motor->AddComponent<Motor>();
+    std::vector<std::unique_ptr<engine::GameObject>> roots;
+    roots.push_back(std::move(motor));
+    eng_.AddRoots(std::move(roots));
 }
 
 std::optional<engine::Vector2> GameSession::FindTouchTarget(std::string_view) const {

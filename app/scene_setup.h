@@ -30,6 +30,8 @@ public:
     std::uint64_t& framesSinceScriptEnd() { return framesSinceScriptEnd_; }
 
 private:
+    void LoadScene();
+
     engine::Engine& eng_;
     const Options& options_;
     std::string dataDir_;

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_program.h"
+
+namespace {
+
+using testing_support::MakeTempDir;
+using testing_support::RunProgram;
+using testing_support::WriteFile;
+
+int CountOf(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+const std::string kFirstInput =
+    "<color='cyan'>Core GameMotor.OnGameGotFirstInputAfterGameStart</color>";
+
+TEST(HeadlessRun, PressesInAScriptRaiseTheFirstInputOnce) {
+    const std::string dir = MakeTempDir("paintline-run");
+    const std::string script = dir + "/presses.txt";
+    WriteFile(script,
+              "# three presses; only the first counts until the next launch\n"
+              "0.5 down 540 960\n0.6 up\n1.0 down 100 200\n1.2 up\n1.5 down 10 10\n1.5 up\n");
+    auto r = RunProgram({"--headless", "--input-script", script, "--data-dir", dir + "/data"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountOf(r.out, kFirstInput), 1) << r.out;
+}
+
+TEST(HeadlessRun, RunsItsFramesAndExitsCleanWithoutInput) {
+    const std::string dir = MakeTempDir("paintline-run");
+    auto r = RunProgram({"--headless", "--frames", "30", "--data-dir", dir + "/data"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountOf(r.out, kFirstInput), 0) << r.out;
+}
+
+}  // namespace
