@@ -5,6 +5,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/device/analytics_log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/prefs.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
 
@@ -13,7 +16,11 @@ namespace app {
 GameSession::GameSession(engine::Engine& eng, const Options& options)
     : eng_(eng), options_(options), dataDir_(ResolveDataDir(options)) {}
 
-GameSession::~GameSession() = default;
+GameSession::~GameSession() {
+    eng_.ClearScene();  // components may still write progress on their way out
+    if (prefs_)
+        engine::PlayerPrefs::Release(prefs_.get());
+}
 
 bool GameSession::Start() {
     std::error_code ec;
@@ -22,6 +29,12 @@ bool GameSession::Start() {
         engine::Log::Warning("cannot create the data directory '" + dataDir_ +
                              "': " + ec.message());
     }
+    // Both degrade instead of failing: an unusable store becomes an in-memory one (and says so),
+    // an unwritable analytics file costs a warning.
+    prefs_ = engine::Prefs::Open(dataDir_);
+    engine::PlayerPrefs::SetStore(prefs_.get());
+    eng_.Extension<engine::AnalyticsLog>().Open(
+        (std::filesystem::path(dataDir_) / "analytics.jsonl").string());
     LoadScene();
     return true;
 }

@@ -1,12 +1,17 @@
 #pragma once
 // One run of the game: data directory, services, the scene, and what ends the run.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/options.h"
 #include "engine/core/engine.h"
+
+namespace engine {
+class Prefs;
+}
 
 namespace app {
 
@@ -35,6 +40,7 @@ private:
     engine::Engine& eng_;
     const Options& options_;
     std::string dataDir_;
+    std::unique_ptr<engine::Prefs> prefs_;
     int exitCode_ = 0;
     bool done_ = false;
     std::uint64_t framesSinceScriptEnd_ = 0;

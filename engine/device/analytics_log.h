@@ -1,0 +1,48 @@
+#pragma once
+// The file the SDK stand-ins report to: one JSON object a line in analytics.jsonl, each with its
+// UTC time, the SDK, the event name and (where it has one) the level number. A file that cannot be
+// written costs a warning, never the game.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+struct AnalyticsRecord {
+    std::string sdk;    // "publisher", "social"
+    std::string event;  // "level_start", "level_fail", "level_complete", "initialize", ...
+    std::optional<int> level;
+};
+
+class AnalyticsLog : public EngineExtension {
+public:
+    explicit AnalyticsLog(Engine&) {}
+    ~AnalyticsLog() override;
+
+    static AnalyticsLog& Current() { return Engine::Current().Extension<AnalyticsLog>(); }
+
+    // Appends to `path` from now on (the file is created when missing); an empty path keeps the
+    // records in memory only. False, with a warning logged, when the file cannot be opened.
+    bool Open(const std::string& path);
+    const std::string& path() const { return path_; }
+
+    void Write(std::string_view sdk, std::string_view event, std::optional<int> level = {});
+
+    // What has been written in this run, for tests and the autoplay summary.
+    const std::vector<AnalyticsRecord>& records() const { return records_; }
+
+    // `{"time":"...","sdk":"publisher","event":"level_start","level":3}`
+    static std::string FormatLine(std::string_view utcTime, const AnalyticsRecord& r);
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    bool warned_ = false;
+    std::vector<AnalyticsRecord> records_;
+};
+
+}  // namespace engine
