@@ -1,0 +1,19 @@
+#pragma once
+// Destroys its own object a fixed game time after it started counting; the non-pooled
+// counterpart of the pool's timed release.
+#include "engine/core/component.h"
+
+namespace Corvane::Framework::Utility::ObjectManagement {
+
+class TimedSelfDestroyer : public engine::Component {
+    PL_COMPONENT(TimedSelfDestroyer, engine::Component,
+                 "Corvane.Framework.Utility.ObjectManagement.TimedSelfDestroyer")
+public:
+    float fDuration = 3.0f;
+    float fElapsed = 0.0f;
+
+protected:
+    void OnUpdate() override;
+};
+
+}  // namespace Corvane::Framework::Utility::ObjectManagement
