@@ -10,6 +10,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/input_script.h"
 #include "engine/core/log.h"
+#include "engine/device/haptics.h"
+#include "engine/platform/window.h"
 
 namespace app {
 namespace {
@@ -48,14 +50,30 @@ int RunGame(const Options& options) {
         }
     }
 
-    if (!options.headless) {
-        engine::Log::Warning("the window is not available in this build yet; running headless");
-    }
-
     engine::EngineConfig config;
     config.seed = options.seed;
     config.contentDir = options.contentDir;
+    std::unique_ptr<engine::Window> window;
+    if (!options.headless) {
+        engine::WindowConfig wc;
+        wc.width = options.width;
+        wc.height = options.height;
+        wc.fullscreen = options.fullscreen;
+        std::string error;
+        window = engine::Window::Open(wc, error);
+        if (!window) {
+            std::fprintf(stderr, "paintline: %s (--headless runs without a window)\n",
+                         error.c_str());
+            return 1;
+        }
+        config.screenWidth = window->drawableWidth();
+        config.screenHeight = window->drawableHeight();
+    }
     engine::Engine eng(config);
+    if (window) {
+        engine::Log::Info("OpenGL: " + window->glRenderer());
+        eng.Extension<engine::Haptics>().SetOutput(window->haptics());
+    }
 
     GameSession session(eng, options);
     if (!session.Start())
@@ -75,7 +93,7 @@ int RunGame(const Options& options) {
         frameLimit = *options.frames;
     } else if (options.seconds) {
         frameLimit = static_cast<std::uint64_t>(*options.seconds / frameTime + 0.5);
-    } else if (!options.autoplay && !player) {
+    } else if (!options.autoplay && !player && !window) {
         frameLimit = static_cast<std::uint64_t>(kDefaultHeadlessSeconds / frameTime + 0.5);
     }
 
@@ -87,10 +105,18 @@ int RunGame(const Options& options) {
             if (session.framesSinceScriptEnd()++ >= static_cast<std::uint64_t>(1.0 / frameTime))
                 break;
         }
+        if (window && !window->PumpEvents(eng))
+            break;
         if (player)
             player->Feed(eng);
         session.BeforeFrame();
-        eng.Step();
+        if (window) {
+            eng.Step(window->FrameSeconds());
+            window->Clear(0.55f, 0.75f, 0.95f);
+            window->Present();
+        } else {
+            eng.Step();
+        }
         if (session.done())
             break;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/run_program.h"
@@ -36,6 +37,20 @@ TEST(HeadlessRun, RunsItsFramesAndExitsCleanWithoutInput) {
     auto r = RunProgram({"--headless", "--frames", "30", "--data-dir", dir + "/data"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(CountOf(r.out, kFirstInput), 0) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The window path runs on Mesa's software renderer without a display.
+TEST(WindowedRun, OpensAnOffscreenWindowAndQuitsAfterItsFrames) {
+    const std::string dir = MakeTempDir("paintline-window");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto r = RunProgram({"--frames", "20", "--data-dir", dir + "/data"});
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("OpenGL: "), std::string::npos) << r.out;
 }
 
 }  // namespace

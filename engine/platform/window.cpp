@@ -1,0 +1,242 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "engine/core/log.h"
+#include "engine/device/haptics.h"
+
+namespace engine {
+namespace {
+
+// The GL driver keeps allocations for the life of the process; they are not ours to free.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+
+// The mouse is touch 0; SDL finger ids map onto the next free slots.
+constexpr int kMouseFinger = 0;
+constexpr std::size_t kMaxFingers = 10;
+
+}  // namespace
+
+struct Window::Impl : HapticsOutput {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    SDL_GameController* pad = nullptr;
+    bool mouseDown = false;
+    std::array<SDL_FingerID, kMaxFingers> fingers{};
+    std::array<bool, kMaxFingers> fingerUsed{};
+    Uint64 lastCounter = 0;
+
+    ~Impl() override {
+        if (pad)
+            SDL_GameControllerClose(pad);
+        if (gl)
+            SDL_GL_DeleteContext(gl);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    void Play(const HapticPulse& pulse) override {
+        if (!pad)
+            return;
+        // Low-frequency motor for weight, high-frequency motor for sharpness.
+        const float amp = pulse.amplitude;
+        const auto low = static_cast<Uint16>(amp * (1.0f - 0.5f * pulse.frequency) * 0xFFFF);
+        const auto high = static_cast<Uint16>(amp * (0.5f + 0.5f * pulse.frequency) * 0xFFFF);
+        const Uint32 ms = pulse.kind == HapticPulse::Kind::Vibrate ? 400 : 40;
+        SDL_GameControllerRumble(pad, low, high, ms);
+    }
+
+    // Screen pixels with the origin bottom-left, as the engine's touches are.
+    Vector2 ToScreen(float windowX, float windowY) const {
+        int w = 0, h = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        const float sx = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+        const float sy = h > 0 ? static_cast<float>(dh) / static_cast<float>(h) : 1.0f;
+        return {windowX * sx, static_cast<float>(dh) - windowY * sy};
+    }
+
+    int FingerSlot(SDL_FingerID id, bool claim) {
+        for (std::size_t i = 0; i < kMaxFingers; ++i)
+            if (fingerUsed[i] && fingers[i] == id)
+                return static_cast<int>(i);
+        if (!claim)
+            return -1;
+        for (std::size_t i = 0; i < kMaxFingers; ++i)
+            if (!fingerUsed[i]) {
+                fingerUsed[i] = true;
+                fingers[i] = id;
+                return static_cast<int>(i);
+            }
+        return -1;
+    }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+    DriverAllocations driver;
+    // Touches come from SDL's finger events; keep them from also arriving as the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (config.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    if (!impl->window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->gl = SDL_GL_CreateContext(impl->window);
+    if (!impl->gl) {
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (config.vsync && SDL_GL_SetSwapInterval(1) != 0)
+        Log::Warning(std::string("vsync is not available: ") + SDL_GetError());
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+bool Window::PumpEvents(Engine& eng) {
+    Impl& w = *impl_;
+    InputState& input = eng.input();
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    eng.SetApplicationPaused(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    eng.SetApplicationPaused(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !w.mouseDown) {
+                    w.mouseDown = true;
+                    input.Down(kMouseFinger, w.ToScreen(static_cast<float>(e.button.x),
+                                                        static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (w.mouseDown)
+                    input.Move(kMouseFinger, w.ToScreen(static_cast<float>(e.motion.x),
+                                                        static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && w.mouseDown) {
+                    w.mouseDown = false;
+                    input.Up(kMouseFinger, w.ToScreen(static_cast<float>(e.button.x),
+                                                      static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const int slot = w.FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                if (slot < 0)
+                    break;
+                int dw = 0, dh = 0;
+                SDL_GL_GetDrawableSize(w.window, &dw, &dh);
+                // Finger coordinates are 0..1 of the window, top-left origin.
+                const Vector2 pos{e.tfinger.x * static_cast<float>(dw),
+                                  (1.0f - e.tfinger.y) * static_cast<float>(dh)};
+                const int finger = slot + 1;  // 0 is the mouse
+                if (e.type == SDL_FINGERDOWN)
+                    input.Down(finger, pos);
+                else if (e.type == SDL_FINGERMOTION)
+                    input.Move(finger, pos);
+                else {
+                    input.Up(finger, pos);
+                    w.fingerUsed[static_cast<std::size_t>(slot)] = false;
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!w.pad)
+                    w.pad = SDL_GameControllerOpen(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (w.pad && SDL_GameControllerFromInstanceID(e.cdevice.which) == w.pad) {
+                    SDL_GameControllerClose(w.pad);
+                    w.pad = nullptr;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    eng.SetScreenSize(drawableWidth(), drawableHeight());
+    return open;
+}
+
+void Window::Clear(float r, float g, float b) {
+    glViewport(0, 0, drawableWidth(), drawableHeight());
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+HapticsOutput* Window::haptics() { return impl_.get(); }
+
+void Window::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+double Window::FrameSeconds() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 last = impl_->lastCounter;
+    impl_->lastCounter = now;
+    if (last == 0)
+        return 1.0 / 60.0;
+    return static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::string Window::glRenderer() const {
+    const GLubyte* s = glGetString(GL_RENDERER);
+    return s ? reinterpret_cast<const char*>(s) : "unknown";
+}
+
+}  // namespace engine
