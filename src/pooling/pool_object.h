@@ -1,0 +1,24 @@
+#pragma once
+// One authored pool definition: which templates to copy, how many, on which layer.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+
+namespace Corvane::Pooling {
+
+struct PoolObject {
+    // Free label for authors; the pool never reads it.
+    std::string strObjectGroup;
+    // Layer of this definition's objects; only consulted to pick the definition to grow.
+    std::string strLayerName;
+    // Templates kept outside the scene; empty stands for an absent array.
+    std::vector<engine::Ref<engine::GameObject>> goToBePooled;
+    // Copies made before the first frame: nCount x the number of templates.
+    std::int32_t nCount = 0;
+    bool bExpandableList = false;
+};
+
+}  // namespace Corvane::Pooling
