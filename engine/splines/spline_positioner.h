@@ -1,0 +1,51 @@
+#pragma once
+// Holds its object at a fraction of a path, turned like the path there plus a rotation offset.
+// While enabled it puts the object back whenever it, the path or the settings changed.
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/splines/spline_sample.h"
+
+namespace engine::splines {
+
+class SplinePath;
+
+class SplinePositioner : public Component {
+    PL_COMPONENT(SplinePositioner, Component, "engine.splines.SplinePositioner")
+public:
+    Ref<SplinePath> spline;
+    double fraction = 0.0;         // path fraction
+    Vector3 rotationOffset{0.0f};  // Euler degrees after the path's rotation
+    bool applyPosition = true;
+    bool applyRotation = true;
+
+    void SetPath(SplinePath* path);
+    SplinePath* GetPath() const { return spline.get(); }
+    void SetFraction(double f);
+    double GetFraction() const { return fraction; }
+    void SetRotationOffset(const Vector3& eulerDegrees);
+    // Places the object now.
+    void Apply();
+    const SplineSample& result() const { return result_; }
+
+protected:
+    void OnEnable() override;
+    void OnUpdate() override;
+
+private:
+    bool Changed() const;
+
+    SplineSample result_;
+    // What the last placement was made from; unchanged inputs skip the evaluation.
+    ObjectId lastPath_;
+    std::uint32_t lastPathVersion_ = 0;
+    std::uint32_t lastPathPose_ = 0;
+    std::uint32_t lastPose_ = 0;
+    double lastFraction_ = -1.0;
+    Vector3 lastOffset_{0.0f};
+    bool lastApplyPosition_ = false;
+    bool lastApplyRotation_ = false;
+    bool placed_ = false;
+};
+
+}  // namespace engine::splines
