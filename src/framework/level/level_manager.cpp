@@ -1,0 +1,135 @@
+#include "framework/level/level_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "framework/game/motor.h"
+#include "framework/level/events_manager.h"
+#include "framework/level/instance_datas.h"
+#include "framework/level/level_controller.h"
+#include "pooling/pooling_manager.h"
+
+namespace Corvane::Framework::Level {
+
+PL_REGISTER_COMPONENT(LevelManager);
+
+namespace {
+
+// The relayed events, in the hooks' slot order.
+// clang-format off
+#define PL_MOTOR_RELAYS(X)                                                    \
+    X(BeforeGameInitialize) X(OnGameInitialize) X(AfterGameInitialize)        \
+    X(BeforeStateChange) X(OnStateChange) X(AfterStateChange)                 \
+    X(BeforeLaunchNewGame) X(OnLaunchNewGame) X(AfterLaunchNewGame)           \
+    X(BeforeGameStart) X(OnGameStart) X(AfterGameStart)                       \
+    X(BeforeGamePause) X(OnGamePause) X(AfterGamePause)                       \
+    X(BeforeGameResume) X(OnGameResume) X(AfterGameResume)                    \
+    X(BeforeGameRevive) X(OnGameRevive) X(AfterGameRevive)                    \
+    X(BeforeGameWaitingUserActionAtFinish) X(OnGameWaitingUserActionAtFinish) \
+    X(AfterGameWaitingUserActionAtFinish)                                     \
+    X(BeforeGameFinish) X(OnGameFinish) X(AfterGameFinish)                    \
+    X(BeforeGameExit) X(OnGameExit) X(AfterGameExit)
+#define PL_LEVEL_RELAYS(X)                                                   \
+    X(BeforeLevelChange) X(OnLevelChange) X(AfterLevelChange)                \
+    X(BeforeLevelStart) X(OnLevelStart) X(AfterLevelStart)                   \
+    X(BeforeLevelComplete) X(OnLevelComplete) X(AfterLevelComplete)          \
+    X(BeforeLevelFail) X(OnLevelFail) X(AfterLevelFail)                      \
+    X(BeforeLevelDraw) X(OnLevelDraw) X(AfterLevelDraw)                      \
+    X(BeforeStageComplete) X(OnStageComplete) X(AfterStageComplete)          \
+    X(BeforeStageChange) X(OnStageChange) X(AfterStageChange)                \
+    X(BeforeLevelProgressValueChange) X(OnLevelProgressValueChange)          \
+    X(AfterLevelProgressValueChange)                                         \
+    X(BeforeScoreValueChange) X(OnScoreValueChange) X(AfterScoreValueChange)
+// clang-format on
+
+}  // namespace
+
+void LevelManager::OnCreate() {
+    engine::Log::Info("Hello from <color='orange'>core</color> LevelManager.Awake");
+    if (Game::Motor* motor = Game::Motor::Instance())
+        motor->RegisterModule(this);
+    Events = gameObject()->AddComponent<EventsManager>();
+    Datas = gameObject()->AddComponent<InstanceDatas>();
+    Controller = gameObject()->AddComponent<LevelController>();
+}
+
+void LevelManager::OnStart() {
+    engine::Log::Info("Hello from <color='orange'>core</color> LevelManager.Start");
+}
+
+void LevelManager::OnEnable() {
+    // Member pointers to the virtual hooks: a subclass's override is what gets called.
+    if (Game::Motor* motor = Game::Motor::Instance()) {
+        relayMotor = motor;
+#define PL_SUBSCRIBE(ev) motor->ev.Subscribe(this, &LevelManager::ev);
+        PL_MOTOR_RELAYS(PL_SUBSCRIBE)
+#undef PL_SUBSCRIBE
+    }
+    if (EventsManager* hub = EventsManager::Hub()) {
+        relayHub = hub;
+#define PL_SUBSCRIBE(ev) hub->ev.Subscribe(this, &LevelManager::ev);
+        PL_LEVEL_RELAYS(PL_SUBSCRIBE)
+#undef PL_SUBSCRIBE
+    }
+}
+
+void LevelManager::OnDisable() {
+    if (Game::Motor* motor = relayMotor.get()) {
+#define PL_UNSUBSCRIBE(ev) motor->ev.Unsubscribe(this, &LevelManager::ev);
+        PL_MOTOR_RELAYS(PL_UNSUBSCRIBE)
+#undef PL_UNSUBSCRIBE
+    }
+    if (EventsManager* hub = relayHub.get()) {
+#define PL_UNSUBSCRIBE(ev) hub->ev.Unsubscribe(this, &LevelManager::ev);
+        PL_LEVEL_RELAYS(PL_UNSUBSCRIBE)
+#undef PL_UNSUBSCRIBE
+    }
+    relayMotor = nullptr;
+    relayHub = nullptr;
+}
+
+void LevelManager::BeforeLaunchNewGame(bool /*bIsRematch*/) {
+    ClearPreviousLevelObjects();
+}
+
+void LevelManager::AfterLaunchNewGame(bool /*bIsRematch*/) {
+    engine::Log::Info("<color='green'> CORE LevelManager </color> AfterLaunchNewGame");
+}
+
+void LevelManager::BeforeGameStart() {
+    engine::Log::Info("Hello from <color='orange'>core</color> LevelManager.BeforeGameStart");
+}
+
+void LevelManager::OnGameStart() {
+    engine::Log::Info("Hello from <color='orange'>core</color> LevelManager.OnGameStart");
+}
+
+void LevelManager::AfterGameStart() {
+    engine::Log::Info("Hello from <color='orange'>core</color> LevelManager.AfterGameStart");
+}
+
+void LevelManager::OnGameFinish(bool /*bWin*/) {
+    engine::Log::Info("Hello from <color='orange'>core</color> LevelManager.OnGameFinish");
+}
+
+void LevelManager::ClearPreviousLevelObjects() {
+    // First: a released object leaves its parent, so pooled objects placed under level objects
+    // survive the destruction below.
+    if (Pooling::PoolingManager* pool = Pooling::PoolingManager::Instance())
+        pool->ReleaseAllPooledObjects(std::nullopt);
+    DestroyChildObjects(trLevelPlatformHolder.get());
+    DestroyChildObjects(trLevelEnvironmentHolder.get());
+    DestroyChildObjects(trLevelDestructiblesHolder.get());
+}
+
+void LevelManager::DestroyChildObjects(engine::Transform* trParent) {
+    if (!trParent)
+        return;
+    engine::Engine* eng = trParent->gameObject()->engine();
+    if (!eng)
+        return;  // a holder outside the scene has nothing live under it
+    // Destruction waits for the end of the frame, so the child list stays as it is meanwhile.
+    for (engine::Transform* child : trParent->children())
+        eng->Destroy(child->gameObject());
+}
+
+}  // namespace Corvane::Framework::Level

@@ -1,0 +1,103 @@
+#include "framework/storage/inventory_manager.h"
+
+#include "engine/prefs/player_prefs.h"
+#include "framework/game/motor.h"
+
+namespace Corvane::Framework::Storage {
+
+PL_REGISTER_COMPONENT(InventoryManager);
+
+namespace {
+
+// Two's-complement arithmetic: the balance is not guarded against overflow, and it must not be
+// undefined behaviour either.
+std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+InventoryManager::InventoryManager() {
+    ReserveHandlers();
+}
+
+InventoryManager::InventoryManager(const InventoryManager& other) : engine::Component(other) {
+    ReserveHandlers();
+}
+
+void InventoryManager::ReserveHandlers() {
+    // The views subscribe the coin triple when they are enabled, in play.
+    BeforeStorageCoinsCountChange.Reserve(16);
+    OnStorageCoinsCountChange.Reserve(16);
+    AfterStorageCoinsCountChange.Reserve(16);
+}
+
+void InventoryManager::OnCreate() {
+    if (Game::Motor* motor = Game::Motor::Instance())
+        motor->RegisterModule(this);
+}
+
+void InventoryManager::OnStart() {}
+
+std::int32_t InventoryManager::GetCoinsCount() {
+    return engine::PlayerPrefs::GetInt(strKeyCoinsCount, 0);
+}
+
+void InventoryManager::SetCoinsCount(std::int32_t nCount) {
+    engine::PlayerPrefs::SetInt(strKeyCoinsCount, nCount);
+    StorageCoinsCountChanged();
+}
+
+void InventoryManager::IncreaseCoinsCount(std::int32_t nCount) {
+    engine::PlayerPrefs::SetInt(strKeyCoinsCount, WrapAdd(GetCoinsCount(), nCount));
+    StorageCoinsCountChanged();
+}
+
+void InventoryManager::DecreaseCoinsCount(std::int32_t nCount) {
+    engine::PlayerPrefs::SetInt(strKeyCoinsCount, WrapSub(GetCoinsCount(), nCount));
+    StorageCoinsCountChanged();
+}
+
+bool InventoryManager::HasEnoughCoins(std::int32_t nCount) {
+    return GetCoinsCount() >= nCount;
+}
+
+std::int32_t InventoryManager::CalculateRequiredCoinsCount(std::int32_t nCount) {
+    const std::int32_t c = GetCoinsCount();
+    return WrapSub(c, nCount) < 1 ? WrapSub(nCount, c) : 0;
+}
+
+void InventoryManager::StorageHighscoreChanged() {
+    BeforeStorageHighscoreChange.Raise();
+    OnStorageHighscoreChange.Raise();
+    AfterStorageHighscoreChange.Raise();
+}
+
+void InventoryManager::StorageCoinsCountChanged() {
+    BeforeStorageCoinsCountChange.Raise();
+    OnStorageCoinsCountChange.Raise();
+    AfterStorageCoinsCountChange.Raise();
+}
+
+void InventoryManager::StorageGemsCountChanged() {
+    BeforeStorageGemsCountChange.Raise();
+    OnStorageGemsCountChange.Raise();
+    AfterStorageGemsCountChange.Raise();
+}
+
+void InventoryManager::StoragePlayedGamesCountChanged() {
+    BeforeStoragePlayedGamesCountChange.Raise();
+    OnStoragePlayedGamesCountChange.Raise();
+    AfterStoragePlayedGamesCountChange.Raise();
+}
+
+void InventoryManager::StorageMaxUnlockedMilestoneChanged() {
+    BeforeStorageMaxUnlockedMilestoneChange.Raise();
+    OnStorageMaxUnlockedMilestoneChange.Raise();
+    AfterStorageMaxUnlockedMilestoneChange.Raise();
+}
+
+}  // namespace Corvane::Framework::Storage
