@@ -301,8 +301,8 @@ void Engine::Unlist(Component* c) {
     listsDirty_ = true;
     if (c->created_)
         --componentCount_;
-    for (EngineSystem* s : systems_)
-        s->OnComponentDestroyed(c);
+    for (std::size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->OnComponentDestroyed(c);
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -537,10 +537,10 @@ void Engine::Step(double realDelta) {
             if (c && c->started_ && c->isActiveAndEnabled())
                 c->OnFixedUpdate();
         }
-        for (EngineSystem* s : systems_)
-            s->PhysicsStep(static_cast<float>(step));
-        for (EngineSystem* s : systems_)
-            s->DispatchTriggers();
+        for (std::size_t si = 0; si < systems_.size(); ++si)
+            systems_[si]->PhysicsStep(static_cast<float>(step));
+        for (std::size_t si = 0; si < systems_.size(); ++si)
+            systems_[si]->DispatchTriggers();
         time_.inFixedStep = false;
         routines_.ResumeFixed();
     }
@@ -557,8 +557,8 @@ void Engine::Step(double realDelta) {
     RunInvokes();
 
     // 6 tweens
-    for (EngineSystem* s : systems_)
-        s->TweenStep(time_.deltaTime, time_.unscaledDeltaTime);
+    for (std::size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->TweenStep(time_.deltaTime, time_.unscaledDeltaTime);
 
     // 7 late update
     for (std::size_t i = 0, n = late_.size(); i < n; ++i) {
@@ -568,14 +568,14 @@ void Engine::Step(double realDelta) {
     }
 
     // 8 render
-    for (EngineSystem* s : systems_)
-        s->Render();
+    for (std::size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->Render();
 
     // 9 destructions
     RunDestructions();
     CompactLists();
-    for (EngineSystem* s : systems_)
-        s->EndOfFrame();
+    for (std::size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->EndOfFrame();
 }
 
 }  // namespace engine
