@@ -11,9 +11,11 @@
 #include "framework/level/events_manager.h"
 
 namespace engine {
-class SplineComputer;
 class CharacterController;
 }  // namespace engine
+namespace engine::splines {
+class SplinePath;
+}  // namespace engine::splines
 namespace Corvane::Game::LevelMechanics::Building {
 class EnemyTowerController;
 class MinionBuildingController;
@@ -49,7 +51,7 @@ public:
     using CollectibleController = LevelMechanics::Collectible::CollectibleController;
     using DangerZoneTriggerController = LevelMechanics::Zone::DangerZoneTriggerController;
     // A path of the spline toolkit.
-    using SplineComputer = engine::SplineComputer;
+    using SplineComputer = engine::splines::SplinePath;
 
     using AfterLevelSpawnedDelegate = void(const LevelDataSO* levelData);
     engine::Event<AfterLevelSpawnedDelegate> AfterLevelSpawned;
