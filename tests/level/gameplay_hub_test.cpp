@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/level_management/events_manager.h"
-#include "level/game_fixture.h"
+#include "support/game_fixture.h"
 
 using Hub = Corvane::Game::LevelManagement::EventsManager;
 

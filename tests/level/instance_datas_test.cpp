@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/prefs/player_prefs.h"
-#include "level/game_fixture.h"
+#include "support/game_fixture.h"
 
 using engine::PlayerPrefs;
 

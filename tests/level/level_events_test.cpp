@@ -7,7 +7,7 @@
 #include "framework/level/events_manager.h"
 #include "framework/level/level_controller.h"
 #include "framework/level/number_text.h"
-#include "level/game_fixture.h"
+#include "support/game_fixture.h"
 
 using Corvane::Framework::Level::EventsManager;
 using Corvane::Framework::Level::LevelController;

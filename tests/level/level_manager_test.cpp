@@ -9,7 +9,7 @@
 #include "framework/level/level_controller.h"
 #include "framework/level/level_manager.h"
 #include "framework/level/number_text.h"
-#include "level/game_fixture.h"
+#include "support/game_fixture.h"
 #include "pooling/pooling_manager.h"
 
 using Corvane::Framework::Game::GameState;

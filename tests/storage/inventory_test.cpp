@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/prefs/player_prefs.h"
-#include "level/game_fixture.h"
+#include "support/game_fixture.h"
 
 using engine::PlayerPrefs;
 using FrameworkInventory = Corvane::Framework::Storage::InventoryManager;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/prefs/player_prefs.h"
-#include "level/game_fixture.h"
+#include "support/game_fixture.h"
 
 using engine::PlayerPrefs;
 using FrameworkStats = Corvane::Framework::Storage::PlayerStatsManager;

@@ -1,0 +1,39 @@
+#include "analytics/analytics_social.h"
+
+#include "engine/core/engine.h"
+#include "engine/device/social_sdk.h"
+
+namespace Corvane::Analytics {
+
+PL_REGISTER_COMPONENT(AnalyticsSocial);
+
+void AnalyticsSocial::OnCreate() {
+    engine::Engine::Current().applicationPause.Subscribe(this,
+                                                         &AnalyticsSocial::OnApplicationPause);
+}
+
+void AnalyticsSocial::OnDestroy() {
+    engine::Engine::Current().applicationPause.Unsubscribe(this,
+                                                           &AnalyticsSocial::OnApplicationPause);
+}
+
+void AnalyticsSocial::OnStart() {
+    InitializeAndActivate();
+}
+
+void AnalyticsSocial::OnApplicationPause(bool bPaused) {
+    if (!bPaused)
+        InitializeAndActivate();
+}
+
+void AnalyticsSocial::InitializeAndActivate() {
+    engine::SocialSdk& sdk = engine::SocialSdk::Current();
+    if (sdk.IsInitialized()) {
+        sdk.ActivateApp();
+        return;
+    }
+    engine::SocialSdk* target = &sdk;
+    sdk.Initialize([target] { target->ActivateApp(); });
+}
+
+}  // namespace Corvane::Analytics
