@@ -332,7 +332,7 @@ void Animator::Dispatch(const std::string& function) {
         if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(c))
             receiver->OnAnimationEvent(function);
         else
-            c->Invoke(function, 0.0f);
+            c->CallOperation(function);
     }
 }
 

@@ -66,6 +66,14 @@ void Component::RegisterInvokable(std::string_view name, Operation op) {
     operations_.push_back({std::string(name), std::move(op)});
 }
 
+bool Component::CallOperation(std::string_view name) {
+    const int op = FindOperation(name);
+    if (op < 0)
+        return false;
+    RunOperation(op);
+    return true;
+}
+
 int Component::FindOperation(std::string_view name) const {
     for (std::size_t i = 0; i < operations_.size(); ++i)
         if (operations_[i].name == name)

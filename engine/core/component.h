@@ -108,6 +108,8 @@ public:
     // Delayed invoke of a registered operation, in game seconds. Survives disabling and
     // deactivation; dropped only with the object.
     void Invoke(std::string_view name, float delaySeconds);
+    // Calls a registered operation now (animation events); false when there is none of that name.
+    bool CallOperation(std::string_view name);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
