@@ -1,0 +1,41 @@
+#pragma once
+// The 2D rect of a UI object, placed inside its parent's rect (see layout.h). It sits next to the
+// object's Transform, which stays the object's transform for hierarchy and scale; this component
+// holds only the rect data.
+//
+//   size  = parentSize * (anchorMax - anchorMin) + sizeDelta
+//   pivot = parentMin + parentSize * lerp(anchorMin, anchorMax, pivot) + anchoredPosition
+//
+// Positions and sizes are in canvas units (reference pixels), anchors and pivot in 0..1 of the
+// parent rect and of the own rect.
+#include <optional>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/layout.h"
+
+namespace engine::ui {
+
+class RectTransform : public Component {
+    PL_COMPONENT(RectTransform, Component, "engine.ui.RectTransform")
+public:
+    Vector2 anchorMin{0.5f};
+    Vector2 anchorMax{0.5f};
+    Vector2 pivot{0.5f};
+    Vector2 anchoredPosition{0.0f};
+    Vector2 sizeDelta{100.0f, 100.0f};
+
+    // Screen rect in pixels (origin bottom-left); empty when no canvas is above.
+    std::optional<Rect> GetScreenRect() const;
+    // Moves the object so that its pivot lies on a screen point (a label that follows something
+    // in the world, say). Does nothing when no canvas is above or the parent has no size scale.
+    void SetScreenPosition(Vector2 screenPoint);
+
+    // Both anchors at one point.
+    void SetAnchors(Vector2 min, Vector2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
+};
+
+}  // namespace engine::ui

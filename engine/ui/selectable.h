@@ -1,0 +1,58 @@
+#pragma once
+// Base of the controls the event system drives (buttons, sliders): the interactable flag, the
+// pointer callbacks and the colour tint of a target graphic by state.
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+
+enum class SelectionState : std::uint8_t { Normal, Highlighted, Pressed, Disabled };
+enum class Transition : std::uint8_t { None, ColorTint };
+
+struct ColorBlock {
+    Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    float colorMultiplier = 1.0f;
+};
+
+class Selectable : public Component {
+    PL_COMPONENT(Selectable, Component, "engine.ui.Selectable")
+public:
+    bool interactable = true;
+    Transition transition = Transition::ColorTint;
+    ColorBlock colors;
+    // Graphic tinted by state; when empty on creation, the graphic on the same object.
+    Ref<Graphic> targetGraphic;
+
+    // The own flag, the component active and enabled, every canvas group above interactable and
+    // every view above taking input.
+    bool IsInteractable() const;
+    // Pressed while a pointer that pressed it is over it; highlighted while a pointer is over it
+    // otherwise; disabled when not interactable.
+    SelectionState currentState() const;
+
+protected:
+    friend class UiSystem;
+    // Pointer callbacks, called by the event system in the update phase. Positions are screen
+    // pixels.
+    virtual void OnPointerDown(Vector2 position) { (void)position; }
+    virtual void OnDrag(Vector2 position) { (void)position; }
+    virtual void OnPointerUp(Vector2 position) { (void)position; }
+    // Released over the selectable it was pressed on, while interactable.
+    virtual void OnPointerClick() {}
+
+    void OnCreate() override;
+    void OnDisable() override;
+    void OnLateUpdate() override;
+
+private:
+    void ApplyTint(SelectionState state);
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "ui_fixture.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+class ButtonTest : public ui_test::UiTest {
+protected:
+    void SetUp() override {
+        canvas = MakeCanvas();
+        a = MakeButton(canvas, "A", {300, 500});
+        b = MakeButton(canvas, "B", {800, 500});
+    }
+
+    GameObject* canvas = nullptr;
+    Button* a = nullptr;
+    Button* b = nullptr;
+    const Vector2 onA{300, 500};
+    const Vector2 onB{800, 500};
+    const Vector2 nowhere{540, 1500};
+};
+
+}  // namespace
+
+TEST_F(ButtonTest, ClickComesOnReleaseOverThePressedButton) {
+    Counter& ca = Watch(a);
+    Down(onA);
+    Frames(3);
+    EXPECT_EQ(ca.count, 0);
+    Up();
+    EXPECT_EQ(ca.count, 1);
+    Frames(2);
+    EXPECT_EQ(ca.count, 1);
+}
+
+TEST_F(ButtonTest, ReleaseDecidesTheClick) {
+    struct Case {
+        const char* what;
+        std::vector<Vector2> moves;  // after the press on A
+        int clicksA;
+        int clicksB;
+    };
+    const Case cases[] = {
+        {"press A release B", {onB}, 0, 0},
+        {"drag off and release off", {nowhere}, 0, 0},
+        {"drag off and back", {nowhere, onB, onA}, 1, 0},
+        {"wiggle inside", {onA + Vector2(50, 20), onA - Vector2(60, 10)}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng->ClearScene();
+        SetUp();
+        Counter& ca = Watch(a);
+        Counter& cb = Watch(b);
+        Down(onA);
+        for (Vector2 m : c.moves)
+            Move(m);
+        Up();
+        Frames(1);
+        EXPECT_EQ(ca.count, c.clicksA);
+        EXPECT_EQ(cb.count, c.clicksB);
+    }
+}
+
+TEST_F(ButtonTest, PressOnBReleaseOnAClicksNeither) {
+    Counter& ca = Watch(a);
+    Counter& cb = Watch(b);
+    Down(onB);
+    Move(onA);
+    Up();
+    EXPECT_EQ(ca.count + cb.count, 0);
+}
+
+TEST_F(ButtonTest, NonInteractableButtonsDoNotClick) {
+    using Step = void (*)(Engine&, GameObject * canvas, Button*);
+    struct Case {
+        const char* what;
+        Step beforePress;
+        Step whileHeld;
+    };
+    const Case cases[] = {
+        {"flag off", [](Engine&, GameObject*, Button* x) { x->interactable = false; }, nullptr},
+        {"flag off while held", nullptr,
+         [](Engine&, GameObject*, Button* x) { x->interactable = false; }},
+        {"component disabled", [](Engine&, GameObject*, Button* x) { x->SetEnabled(false); },
+         nullptr},
+        {"group not interactable",
+         [](Engine&, GameObject* cv, Button*) {
+             cv->AddComponent<CanvasGroup>()->interactable = false;
+         },
+         nullptr},
+        {"view hidden while held", nullptr,
+         [](Engine&, GameObject* cv, Button*) {
+             // A view on the canvas object: hiding it takes every element out.
+             auto* v = cv->AddComponent<View>();
+             v->Show(false);
+             v->Hide(false);
+         }},
+        {"cancelled touch", nullptr, [](Engine& e, GameObject*, Button*) { e.input().Cancel(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng->ClearScene();
+        SetUp();
+        Counter& ca = Watch(a);
+        if (c.beforePress)
+            c.beforePress(*eng, canvas, a);
+        Down(onA);
+        if (c.whileHeld)
+            c.whileHeld(*eng, canvas, a);
+        Frames(1);
+        Up();
+        Frames(1);
+        EXPECT_EQ(ca.count, 0);
+        if (!a->IsInteractable()) {
+            a->Click();
+            EXPECT_EQ(ca.count, 0) << "Click() from code honours interactable";
+        }
+    }
+}
+
+TEST_F(ButtonTest, ACoveringImageBlocksAndALabelPassesToItsButton) {
+    Counter& ca = Watch(a);
+    Counter& cb = Watch(b);
+    // A label child of A (its own raycast target) still presses A.
+    GameObject* label = eng->CreateGameObject("Label", a->transform());
+    label->AddComponent<Text>()->SetText("A");
+    Tap(onA);
+    EXPECT_EQ(ca.count, 1);
+    // A later sibling image over B takes the touch.
+    MakeImage(canvas, "Cover", onB, {50, 50});
+    Tap(onB);
+    EXPECT_EQ(cb.count, 0);
+    Tap(onB + Vector2(80, 0));  // beside the cover, still on B
+    EXPECT_EQ(cb.count, 1);
+}
+
+TEST_F(ButtonTest, TintFollowsThePointer) {
+    auto* img = a->GetComponent<Image>();
+    EXPECT_EQ(a->targetGraphic.get(), img);
+    Down(onA);
+    EXPECT_EQ(a->currentState(), SelectionState::Pressed);
+    EXPECT_EQ(img->tint, a->colors.pressedColor);
+    Move(nowhere);
+    EXPECT_EQ(a->currentState(), SelectionState::Normal);
+    EXPECT_EQ(img->tint, a->colors.normalColor);
+    Move(onA);
+    EXPECT_EQ(img->tint, a->colors.pressedColor);
+    Up();
+    Frames(1);
+    EXPECT_EQ(img->tint, a->colors.normalColor);
+    // A finger that pressed elsewhere and slides over B highlights it.
+    Down(nowhere);
+    Move(onB);
+    EXPECT_EQ(b->currentState(), SelectionState::Highlighted);
+    EXPECT_EQ(b->GetComponent<Image>()->tint, b->colors.highlightedColor);
+    Up();
+    a->interactable = false;
+    Frames(1);
+    EXPECT_EQ(img->tint, a->colors.disabledColor);
+    EXPECT_EQ(img->color, Color(1.0f)) << "the authored colour is left alone";
+}
+
+TEST_F(ButtonTest, TwoFingersPressTwoButtons) {
+    Counter& ca = Watch(a);
+    Counter& cb = Watch(b);
+    eng->input().Down(0, onA);
+    eng->input().Down(1, onB);
+    Frames(1);
+    EXPECT_EQ(a->currentState(), SelectionState::Pressed);
+    EXPECT_EQ(b->currentState(), SelectionState::Pressed);
+    eng->input().Up(1);
+    Frames(1);
+    EXPECT_EQ(cb.count, 1);
+    EXPECT_EQ(ca.count, 0);
+    eng->input().Up(0);
+    Frames(1);
+    EXPECT_EQ(ca.count, 1);
+}
+
+TEST_F(ButtonTest, ClickHandlerMayHideTheViewAndDestroyTheButton) {
+    // A click that hides its own screen and destroys the button must leave the event system sane.
+    auto* view = canvas->AddComponent<View>();
+    view->Show(false);
+    struct Handler {
+        View* view;
+        Engine* eng;
+        Button* button;
+        int calls = 0;
+        void OnClick() {
+            ++calls;
+            view->Hide(false);
+            eng->Destroy(button->gameObject());
+        }
+    } h{view, eng.get(), a};
+    a->onClick.Subscribe(&h, &Handler::OnClick);
+    Tap(onA);
+    EXPECT_EQ(h.calls, 1);
+    Frames(2);
+    EXPECT_EQ(eng->Find("A"), nullptr);
+    Tap(onA);
+    EXPECT_EQ(h.calls, 1);
+}
