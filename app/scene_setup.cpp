@@ -8,6 +8,7 @@
 #include "engine/device/analytics_log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/ui_system.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
 
@@ -52,8 +53,8 @@ void GameSession::LoadScene() {
     eng_.AddRoots(std::move(roots));
 }
 
-std::optional<engine::Vector2> GameSession::FindTouchTarget(std::string_view) const {
-    return std::nullopt;
+std::optional<engine::Vector2> GameSession::FindTouchTarget(std::string_view name) const {
+    return engine::ui::FindTouchTarget(name);
 }
 
 void GameSession::BeforeFrame() {}

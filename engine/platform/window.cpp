@@ -90,7 +90,7 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
-    DriverAllocations driver;
+    [[maybe_unused]] DriverAllocations driver;
     // Touches come from SDL's finger events; keep them from also arriving as the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
