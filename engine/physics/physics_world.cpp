@@ -1,0 +1,779 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+namespace detail {
+namespace {
+
+// Every add passes its own group and mask: Bullet's default files kinematic bodies under the
+// static filter, where they never meet static triggers. Bodies (and colliders riding on one)
+// meet everything; static colliders meet only bodies.
+constexpr int kBodyGroup = 1;
+constexpr int kStaticGroup = 2;
+constexpr int kBodyMask = kBodyGroup | kStaticGroup;
+constexpr int kStaticMask = kBodyGroup;
+constexpr float kMinDimension = 1e-4f;
+constexpr float kMinMass = 1e-7f;
+constexpr std::size_t kReserve = 1024;
+
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+constexpr std::size_t kShapeBytes =
+    std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape),
+              sizeof(btCapsuleShapeX), sizeof(btCapsuleShapeZ)});
+
+std::uint64_t Pack(ObjectId id) {
+    return (std::uint64_t(id.index) << 32) | id.gen;
+}
+ObjectId Unpack(std::uint64_t k) {
+    return {static_cast<std::uint32_t>(k >> 32), static_cast<std::uint32_t>(k)};
+}
+
+struct PairKey {
+    std::uint64_t a = 0;  // the smaller collider id
+    std::uint64_t b = 0;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+}  // namespace
+
+// One collider in the world. Its Bullet shape lives in `storage` so that a size or scale change
+// rebuilds it in place, without the heap and without touching the objects that point at it.
+struct PhysicsPart {
+    PhysicsNode* node = nullptr;
+    Collider* collider = nullptr;
+    ObjectId colliderId;
+    ShapeDesc desc;
+    Vector3 builtScale{1.0f};
+    bool trigger = false;
+    bool hasShape = false;
+    btCollisionObject* object = nullptr;  // `standalone`, or the node's body for its primary
+    btCollisionObject standalone;
+    alignas(16) std::byte storage[kShapeBytes];
+
+    btCollisionShape* shape() { return std::launder(reinterpret_cast<btCollisionShape*>(storage)); }
+    ~PhysicsPart() { DropShape(); }
+    void DropShape() {
+        if (hasShape)
+            std::destroy_at(shape());
+        hasShape = false;
+    }
+};
+
+// Everything of one GameObject: its rigid body (if enabled) and its enabled colliders. The body
+// takes the first collider's shape; further colliders ride along as kinematic objects.
+struct PhysicsNode {
+    GameObject* go = nullptr;
+    Rigidbody* rb = nullptr;
+    std::vector<std::unique_ptr<PhysicsPart>> parts;
+    std::unique_ptr<btRigidBody> body;
+    PhysicsPart* primary = nullptr;
+    bool dirty = true;   // membership or kind changed: rebuild before the next sync
+    bool moved = false;  // a MovePosition/MoveRotation was applied this step
+    bool kinematic = false;
+    std::uint32_t poseVersion = 0;
+    Vector3 scale{1.0f};
+    float mass = -1.0f;
+    float drag = -1.0f;
+    float angularDrag = -1.0f;
+    std::size_t liveIndex = 0;
+};
+
+namespace {
+
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = static_cast<PhysicsPart*>(
+            static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<PhysicsPart*>(
+            static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!a || !b)
+            return true;
+        // Colliders of one object never meet each other; solids meet only where a dynamic
+        // body can be pushed (kinematic against kinematic or static reports and does nothing).
+        return a->node != b->node && (a->trigger || b->trigger || Dynamic(*a) || Dynamic(*b));
+    }
+    static bool Dynamic(const PhysicsPart& p) { return p.node->rb && !p.node->kinematic; }
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const btCollisionObject* probe, std::span<Collider*> out, std::uint32_t mask)
+        : probe(probe), out(out), mask(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (count >= out.size())
+            return false;
+        auto* part = static_cast<PhysicsPart*>(
+            static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        if (!part)
+            return false;
+        int layer = part->collider->gameObject()->layer();
+        return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
+    }
+
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        const btCollisionObject* hit =
+            w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+        auto* part = static_cast<PhysicsPart*>(hit->getUserPointer());
+        if (!part || count >= out.size())
+            return 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (out[i] == part->collider)
+                return 0;
+        out[count++] = part->collider;
+        return 0;
+    }
+
+    const btCollisionObject* probe;
+    std::span<Collider*> out;
+    std::uint32_t mask;
+    std::size_t count = 0;
+};
+
+}  // namespace
+
+struct PhysicsWorldImpl {
+    explicit PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(ToBt(gravity));
+        queryObject.setCollisionShape(&querySphere);
+        live.reserve(kReserve);
+        touching.reserve(kReserve);
+        previous.reserve(kReserve);
+        pendingEnter.reserve(kReserve);
+        freeParts.reserve(64);
+        freeNodes.reserve(64);
+    }
+
+    ~PhysicsWorldImpl() {
+        // Normally empty: the scene is cleared first and every component leaves on disable.
+        while (!live.empty()) {
+            PhysicsNode* n = live.back();
+            while (!n->parts.empty())
+                RemovePart(n->parts.back()->collider);
+            if (n->rb)
+                RemoveBody(n->rb);
+        }
+    }
+
+    // --- membership -------------------------------------------------------------------------
+
+    const PhysicsNode* NodeOf(const Rigidbody& rb) const { return rb.node_; }
+
+    PhysicsNode* NodeFor(GameObject* go) {
+        for (const auto& c : go->components()) {
+            const TypeInfo& t = c->GetType();
+            if (t.IsA(Rigidbody::StaticType())) {
+                auto* rb = static_cast<Rigidbody*>(c.get());
+                if (rb->node_ && rb->world_ == &owner)
+                    return rb->node_;
+            } else if (t.IsA(Collider::StaticType())) {
+                auto* col = static_cast<Collider*>(c.get());
+                if (col->part_ && col->world_ == &owner)
+                    return col->part_->node;
+            }
+        }
+        std::unique_ptr<PhysicsNode> made;
+        if (!freeNodes.empty()) {
+            made = std::move(freeNodes.back());
+            freeNodes.pop_back();
+        } else {
+            made = std::make_unique<PhysicsNode>();
+        }
+        PhysicsNode* n = made.get();
+        n->go = go;
+        n->rb = nullptr;
+        n->primary = nullptr;
+        n->dirty = true;
+        n->moved = false;
+        n->liveIndex = live.size();
+        live.push_back(n);
+        owned.push_back(std::move(made));
+        return n;
+    }
+
+    void FreeNode(PhysicsNode* n) {
+        Detach(*n);
+        std::size_t i = n->liveIndex;
+        live[i] = live.back();
+        live[i]->liveIndex = i;
+        live.pop_back();
+        for (auto it = owned.begin(); it != owned.end(); ++it)
+            if (it->get() == n) {
+                freeNodes.push_back(std::move(*it));
+                *it = std::move(owned.back());
+                owned.pop_back();
+                break;
+            }
+    }
+
+    void AddPart(Collider* c) {
+        if (c->part_)
+            return;
+        PhysicsNode* n = NodeFor(c->gameObject());
+        std::unique_ptr<PhysicsPart> p;
+        if (!freeParts.empty()) {
+            p = std::move(freeParts.back());
+            freeParts.pop_back();
+        } else {
+            p = std::make_unique<PhysicsPart>();
+        }
+        p->node = n;
+        p->collider = c;
+        p->colliderId = c->id();
+        p->desc = c->shape();
+        p->trigger = c->isTrigger;
+        p->object = nullptr;
+        c->world_ = &owner;
+        c->part_ = p.get();
+        n->parts.push_back(std::move(p));
+        n->dirty = true;
+    }
+
+    void RemovePart(Collider* c) {
+        if (c->world_ != &owner)
+            return;
+        PhysicsPart* p = c->part_;
+        c->part_ = nullptr;
+        c->world_ = nullptr;
+        if (!p)
+            return;
+        PhysicsNode* n = p->node;
+        Detach(*n);
+        if (n->primary == p) {
+            n->body->setCollisionShape(&placeholder);
+            n->body->setUserPointer(nullptr);
+            n->primary = nullptr;
+        }
+        ForgetPairs(p->colliderId);
+        p->DropShape();
+        p->standalone.setUserPointer(nullptr);
+        p->collider = nullptr;
+        p->node = nullptr;
+        p->object = nullptr;
+        for (auto it = n->parts.begin(); it != n->parts.end(); ++it)
+            if (it->get() == p) {
+                freeParts.push_back(std::move(*it));
+                n->parts.erase(it);
+                break;
+            }
+        n->dirty = true;
+        if (n->parts.empty() && !n->rb)
+            FreeNode(n);
+    }
+
+    void AddBody(Rigidbody* rb) {
+        if (rb->node_)
+            return;
+        PhysicsNode* n = NodeFor(rb->gameObject());
+        if (n->rb) {
+            Log::Warning("a second Rigidbody on " + rb->gameObject()->name() + " is ignored", rb);
+            return;
+        }
+        n->rb = rb;
+        n->dirty = true;
+        rb->world_ = &owner;
+        rb->node_ = n;
+    }
+
+    void RemoveBody(Rigidbody* rb) {
+        if (rb->world_ != &owner)
+            return;
+        PhysicsNode* n = rb->node_;
+        rb->node_ = nullptr;
+        rb->world_ = nullptr;
+        if (!n)
+            return;
+        Detach(*n);
+        if (n->body) {
+            n->body->setCollisionShape(&placeholder);
+            n->body->setUserPointer(nullptr);
+        }
+        n->rb = nullptr;
+        n->primary = nullptr;
+        n->dirty = true;
+        if (n->parts.empty())
+            FreeNode(n);
+    }
+
+    void ForgetPairs(ObjectId colliderId) {
+        const std::uint64_t k = Pack(colliderId);
+        std::erase_if(previous, [k](const PairKey& p) { return p.a == k || p.b == k; });
+    }
+
+    // --- building ---------------------------------------------------------------------------
+
+    void Detach(PhysicsNode& n) {
+        if (n.body && n.body->getBroadphaseHandle())
+            world.removeRigidBody(n.body.get());
+        for (auto& p : n.parts)
+            if (p->standalone.getBroadphaseHandle())
+                world.removeCollisionObject(&p->standalone);
+    }
+
+    static void BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale) {
+        p.DropShape();
+        const Vector3 s = glm::abs(scale);
+        void* at = static_cast<void*>(p.storage);
+        switch (d.kind) {
+            case ShapeKind::Box: {
+                Vector3 he = glm::max(glm::abs(d.size) * s * 0.5f, Vector3(kMinDimension));
+                ::new (at) btBoxShape(ToBt(he));
+                break;
+            }
+            case ShapeKind::Sphere: {
+                float r = std::abs(d.size.x) * std::max({s.x, s.y, s.z});
+                ::new (at) btSphereShape(std::max(r, kMinDimension));
+                break;
+            }
+            case ShapeKind::Capsule: {
+                const int axis = std::clamp(d.direction, 0, 2);
+                const float radial = axis == 0   ? std::max(s.y, s.z)
+                                     : axis == 1 ? std::max(s.x, s.z)
+                                                 : std::max(s.x, s.y);
+                const float r = std::max(std::abs(d.size.x) * radial, kMinDimension);
+                const float h = std::abs(d.size.y) * s[axis];
+                const float cylinder = std::max(h - 2.0f * r, 0.0f);
+                if (axis == 0)
+                    ::new (at) btCapsuleShapeX(r, cylinder);
+                else if (axis == 1)
+                    ::new (at) btCapsuleShape(r, cylinder);
+                else
+                    ::new (at) btCapsuleShapeZ(r, cylinder);
+                break;
+            }
+        }
+        p.hasShape = true;
+        p.desc = d;
+        p.builtScale = scale;
+    }
+
+    static Vector3 Offset(const PhysicsPart& p, const Vector3& scale, const Quaternion& rot) {
+        return rot * (p.desc.center * scale);
+    }
+
+    btTransform PartPose(const PhysicsPart* p, const PhysicsNode& n, const Vector3& pos,
+                         const Quaternion& rot) const {
+        Vector3 at = p ? pos + Offset(*p, n.scale, rot) : pos;
+        return btTransform(ToBt(rot), ToBt(at));
+    }
+
+    void UpdateMass(PhysicsNode& n) {
+        btRigidBody& b = *n.body;
+        if (n.kinematic) {
+            b.setMassProps(0, btVector3(0, 0, 0));
+        } else {
+            const float m = std::max(n.rb->mass, kMinMass);
+            btVector3 inertia(0, 0, 0);
+            if (n.primary)
+                n.primary->shape()->calculateLocalInertia(m, inertia);
+            else
+                inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);  // a solid ball of radius 0.5
+            b.setMassProps(m, inertia);
+        }
+        b.updateInertiaTensor();
+        n.mass = n.rb->mass;
+    }
+
+    void Build(PhysicsNode& n) {
+        Detach(n);
+        Transform* t = n.go->transform();
+        const Vector3 pos = t->position();
+        const Quaternion rot = t->rotation();
+        n.scale = t->lossyScale();
+        for (auto& p : n.parts) {
+            p->trigger = p->collider->isTrigger;
+            BuildShape(*p, p->collider->shape(), n.scale);
+        }
+        n.primary = nullptr;
+        if (n.rb) {
+            if (!n.body) {
+                btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &placeholder);
+                n.body = std::make_unique<btRigidBody>(info);
+            }
+            btRigidBody& b = *n.body;
+            n.primary = n.parts.empty() ? nullptr : n.parts.front().get();
+            n.kinematic = n.rb->isKinematic;
+            b.setCollisionShape(n.primary ? n.primary->shape() : &placeholder);
+            int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                  btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                                  btCollisionObject::CF_STATIC_OBJECT);
+            if (n.kinematic)
+                flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (!n.primary || n.primary->trigger)
+                flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            b.setCollisionFlags(flags);
+            b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            UpdateMass(n);
+            n.drag = n.angularDrag = -1.0f;
+            b.setUserPointer(n.primary);
+            btTransform pose = PartPose(n.primary, n, pos, rot);
+            b.setWorldTransform(pose);
+            b.setInterpolationWorldTransform(pose);
+            b.setLinearVelocity(btVector3(0, 0, 0));
+            b.setAngularVelocity(btVector3(0, 0, 0));
+            b.clearForces();
+            // A body without a collider still moves but meets nothing.
+            world.addRigidBody(&b, n.primary ? kBodyGroup : 0, n.primary ? kBodyMask : 0);
+            b.forceActivationState(DISABLE_DEACTIVATION);
+            if (n.primary)
+                n.primary->object = &b;
+        }
+        for (auto& p : n.parts) {
+            if (p.get() == n.primary)
+                continue;
+            btCollisionObject& co = p->standalone;
+            co.setCollisionShape(p->shape());
+            int flags =
+                n.rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+            if (p->trigger)
+                flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            co.setCollisionFlags(flags);
+            co.setUserPointer(p.get());
+            co.setWorldTransform(PartPose(p.get(), n, pos, rot));
+            co.setInterpolationWorldTransform(co.getWorldTransform());
+            world.addCollisionObject(&co, n.rb ? kBodyGroup : kStaticGroup,
+                                     n.rb ? kBodyMask : kStaticMask);
+            co.forceActivationState(DISABLE_DEACTIVATION);
+            p->object = &co;
+        }
+        n.poseVersion = t->poseVersion();
+        n.dirty = false;
+    }
+
+    // Places the node's Bullet objects at the transform's pose; the body too unless skipped.
+    void Place(PhysicsNode& n, bool placeBody) {
+        Transform* t = n.go->transform();
+        const Vector3 pos = t->position();
+        const Quaternion rot = t->rotation();
+        const Vector3 scale = t->lossyScale();
+        if (scale != n.scale) {
+            n.scale = scale;
+            for (auto& p : n.parts)
+                BuildShape(*p, p->desc, scale);
+            if (n.rb && n.body)
+                UpdateMass(n);
+        }
+        for (auto& p : n.parts) {
+            if (p.get() == n.primary)
+                continue;
+            p->standalone.setWorldTransform(PartPose(p.get(), n, pos, rot));
+            world.updateSingleAabb(&p->standalone);
+        }
+        if (placeBody && n.rb && n.body) {
+            btTransform pose = PartPose(n.primary, n, pos, rot);
+            // A pose set by code is a teleport, for kinematic bodies too: only MovePosition
+            // leaves the last pose in place for the step to derive a sweeping velocity from.
+            n.body->setWorldTransform(pose);
+            n.body->setInterpolationWorldTransform(pose);
+            world.updateSingleAabb(n.body.get());
+        }
+        n.poseVersion = t->poseVersion();
+    }
+
+    void SyncBody(PhysicsNode& n, float dt) {
+        Rigidbody& rb = *n.rb;
+        btRigidBody& b = *n.body;
+        if (dt > 0.0f && (rb.hasMovePosition_ || rb.hasMoveRotation_)) {
+            Transform* t = n.go->transform();
+            const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : t->position();
+            const Quaternion rot = rb.hasMoveRotation_ ? rb.moveRotation_ : t->rotation();
+            btTransform pose = PartPose(n.primary, n, pos, rot);
+            b.setWorldTransform(pose);
+            if (!n.kinematic)
+                b.setInterpolationWorldTransform(pose);  // dynamic bodies jump there
+            world.updateSingleAabb(&b);
+            rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+            n.moved = true;
+        }
+        if (n.kinematic)
+            return;
+        if (rb.mass != n.mass)
+            UpdateMass(n);
+        if (rb.drag != n.drag || rb.angularDrag != n.angularDrag) {
+            // Bullet scales velocity by (1 - d)^dt each step: this d gives exp(-drag * t).
+            const float lin = 1.0f - std::exp(-std::max(rb.drag, 0.0f));
+            const float ang = 1.0f - std::exp(-std::max(rb.angularDrag, 0.0f));
+            b.setDamping(lin, ang);
+            n.drag = rb.drag;
+            n.angularDrag = rb.angularDrag;
+        }
+        const auto c = rb.constraints;
+        using RC = RigidbodyConstraints;
+        const btVector3 lin(HasAny(c, RC::FreezePositionX) ? 0.0f : 1.0f,
+                            HasAny(c, RC::FreezePositionY) ? 0.0f : 1.0f,
+                            HasAny(c, RC::FreezePositionZ) ? 0.0f : 1.0f);
+        const btVector3 ang(HasAny(c, RC::FreezeRotationX) ? 0.0f : 1.0f,
+                            HasAny(c, RC::FreezeRotationY) ? 0.0f : 1.0f,
+                            HasAny(c, RC::FreezeRotationZ) ? 0.0f : 1.0f);
+        b.setLinearFactor(lin);
+        b.setAngularFactor(ang);
+        b.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+        if (dt > 0.0f) {
+            rb.velocity += rb.pendingForce_ * dt;
+            rb.angularVelocity += rb.pendingSpin_ * dt;
+            rb.pendingForce_ = rb.pendingSpin_ = Vector3(0.0f);
+        }
+        b.setLinearVelocity(ToBt(rb.velocity) * lin);
+        b.setAngularVelocity(ToBt(rb.angularVelocity) * ang);
+        if (dt > 0.0f) {
+            // Through the inertia, which only Bullet knows; the step's pull shows the result.
+            b.applyTorqueImpulse(ToBt(rb.pendingTorqueImpulse_ + rb.pendingTorque_ * dt));
+            rb.pendingTorqueImpulse_ = rb.pendingTorque_ = Vector3(0.0f);
+        }
+    }
+
+    void Sync(float dt) {
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            PhysicsNode& n = *live[i];
+            bool reshaped = false;
+            for (auto& p : n.parts) {
+                const ShapeDesc d = p->collider->shape();
+                if (p->collider->isTrigger != p->trigger || d.kind != p->desc.kind) {
+                    n.dirty = true;
+                } else if (!n.dirty && d != p->desc) {
+                    BuildShape(*p, d, n.scale);
+                    reshaped = true;
+                }
+            }
+            if (n.rb && n.rb->isKinematic != n.kinematic)
+                n.dirty = true;
+            if (n.dirty) {
+                Build(n);
+            } else {
+                if (reshaped && n.rb && n.body)
+                    UpdateMass(n);
+                if (reshaped || n.go->transform()->poseVersion() != n.poseVersion)
+                    Place(n, true);
+            }
+            if (n.rb)
+                SyncBody(n, dt);
+        }
+    }
+
+    void Pull() {
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            PhysicsNode& n = *live[i];
+            if (!n.rb || !n.body || (n.kinematic && !n.moved))
+                continue;
+            n.moved = false;
+            btRigidBody& b = *n.body;
+            const btTransform& tr = b.getWorldTransform();
+            const Quaternion rot = FromBt(tr.getRotation());
+            Vector3 pos = FromBt(tr.getOrigin());
+            if (n.primary)
+                pos -= Offset(*n.primary, n.scale, rot);
+            Transform* t = n.go->transform();
+            if (t->position() != pos || t->rotation() != rot) {
+                t->SetPositionAndRotation(pos, rot);
+                Place(n, false);  // riders follow the body
+            }
+            n.poseVersion = t->poseVersion();
+            if (!n.kinematic) {
+                n.rb->velocity = FromBt(b.getLinearVelocity());
+                n.rb->angularVelocity = FromBt(b.getAngularVelocity());
+            }
+        }
+    }
+
+    // A trigger pair touches while its manifold has a point of negative distance; the
+    // broadphase pair alone appears a few steps before the shapes meet.
+    void CollectContacts() {
+        touching.clear();
+        const int count = dispatcher.getNumManifolds();
+        for (int i = 0; i < count; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            auto* a = static_cast<PhysicsPart*>(m->getBody0()->getUserPointer());
+            auto* b = static_cast<PhysicsPart*>(m->getBody1()->getUserPointer());
+            if (!a || !b || (!a->trigger && !b->trigger) || (!a->node->rb && !b->node->rb))
+                continue;
+            bool touches = false;
+            for (int k = 0; k < m->getNumContacts() && !touches; ++k)
+                touches = m->getContactPoint(k).getDistance() < 0;
+            if (!touches)
+                continue;
+            std::uint64_t ka = Pack(a->colliderId);
+            std::uint64_t kb = Pack(b->colliderId);
+            touching.push_back(ka < kb ? PairKey{ka, kb} : PairKey{kb, ka});
+        }
+        std::sort(touching.begin(), touching.end());
+        touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+        std::size_t j = 0;
+        for (const PairKey& k : touching) {
+            while (j < previous.size() && previous[j] < k)
+                ++j;
+            if (j == previous.size() || previous[j] != k)
+                pendingEnter.push_back(k);
+        }
+        previous.swap(touching);
+    }
+
+    static Collider* Live(std::uint64_t key) {
+        auto* c = static_cast<Collider*>(Object::Resolve(Unpack(key)));
+        return c && c->inWorld() ? c : nullptr;
+    }
+
+    // Every component of `self`'s object hears of `other`. Objects are looked up again before
+    // each call: a handler may deactivate, destroy or add to either side.
+    static void Notify(std::uint64_t self, std::uint64_t other) {
+        for (std::size_t i = 0;; ++i) {
+            Collider* me = Live(self);
+            Collider* them = Live(other);
+            if (!me || !them)
+                return;
+            const auto& comps = me->gameObject()->components();
+            if (i >= comps.size())
+                return;
+            Component* c = comps[i].get();
+            if (c->created())
+                c->OnTriggerEnter(them);
+        }
+    }
+
+    void Dispatch() {
+        // Only a step adds pairs; a pair whose collider left the world meanwhile is skipped.
+        for (std::size_t i = 0; i < pendingEnter.size(); ++i) {
+            const PairKey k = pendingEnter[i];
+            Notify(k.a, k.b);
+            Notify(k.b, k.a);
+        }
+        pendingEnter.clear();
+    }
+
+    int Overlap(const Vector3& center, float radius, std::span<Collider*> out, std::uint32_t mask) {
+        if (out.empty())
+            return 0;
+        Sync(0.0f);
+        querySphere.setUnscaledRadius(std::max(radius, kMinDimension));
+        queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+        OverlapCallback cb(&queryObject, out, mask);
+        world.contactTest(&queryObject, cb);
+        return static_cast<int>(cb.count);
+    }
+
+    PhysicsWorld& owner;
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    btSphereShape placeholder{0.05f};
+    btSphereShape querySphere{0.5f};
+    btCollisionObject queryObject;
+
+    std::vector<PhysicsNode*> live;
+    std::vector<std::unique_ptr<PhysicsNode>> owned;
+    std::vector<std::unique_ptr<PhysicsNode>> freeNodes;
+    std::vector<std::unique_ptr<PhysicsPart>> freeParts;
+    std::vector<PairKey> touching;
+    std::vector<PairKey> previous;
+    std::vector<PairKey> pendingEnter;
+};
+
+}  // namespace detail
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), impl_(std::make_unique<detail::PhysicsWorldImpl>(*this)) {
+    engine_.AddSystem(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    engine_.RemoveSystem(this);
+}
+
+Vector3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    impl_->gravity = g;
+    impl_->world.setGravity(detail::ToBt(g));
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
+                                std::uint32_t layerMask) {
+    return impl_->Overlap(center, radius, results, layerMask);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->Sync(0.0f);
+}
+
+std::size_t PhysicsWorld::ObjectCount() const {
+    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    impl_->Sync(dt);
+    impl_->world.stepSimulation(dt, 0, dt);
+    impl_->Pull();
+    impl_->CollectContacts();
+}
+
+void PhysicsWorld::DispatchTriggers() {
+    impl_->Dispatch();
+}
+
+void PhysicsWorld::OnComponentDestroyed(Component* c) {
+    const TypeInfo& t = c->GetType();
+    if (t.IsA(Collider::StaticType()))
+        Remove(static_cast<Collider*>(c));
+    else if (t.IsA(Rigidbody::StaticType()))
+        Remove(static_cast<Rigidbody*>(c));
+}
+
+Vector3 PhysicsWorld::CenterOfMass(const Rigidbody& rb) const {
+    const detail::PhysicsNode* n = impl_->NodeOf(rb);
+    Transform* t = rb.transform();
+    if (!n || n->parts.empty())
+        return t->position();
+    // The first collider is the body's shape, or becomes it at the next rebuild.
+    const Vector3 center = n->parts.front()->collider->center;
+    return t->position() + t->rotation() * (center * t->lossyScale());
+}
+
+void PhysicsWorld::Add(Collider* c) {
+    impl_->AddPart(c);
+}
+void PhysicsWorld::Remove(Collider* c) {
+    impl_->RemovePart(c);
+}
+void PhysicsWorld::Add(Rigidbody* rb) {
+    impl_->AddBody(rb);
+}
+void PhysicsWorld::Remove(Rigidbody* rb) {
+    impl_->RemoveBody(rb);
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The physics world of one engine (Bullet, kept behind a pimpl). Made on first use through
+// Engine::Extension<PhysicsWorld>() and hooked into the fixed step of the frame:
+//   PhysicsStep: push what code moved or changed, step Bullet once, pull dynamic bodies back,
+//                find trigger contacts that began;
+//   DispatchTriggers: OnTriggerEnter(other) on every component of both objects of each new pair.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+namespace detail {
+struct PhysicsWorldImpl;
+}  // namespace detail
+
+class PhysicsWorld final : public EngineExtension, public EngineSystem {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld& Of(Engine& engine) { return engine.Extension<PhysicsWorld>(); }
+
+    // Applies to every body that uses gravity; zero switches gravity off for all.
+    Vector3 gravity() const;
+    void SetGravity(const Vector3& g);
+
+    // Colliders (triggers included) in the world touching the sphere whose object's layer is in
+    // `layerMask`. Fills `results` from the front, each collider once, and returns how many it
+    // wrote (at most results.size()). Sees transforms as they are now; allocates nothing.
+    int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
+                      std::uint32_t layerMask = 0xffffffffu);
+
+    // Pushes membership, shape, pose and body-setting changes to Bullet now. Steps and queries
+    // do this themselves.
+    void SyncTransforms();
+
+    // Bullet collision objects in the world (tests look at it to see what left).
+    std::size_t ObjectCount() const;
+
+    // EngineSystem
+    void PhysicsStep(float dt) override;
+    void DispatchTriggers() override;
+    void OnComponentDestroyed(Component* c) override;
+
+    // Where the body's Bullet frame sits: the first collider's centre, else the position.
+    Vector3 CenterOfMass(const Rigidbody& rb) const;
+
+    // Called by the components as they are enabled and disabled.
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Add(Rigidbody* rb);
+    void Remove(Rigidbody* rb);
+
+private:
+    Engine& engine_;
+    std::unique_ptr<detail::PhysicsWorldImpl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/physics/sphere_collider.h"
+
+namespace engine {
+
+PL_REGISTER_COMPONENT(SphereCollider);
+
+}  // namespace engine
