@@ -14,6 +14,13 @@
 
 namespace {
 
+// Built by appending: GCC 12 at -O3 reports a bogus overlap for `"v" + std::to_string(n)`.
+std::string Key(char prefix, long long n) {
+    std::string key(1, prefix);
+    key += std::to_string(n);
+    return key;
+}
+
 using engine::Prefs;
 
 enum class Backend { Memory, File };
@@ -81,10 +88,10 @@ TEST_P(PrefsValuesTest, IntsKeepTheirFullRange) {
     const int values[] = {0, -1, 1, std::numeric_limits<int>::min(),
                           std::numeric_limits<int>::max()};
     for (int value : values)
-        ASSERT_TRUE(prefs_->SetInt("v" + std::to_string(value), value));
+        ASSERT_TRUE(prefs_->SetInt(Key('v', value), value));
     Reopen();
     for (int value : values)
-        EXPECT_EQ(prefs_->GetInt("v" + std::to_string(value), 12345), value);
+        EXPECT_EQ(prefs_->GetInt(Key('v', value), 12345), value);
 }
 
 TEST_P(PrefsValuesTest, FloatsReadBackBitExact) {
@@ -103,10 +110,10 @@ TEST_P(PrefsValuesTest, FloatsReadBackBitExact) {
         0x7f800001u,  // signalling NaN
     };
     for (std::uint32_t bits : patterns)
-        ASSERT_TRUE(prefs_->SetFloat("f" + std::to_string(bits), std::bit_cast<float>(bits)));
+        ASSERT_TRUE(prefs_->SetFloat(Key('f', bits), std::bit_cast<float>(bits)));
     Reopen();
     for (std::uint32_t bits : patterns) {
-        const float read = prefs_->GetFloat("f" + std::to_string(bits), 3.0f);
+        const float read = prefs_->GetFloat(Key('f', bits), 3.0f);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(read), bits) << std::hex << bits;
     }
 }
@@ -119,11 +126,11 @@ TEST_P(PrefsValuesTest, StringsKeepEveryByte) {
                                   "\xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xa8",
                                   std::string(100000, 'x')};
     for (std::size_t i = 0; i < std::size(values); ++i)
-        ASSERT_TRUE(prefs_->SetString("s" + std::to_string(i), values[i]));
+        ASSERT_TRUE(prefs_->SetString(Key('s', i), values[i]));
     Reopen();
     for (std::size_t i = 0; i < std::size(values); ++i) {
-        EXPECT_TRUE(prefs_->HasKey("s" + std::to_string(i)));
-        EXPECT_EQ(prefs_->GetString("s" + std::to_string(i), "default"), values[i]) << i;
+        EXPECT_TRUE(prefs_->HasKey(Key('s', i)));
+        EXPECT_EQ(prefs_->GetString(Key('s', i), "default"), values[i]) << i;
     }
 }
 
