@@ -1,6 +1,8 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,7 +13,10 @@
 #include "engine/core/input_script.h"
 #include "engine/core/log.h"
 #include "engine/device/haptics.h"
+#include "engine/gl/gl_backend.h"
+#include "engine/gl/screenshot_recorder.h"
 #include "engine/platform/window.h"
+#include "engine/render/render_world.h"
 
 namespace app {
 namespace {
@@ -53,8 +58,27 @@ int RunGame(const Options& options) {
     engine::EngineConfig config;
     config.seed = options.seed;
     config.contentDir = options.contentDir;
+    const bool shots = !options.screenshotDir.empty();
     std::unique_ptr<engine::Window> window;
-    if (!options.headless) {
+    if (options.headless && shots) {
+        // Headless screenshots draw through a hidden GL context on SDL's offscreen video driver
+        // (Mesa's software renderer, no display or X server); a driver named in the environment
+        // wins. Frames go to a framebuffer of the headless screen size, not to this surface.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::WindowConfig wc;
+        wc.title = "Paintline (offscreen)";
+        wc.width = 64;
+        wc.height = 64;
+        wc.resizable = false;
+        wc.vsync = false;
+        std::string error;
+        window = engine::Window::Open(wc, error);
+        if (!window) {
+            std::fprintf(stderr, "paintline: headless screenshots need an OpenGL context: %s\n",
+                         error.c_str());
+            return 1;
+        }
+    } else if (!options.headless) {
         engine::WindowConfig wc;
         wc.width = options.width;
         wc.height = options.height;
@@ -69,10 +93,35 @@ int RunGame(const Options& options) {
         config.screenWidth = window->drawableWidth();
         config.screenHeight = window->drawableHeight();
     }
+    const bool windowed = window && !options.headless;
     engine::Engine eng(config);
+    engine::GlBackend* gl = nullptr;
+    std::unique_ptr<engine::ScreenshotRecorder> recorder;
     if (window) {
-        engine::Log::Info("OpenGL: " + window->glRenderer());
+        std::string error;
+        engine::GlBackendConfig gc;
+        gc.emptyColor = engine::Color(0.55f, 0.75f, 0.95f, 1.0f);  // until the scene has a camera
+        auto backend = engine::GlBackend::Create(gc, error);
+        if (!backend) {
+            std::fprintf(stderr, "paintline: cannot start the renderer: %s\n", error.c_str());
+            return 1;
+        }
+        engine::Log::Info("OpenGL: " + backend->DriverInfo());
+        if (!windowed && !backend->RenderOffscreen(eng.screenWidth(), eng.screenHeight()))
+            return 1;
+        gl = backend.get();
+        engine::RenderWorld::Of(eng).SetBackend(std::move(backend));
+    }
+    if (windowed)
         eng.Extension<engine::Haptics>().SetOutput(window->haptics());
+    if (shots) {
+        recorder = std::make_unique<engine::ScreenshotRecorder>(
+            options.screenshotDir, options.screenshotEvery.value_or(1.0));
+        std::string error;
+        if (!recorder->Open(error)) {
+            std::fprintf(stderr, "paintline: %s\n", error.c_str());
+            return 2;
+        }
     }
 
     GameSession session(eng, options);
@@ -105,17 +154,29 @@ int RunGame(const Options& options) {
             if (session.framesSinceScriptEnd()++ >= static_cast<std::uint64_t>(1.0 / frameTime))
                 break;
         }
-        if (window && !window->PumpEvents(eng))
+        if (windowed && !window->PumpEvents(eng))
             break;
         if (player)
             player->Feed(eng);
         session.BeforeFrame();
-        if (window) {
+        if (windowed) {
             eng.Step(window->FrameSeconds());
-            window->Clear(0.55f, 0.75f, 0.95f);
+            if (recorder)
+                recorder->AfterFrame(*gl, eng.frameCount(), eng.time().time);
             window->Present();
         } else {
+            if (recorder) {
+                // Software rendering is slow: draw only the frames that are captured.
+                const engine::TimeState& t = eng.time();
+                // The engine's own arithmetic, so the prediction matches the frame's game time.
+                const float dt = static_cast<float>(
+                    std::min(frameTime, static_cast<double>(t.maximumDeltaTime)));
+                const double next = t.time + static_cast<double>(dt * t.timeScale);
+                gl->SetDrawing(recorder->Due(next));
+            }
             eng.Step();
+            if (recorder)
+                recorder->AfterFrame(*gl, eng.frameCount(), eng.time().time);
         }
         if (session.done())
             break;

@@ -1,0 +1,1037 @@
+#include "engine/gl/gl_backend.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/gl/font_atlas.h"
+#include "engine/gl/gl_shaders.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_world.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/utf8.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace engine {
+namespace {
+
+namespace sh = glshaders;
+
+// The GL driver keeps some of what it allocates while compiling for the life of the process.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
+#endif
+};
+
+// Quads per glyph draw: their vertices stay addressable with 16-bit indices.
+constexpr std::size_t kQuadsPerBatch = 16384;
+// How often cached buffers of destroyed meshes are released.
+constexpr std::uint64_t kSweepFrames = 240;
+const Color kDefaultLiquid{0.93f, 0.22f, 0.55f, 1.0f};
+
+struct GlyphVertex {
+    float x, y, z;
+    float u, v;
+    std::uint8_t r, g, b, a;
+};
+static_assert(sizeof(GlyphVertex) == 24);
+
+struct ParticleInstance {
+    float x, y, z, size;
+    float r, g, b, a;
+};
+
+struct GpuMesh {
+    ObjectId id;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizeiptr vboCapacity = 0, iboCapacity = 0;
+    std::uint32_t version = 0;
+    bool uploaded = false;
+};
+
+struct LitProgram {
+    GLuint id = 0;
+    GLint model, viewProj, normalMatrix, color, lightDir, lightColor, ambient, plane, liquid;
+    GLint fogColor, fogParams, cameraPos;
+};
+struct SkyProgram {
+    GLuint id = 0;
+    GLint invViewProj, tint;
+};
+struct ParticleProgram {
+    GLuint id = 0;
+    GLint model, viewProj, cameraRight, cameraUp, tint;
+    GLint fogColor, fogParams, cameraPos;
+};
+struct TextProgram {
+    GLuint id = 0;
+    GLint viewProj, atlas;
+    GLint fogColor, fogParams, cameraPos;
+};
+
+std::uint64_t Key(ObjectId id) {
+    return (static_cast<std::uint64_t>(id.gen) << 32) | id.index;
+}
+
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(math::Clamp01(v) * 255.0f + 0.5f);
+}
+
+void Uniform(GLint loc, const Matrix4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
+void Uniform(GLint loc, const Vector3& v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
+void Uniform(GLint loc, const Vector4& v) {
+    glUniform4f(loc, v.x, v.y, v.z, v.w);
+}
+
+}  // namespace
+
+// The overlay canvas: screen-space quads gathered for one draw after the cameras.
+class OverlayCanvas final : public Canvas2D {
+public:
+    OverlayCanvas(const FontAtlas& font, std::vector<GlyphVertex>& out) : font_(font), out_(out) {}
+    void Begin(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+    void FillRect(const Vector2& min, const Vector2& max, const Color& c) override {
+        Quad(min.x, min.y, max.x, max.y, -1.0f, -1.0f, -1.0f, -1.0f, c);
+    }
+    void DrawText(std::string_view text, const Vector2& origin, float pixelHeight,
+                  const Color& color, TextAlignment alignment) override {
+        if (pixelHeight <= 0.0f)
+            return;
+        const int size = font_.SizeFor(pixelHeight);
+        const float s = pixelHeight / font_.pixelSize(size);
+        float baseline = origin.y;
+        for (std::size_t lineStart = 0; lineStart <= text.size();) {
+            const std::string_view line = text.substr(lineStart);
+            const float lw = font_.LineWidth(size, line) * s;
+            float x = origin.x - (alignment == TextAlignment::Center  ? lw * 0.5f
+                                  : alignment == TextAlignment::Right ? lw
+                                                                      : 0.0f);
+            std::size_t pos = 0;
+            bool broke = false;
+            while (pos < line.size()) {
+                const char32_t cp = utf8::Next(line, pos);
+                if (cp == U'\n') {
+                    broke = true;
+                    break;
+                }
+                const Glyph& g = font_.glyph(size, cp);
+                if (g.x1 > g.x0)
+                    Quad(x + g.x0 * s, baseline + g.y0 * s, x + g.x1 * s, baseline + g.y1 * s, g.u0,
+                         g.v0, g.u1, g.v1, color);
+                x += g.advance * s;
+            }
+            if (!broke)
+                break;
+            lineStart += pos;
+            baseline -= font_.lineHeight(size) * s;
+        }
+    }
+    Vector2 MeasureText(std::string_view text, float pixelHeight) const override {
+        if (pixelHeight <= 0.0f)
+            return Vector2(0.0f);
+        const int size = font_.SizeFor(pixelHeight);
+        const float s = pixelHeight / font_.pixelSize(size);
+        float widest = 0.0f;
+        int lines = 0;
+        for (std::size_t start = 0;;) {
+            ++lines;
+            widest = std::max(widest, font_.LineWidth(size, text.substr(start)));
+            const std::size_t nl = text.find('\n', start);
+            if (nl == std::string_view::npos)
+                break;
+            start = nl + 1;
+        }
+        return {widest * s, static_cast<float>(lines) * font_.lineHeight(size) * s};
+    }
+    int quads = 0;
+
+private:
+    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              const Color& c) {
+        const std::uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+        out_.push_back({x0, y0, 0, u0, v0, r, g, b, a});
+        out_.push_back({x1, y0, 0, u1, v0, r, g, b, a});
+        out_.push_back({x1, y1, 0, u1, v1, r, g, b, a});
+        out_.push_back({x0, y1, 0, u0, v1, r, g, b, a});
+        ++quads;
+    }
+    const FontAtlas& font_;
+    std::vector<GlyphVertex>& out_;
+};
+
+struct GlBackend::Impl {
+    GlBackendConfig config;
+    bool gles = false;
+    LitProgram lit;
+    SkyProgram sky;
+    ParticleProgram particle;
+    TextProgram text;
+    FontAtlas font;
+    GLuint atlas = 0;
+    GLuint emptyVao = 0;
+
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+
+    GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
+    GLsizeiptr instanceCapacity = 0;
+    std::vector<ParticleInstance> instances;
+
+    GLuint glyphVao = 0, glyphVbo = 0, quadIbo = 0;
+    GLsizeiptr glyphCapacity = 0;
+    std::vector<GlyphVertex> glyphs;
+    std::vector<GlyphVertex> overlayVertices;
+    std::unique_ptr<OverlayCanvas> canvas;
+    OverlayPainter* overlay = nullptr;
+
+    bool drawing = true;
+    bool offscreen = false;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    int fboWidth = 0, fboHeight = 0;
+    int width = 0, height = 0;  // of the last frame's target
+
+    std::vector<std::uint8_t> readback;
+    GlFrameStats stats;
+    std::uint64_t framesDrawn = 0;
+    int clipAboveId = -1;
+
+    ~Impl() { Release(); }
+
+    bool Init(std::string& error);
+    void Release();
+    bool BuildPrograms(std::string& error);
+    void MakeBuffers();
+
+    void Render(RenderWorld& world);
+    void DrawView(const CameraView& view, const RenderSettings& settings, const Light* sun);
+    void SetFog(GLint color, GLint params, GLint cameraPos, const RenderSettings& settings,
+                const Vector3& eye);
+    GpuMesh& Upload(const Mesh& mesh);
+    void DrawMesh(const Mesh& mesh, std::size_t submesh, const Material* m, const Matrix4& model,
+                  float boundsBottom);
+    void DrawRenderers(const CameraView& view, bool transparentPass);
+    void DrawParticles(const CameraView& view);
+    void DrawLabels(const CameraView& view);
+    void LayoutLabel(const TextMesh& label);
+    void StreamGlyphs(const std::vector<GlyphVertex>& vertices);
+    void DrawOverlay();
+    void Sweep();
+    static bool Transparent(const Material* m) {
+        return m && m->HasProperty(Material::kColor) && m->color().a < 0.999f;
+    }
+};
+
+bool GlBackend::Impl::Init(std::string& error) {
+    const bool glesContext = !epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if ((!glesContext && version < 33) || (glesContext && version < 30)) {
+        error = std::string("OpenGL ") + (glesContext ? "ES 3.0" : "3.3") +
+                " is needed, the context has " + std::to_string(version / 10) + "." +
+                std::to_string(version % 10);
+        return false;
+    }
+    switch (config.dialect) {
+        case ShaderDialect::Auto:
+            gles = glesContext;
+            break;
+        case ShaderDialect::Desktop:
+            if (glesContext) {
+                error = "GLSL 3.30 shaders need a desktop OpenGL context";
+                return false;
+            }
+            gles = false;
+            break;
+        case ShaderDialect::Gles:
+            if (!glesContext && !epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) {
+                error = "this desktop OpenGL context does not take GLSL ES 3.00 shaders";
+                return false;
+            }
+            gles = true;
+            break;
+    }
+    const std::string fontPath =
+        config.fontPath.empty() ? std::string(FontAtlas::kDefaultFontPath) : config.fontPath;
+    std::vector<float> sizes = config.fontSizes;
+    if (sizes.empty())
+        sizes.assign(std::begin(FontAtlas::kDefaultSizes), std::end(FontAtlas::kDefaultSizes));
+    if (!font.Load(fontPath, sizes, error))
+        return false;
+    if (!BuildPrograms(error))
+        return false;
+    MakeBuffers();
+    clipAboveId = Material::PropertyToID("_ClipAbove");
+    meshes.reserve(1024);
+    instances.reserve(4096);
+    glyphs.reserve(4096 * 4);
+    overlayVertices.reserve(4096 * 4);
+    canvas = std::make_unique<OverlayCanvas>(font, overlayVertices);
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "OpenGL reported error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+bool GlBackend::Impl::BuildPrograms(std::string& error) {
+    [[maybe_unused]] DriverAllocations driver;
+    lit.id = sh::Build(sh::kLit, gles, error);
+    if (!lit.id)
+        return false;
+    sky.id = sh::Build(sh::kSky, gles, error);
+    if (!sky.id)
+        return false;
+    particle.id = sh::Build(sh::kParticle, gles, error);
+    if (!particle.id)
+        return false;
+    text.id = sh::Build(sh::kText, gles, error);
+    if (!text.id)
+        return false;
+    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    lit.model = loc(lit.id, "uModel");
+    lit.viewProj = loc(lit.id, "uViewProj");
+    lit.normalMatrix = loc(lit.id, "uNormalMatrix");
+    lit.color = loc(lit.id, "uColor");
+    lit.lightDir = loc(lit.id, "uLightDir");
+    lit.lightColor = loc(lit.id, "uLightColor");
+    lit.ambient = loc(lit.id, "uAmbient");
+    lit.plane = loc(lit.id, "uPlane");
+    lit.liquid = loc(lit.id, "uLiquidColor");
+    lit.fogColor = loc(lit.id, "uFogColor");
+    lit.fogParams = loc(lit.id, "uFogParams");
+    lit.cameraPos = loc(lit.id, "uCameraPos");
+    sky.invViewProj = loc(sky.id, "uInvViewProj");
+    sky.tint = loc(sky.id, "uTint");
+    particle.model = loc(particle.id, "uModel");
+    particle.viewProj = loc(particle.id, "uViewProj");
+    particle.cameraRight = loc(particle.id, "uCameraRight");
+    particle.cameraUp = loc(particle.id, "uCameraUp");
+    particle.tint = loc(particle.id, "uTint");
+    particle.fogColor = loc(particle.id, "uFogColor");
+    particle.fogParams = loc(particle.id, "uFogParams");
+    particle.cameraPos = loc(particle.id, "uCameraPos");
+    text.viewProj = loc(text.id, "uViewProj");
+    text.atlas = loc(text.id, "uAtlas");
+    text.fogColor = loc(text.id, "uFogColor");
+    text.fogParams = loc(text.id, "uFogParams");
+    text.cameraPos = loc(text.id, "uCameraPos");
+    return true;
+}
+
+void GlBackend::Impl::MakeBuffers() {
+    [[maybe_unused]] DriverAllocations driver;
+    glGenVertexArrays(1, &emptyVao);
+
+    // The glyph atlas, with a few mip levels so distant labels do not shimmer.
+    glGenTextures(1, &atlas);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width(), font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // Particles: one quad, drawn once per live particle.
+    glGenVertexArrays(1, &particleVao);
+    glBindVertexArray(particleVao);
+    glGenBuffers(1, &cornerVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(sh::kCorner);
+    glVertexAttribPointer(sh::kCorner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &instanceVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    instanceCapacity = 4096 * static_cast<GLsizeiptr>(sizeof(ParticleInstance));
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(sh::kCenterSize);
+    glEnableVertexAttribArray(sh::kInstanceColor);
+    glVertexAttribDivisor(sh::kCenterSize, 1);
+    glVertexAttribDivisor(sh::kInstanceColor, 1);
+
+    // Glyphs and overlay quads: streamed vertices over one static index list of quads.
+    glGenVertexArrays(1, &glyphVao);
+    glBindVertexArray(glyphVao);
+    glGenBuffers(1, &glyphVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, glyphVbo);
+    glyphCapacity = 4096 * 4 * static_cast<GLsizeiptr>(sizeof(GlyphVertex));
+    glBufferData(GL_ARRAY_BUFFER, glyphCapacity, nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(sh::kPosition);
+    glEnableVertexAttribArray(sh::kUv);
+    glEnableVertexAttribArray(sh::kColor);
+    std::vector<std::uint16_t> quadIndices(kQuadsPerBatch * 6);
+    for (std::size_t q = 0; q < kQuadsPerBatch; ++q) {
+        const auto v = static_cast<std::uint16_t>(q * 4);
+        const std::uint16_t six[] = {
+            v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2),
+            v, static_cast<std::uint16_t>(v + 2), static_cast<std::uint16_t>(v + 3)};
+        std::copy(std::begin(six), std::end(six), quadIndices.begin() + static_cast<long>(q * 6));
+    }
+    glGenBuffers(1, &quadIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(quadIndices.size() * sizeof(std::uint16_t)),
+                 quadIndices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+}
+
+void GlBackend::Impl::Release() {
+    for (auto& [key, g] : meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    meshes.clear();
+    const GLuint programs[] = {lit.id, sky.id, particle.id, text.id};
+    for (GLuint p : programs)
+        if (p)
+            glDeleteProgram(p);
+    const GLuint buffers[] = {cornerVbo, instanceVbo, glyphVbo, quadIbo};
+    glDeleteBuffers(4, buffers);
+    const GLuint vaos[] = {emptyVao, particleVao, glyphVao};
+    glDeleteVertexArrays(3, vaos);
+    if (atlas)
+        glDeleteTextures(1, &atlas);
+    if (fbo) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colorRb);
+        glDeleteRenderbuffers(1, &depthRb);
+    }
+}
+
+void GlBackend::Impl::SetFog(GLint color, GLint params, GLint cameraPos,
+                             const RenderSettings& settings, const Vector3& eye) {
+    float mode = 0.0f;
+    if (settings.fog) {
+        switch (settings.fogMode) {
+            case FogMode::Linear:
+                mode = 1.0f;
+                break;
+            case FogMode::Exponential:
+                mode = 2.0f;
+                break;
+            case FogMode::ExponentialSquared:
+                mode = 3.0f;
+                break;
+        }
+    }
+    Uniform(color, settings.fogColor);
+    glUniform4f(params, mode, settings.fogDensity, settings.fogStartDistance,
+                settings.fogEndDistance);
+    Uniform(cameraPos, eye);
+}
+
+GpuMesh& GlBackend::Impl::Upload(const Mesh& mesh) {
+    auto [it, inserted] = meshes.try_emplace(Key(mesh.id()));
+    GpuMesh& g = it->second;
+    if (inserted) {
+        g.id = mesh.id();
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    if (g.uploaded && g.version == mesh.version())
+        return g;
+    const std::size_t n = mesh.vertexCount();
+    const bool hasUv = mesh.uvs().size() == n && n > 0;
+    const bool hasColor = mesh.colors().size() == n && n > 0;
+    // One buffer, one block per attribute: the mesh's own arrays go up without repacking.
+    const auto posBytes = static_cast<GLsizeiptr>(n * sizeof(Vector3));
+    const auto uvBytes = hasUv ? static_cast<GLsizeiptr>(n * sizeof(Vector2)) : 0;
+    const auto colorBytes = hasColor ? static_cast<GLsizeiptr>(n * sizeof(Color)) : 0;
+    const GLsizeiptr total = posBytes * 2 + uvBytes + colorBytes;
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    if (total > g.vboCapacity) {
+        glBufferData(GL_ARRAY_BUFFER, total, nullptr, GL_STATIC_DRAW);
+        g.vboCapacity = total;
+    }
+    GLintptr offset = 0;
+    auto block = [&](GLuint attr, int comps, GLsizeiptr bytes, const void* data) {
+        if (bytes == 0) {
+            glDisableVertexAttribArray(attr);
+            return;
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, data);
+        glEnableVertexAttribArray(attr);
+        glVertexAttribPointer(attr, comps, GL_FLOAT, GL_FALSE, 0,
+                              reinterpret_cast<const void*>(offset));
+        offset += bytes;
+    };
+    block(sh::kPosition, 3, posBytes, mesh.positions().data());
+    block(sh::kNormal, 3, mesh.normals().size() == n ? posBytes : 0, mesh.normals().data());
+    block(sh::kUv, 2, uvBytes, mesh.uvs().data());
+    block(sh::kColor, 4, colorBytes, mesh.colors().data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    const auto indexBytes = static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t));
+    if (indexBytes > g.iboCapacity) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STATIC_DRAW);
+        g.iboCapacity = indexBytes;
+    }
+    if (indexBytes > 0)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, mesh.indices().data());
+    g.version = mesh.version();
+    g.uploaded = true;
+    ++stats.meshUploads;
+    return g;
+}
+
+void GlBackend::Impl::DrawMesh(const Mesh& mesh, std::size_t submesh, const Material* m,
+                               const Matrix4& model, float boundsBottom) {
+    const SubMesh& sub = mesh.submeshes()[submesh];
+    if (sub.indexCount == 0)
+        return;
+    const GpuMesh& g = Upload(mesh);
+    glBindVertexArray(g.vao);
+    Uniform(lit.model, model);
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+    glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    Uniform(lit.color, m && m->HasProperty(Material::kColor) ? m->color() : Color(1.0f));
+    if (m && m->HasProperty(Material::kPlanePosition)) {
+        const Vector4 plane = m->GetVector(Material::kPlanePosition);
+        glUniform4f(lit.plane, 1.0f, boundsBottom + plane.y,
+                    m->GetFloat(clipAboveId) > 0.5f ? 1.0f : 0.0f, 0.0f);
+        Uniform(lit.liquid, m->HasProperty(Material::kTintColor) ? m->GetColor(Material::kTintColor)
+                                                                 : kDefaultLiquid);
+    } else {
+        glUniform4f(lit.plane, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.indexStart) *
+                                                 sizeof(std::uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += sub.indexCount / 3;
+}
+
+void GlBackend::Impl::DrawRenderers(const CameraView& view, bool transparentPass) {
+    for (Renderer* r : view.renderers) {
+        switch (r->kind()) {
+            case RendererKind::Mesh: {
+                const auto* mr = static_cast<const MeshRenderer*>(r);
+                const Mesh* mesh = mr->mesh();
+                if (!mesh || mesh->submeshCount() == 0)
+                    break;
+                const std::size_t materials = mr->materialCount();
+                float bottom = 0.0f;
+                bool boundsKnown = false;
+                for (std::size_t i = 0; i < mesh->submeshCount(); ++i) {
+                    // Extra submeshes reuse the last material, as authored lists often run short.
+                    const Material* m =
+                        materials ? mr->sharedMaterial(std::min(i, materials - 1)) : nullptr;
+                    if (Transparent(m) != transparentPass)
+                        continue;
+                    if (m && m->HasProperty(Material::kPlanePosition) && !boundsKnown) {
+                        bottom = mr->bounds().min().y;
+                        boundsKnown = true;
+                    }
+                    DrawMesh(*mesh, i, m, mr->transform()->localToWorld(), bottom);
+                }
+                break;
+            }
+            case RendererKind::SkinnedMesh: {
+                const auto* sk = static_cast<const SkinnedMeshRenderer*>(r);
+                for (std::size_t p = 0; p < sk->parts.size(); ++p) {
+                    const SkinnedMeshPart& part = sk->parts[p];
+                    if (!part.mesh)
+                        continue;
+                    const Material* m = sk->sharedMaterial(
+                        static_cast<std::size_t>(std::max(part.materialIndex, 0)));
+                    if (Transparent(m) != transparentPass)
+                        continue;
+                    const float bottom =
+                        m && m->HasProperty(Material::kPlanePosition) ? sk->bounds().min().y : 0.0f;
+                    for (std::size_t i = 0; i < part.mesh->submeshCount(); ++i)
+                        DrawMesh(*part.mesh, i, m, sk->PartMatrix(p), bottom);
+                }
+                break;
+            }
+            case RendererKind::Text:
+                break;  // drawn with the other labels
+        }
+    }
+}
+
+void GlBackend::Impl::DrawParticles(const CameraView& view) {
+    if (view.particleSystems.empty())
+        return;
+    instances.clear();
+    for (const ParticleSystem* ps : view.particleSystems) {
+        for (const Particle& p : ps->particles()) {
+            // Fade out over the last third of the life instead of popping.
+            const float left = p.lifetime > 0.0f ? (p.lifetime - p.age) / p.lifetime : 0.0f;
+            const float fade = math::Clamp01(left * 3.0f);
+            instances.push_back({p.position.x, p.position.y, p.position.z, p.size, p.color.r,
+                                 p.color.g, p.color.b, p.color.a * fade});
+        }
+    }
+    if (instances.empty())
+        return;
+    const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(ParticleInstance));
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    if (bytes > instanceCapacity) {
+        instanceCapacity = std::max(bytes, instanceCapacity * 2);
+    }
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+
+    const Transform* camT = view.camera->transform();
+    glUseProgram(particle.id);
+    Uniform(particle.viewProj, view.viewProjection);
+    Uniform(particle.cameraRight, camT->rotation() * math::kRight);
+    Uniform(particle.cameraUp, camT->rotation() * math::kUp);
+    std::size_t first = 0;
+    for (const ParticleSystem* ps : view.particleSystems) {
+        const auto count = static_cast<std::size_t>(ps->particleCount());
+        if (count == 0)
+            continue;
+        const Matrix4 model = ps->simulationSpace == ParticleSimulationSpace::Local
+                                  ? ps->transform()->localToWorld()
+                                  : Matrix4(1.0f);
+        Uniform(particle.model, model);
+        Color tint(1.0f);
+        if (const Material* m = ps->material.get()) {
+            if (m->HasProperty(Material::kTintColor))
+                tint = m->GetColor(Material::kTintColor);
+            else if (m->HasProperty(Material::kColor))
+                tint = m->color();
+        }
+        Uniform(particle.tint, tint);
+        const auto base = static_cast<std::uintptr_t>(first * sizeof(ParticleInstance));
+        glVertexAttribPointer(sh::kCenterSize, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              reinterpret_cast<const void*>(base));
+        glVertexAttribPointer(sh::kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              reinterpret_cast<const void*>(base + 4 * sizeof(float)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+        stats.particles += static_cast<int>(count);
+        first += count;
+    }
+}
+
+void GlBackend::Impl::LayoutLabel(const TextMesh& label) {
+    const std::string_view t = label.text;
+    if (t.empty() || label.characterSize <= 0.0f)
+        return;
+    const int size = font.largest();
+    const float s = label.characterSize / font.lineHeight(size);
+    const float advance = label.characterSize * label.lineSpacing;
+    const int lines = label.lineCount();
+    float widest = 0.0f;
+    for (std::size_t start = 0;;) {
+        widest = std::max(widest, font.LineWidth(size, t.substr(start)) * s);
+        const std::size_t nl = t.find('\n', start);
+        if (nl == std::string_view::npos)
+            break;
+        start = nl + 1;
+    }
+    // The anchor point sits at the local origin, as TextMesh's bounds have it.
+    const int a = static_cast<int>(label.anchor);
+    const int column = a % 3, row = a / 3;
+    const float left = -widest * 0.5f * static_cast<float>(column);
+    const float top = static_cast<float>(lines) * advance * 0.5f * static_cast<float>(row);
+    const Matrix4& m = label.transform()->localToWorld();
+    const Color& c = label.color;
+    const std::uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), al = Byte(c.a);
+    float baseline = top - font.ascent(size) * s;
+    for (std::size_t start = 0; start <= t.size();) {
+        const std::string_view line = t.substr(start);
+        const float lw = font.LineWidth(size, line) * s;
+        float x = left;
+        if (label.alignment == TextAlignment::Center)
+            x += (widest - lw) * 0.5f;
+        else if (label.alignment == TextAlignment::Right)
+            x += widest - lw;
+        std::size_t pos = 0;
+        bool broke = false;
+        while (pos < line.size()) {
+            const char32_t cp = utf8::Next(line, pos);
+            if (cp == U'\n') {
+                broke = true;
+                break;
+            }
+            const Glyph& gl = font.glyph(size, cp);
+            if (gl.x1 > gl.x0) {
+                const float x0 = x + gl.x0 * s, x1 = x + gl.x1 * s;
+                const float y0 = baseline + gl.y0 * s, y1 = baseline + gl.y1 * s;
+                const Vector3 p00 = Vector3(m * Vector4(x0, y0, 0, 1));
+                const Vector3 p10 = Vector3(m * Vector4(x1, y0, 0, 1));
+                const Vector3 p11 = Vector3(m * Vector4(x1, y1, 0, 1));
+                const Vector3 p01 = Vector3(m * Vector4(x0, y1, 0, 1));
+                glyphs.push_back({p00.x, p00.y, p00.z, gl.u0, gl.v0, r, g, b, al});
+                glyphs.push_back({p10.x, p10.y, p10.z, gl.u1, gl.v0, r, g, b, al});
+                glyphs.push_back({p11.x, p11.y, p11.z, gl.u1, gl.v1, r, g, b, al});
+                glyphs.push_back({p01.x, p01.y, p01.z, gl.u0, gl.v1, r, g, b, al});
+            }
+            x += gl.advance * s;
+        }
+        if (!broke)
+            break;
+        start += pos;
+        baseline -= advance;
+    }
+}
+
+void GlBackend::Impl::StreamGlyphs(const std::vector<GlyphVertex>& vertices) {
+    glBindVertexArray(glyphVao);
+    glBindBuffer(GL_ARRAY_BUFFER, glyphVbo);
+    const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(GlyphVertex));
+    if (bytes > glyphCapacity)
+        glyphCapacity = std::max(bytes, glyphCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, glyphCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    const std::size_t quads = vertices.size() / 4;
+    for (std::size_t q = 0; q < quads; q += kQuadsPerBatch) {
+        // No base-vertex draws in GLES 3.0: point the attributes at the batch instead.
+        const auto base = static_cast<std::uintptr_t>(q * 4 * sizeof(GlyphVertex));
+        glVertexAttribPointer(sh::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(GlyphVertex),
+                              reinterpret_cast<const void*>(base));
+        glVertexAttribPointer(sh::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(GlyphVertex),
+                              reinterpret_cast<const void*>(base + 3 * sizeof(float)));
+        glVertexAttribPointer(sh::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlyphVertex),
+                              reinterpret_cast<const void*>(base + 5 * sizeof(float)));
+        const std::size_t n = std::min(kQuadsPerBatch, quads - q);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += n * 2;
+    }
+}
+
+void GlBackend::Impl::DrawLabels(const CameraView& view) {
+    glyphs.clear();
+    for (Renderer* r : view.renderers)
+        if (r->kind() == RendererKind::Text)
+            LayoutLabel(*static_cast<const TextMesh*>(r));
+    if (glyphs.empty())
+        return;
+    glUseProgram(text.id);
+    Uniform(text.viewProj, view.viewProjection);
+    glUniform1i(text.atlas, 0);
+    stats.glyphs += static_cast<int>(glyphs.size() / 4);
+    StreamGlyphs(glyphs);
+}
+
+void GlBackend::Impl::DrawView(const CameraView& view, const RenderSettings& settings,
+                               const Light* sun) {
+    const Camera& cam = *view.camera;
+    const Vector3 eye = cam.transform()->position();
+    glDepthMask(GL_TRUE);
+    switch (cam.clearFlags) {
+        case CameraClearFlags::Skybox:
+            if (settings.skybox) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                const Material& skyMat = *settings.skybox;
+                glUseProgram(sky.id);
+                Uniform(sky.invViewProj, glm::inverse(view.viewProjection));
+                Uniform(sky.tint, skyMat.HasProperty(Material::kTintColor)
+                                      ? skyMat.GetColor(Material::kTintColor)
+                                      : cam.backgroundColor);
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_CULL_FACE);
+                glDisable(GL_BLEND);
+                glBindVertexArray(emptyVao);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                glEnable(GL_DEPTH_TEST);
+                ++stats.drawCalls;
+                break;
+            }
+            [[fallthrough]];
+        case CameraClearFlags::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    glUseProgram(lit.id);
+    Uniform(lit.viewProj, view.viewProjection);
+    if (sun) {
+        Uniform(lit.lightDir, -math::Normalized(sun->direction()));
+        Uniform(lit.lightColor, Vector3(sun->color) * sun->intensity);
+    } else {
+        Uniform(lit.lightDir, math::kUp);
+        Uniform(lit.lightColor, Vector3(0.0f));
+    }
+    Uniform(lit.ambient, Vector3(settings.ambientLight));
+    SetFog(lit.fogColor, lit.fogParams, lit.cameraPos, settings, eye);
+
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    DrawRenderers(view, false);
+
+    // Blended things read depth but leave it alone.
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    DrawRenderers(view, true);
+    glDisable(GL_CULL_FACE);
+    if (!view.particleSystems.empty()) {
+        glUseProgram(particle.id);
+        SetFog(particle.fogColor, particle.fogParams, particle.cameraPos, settings, eye);
+        DrawParticles(view);
+    }
+    glUseProgram(text.id);
+    SetFog(text.fogColor, text.fogParams, text.cameraPos, settings, eye);
+    DrawLabels(view);
+    glDepthMask(GL_TRUE);
+}
+
+void GlBackend::Impl::DrawOverlay() {
+    if (!overlay)
+        return;
+    overlayVertices.clear();
+    canvas->quads = 0;
+    canvas->Begin(width, height);
+    overlay->Paint(*canvas);
+    stats.overlayQuads = canvas->quads;
+    if (overlayVertices.empty())
+        return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glUseProgram(text.id);
+    Uniform(text.viewProj, glm::ortho(0.0f, static_cast<float>(width), 0.0f,
+                                      static_cast<float>(height), -1.0f, 1.0f));
+    glUniform1i(text.atlas, 0);
+    glUniform4f(text.fogParams, 0.0f, 0.0f, 0.0f, 0.0f);
+    StreamGlyphs(overlayVertices);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlBackend::Impl::Sweep() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (Object::Resolve(it->second.id)) {
+            ++it;
+            continue;
+        }
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        it = meshes.erase(it);
+    }
+}
+
+void GlBackend::Impl::Render(RenderWorld& world) {
+    Engine& eng = world.engine();
+    stats = GlFrameStats{};
+    stats.frame = eng.frameCount();
+    if (!drawing)
+        return;
+    stats.drawn = true;
+    stats.cameras = static_cast<int>(world.views().size());
+    if (offscreen) {
+        width = fboWidth;
+        height = fboHeight;
+    } else {
+        width = std::max(eng.screenWidth(), 1);
+        height = std::max(eng.screenHeight(), 1);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo : 0);
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // see mesh.h: front faces run clockwise on screen
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glVertexAttrib4f(sh::kColor, 1.0f, 1.0f, 1.0f, 1.0f);  // meshes without vertex colours
+
+    const auto views = world.views();
+    const bool firstClearsColor =
+        !views.empty() && (views[0].camera->clearFlags == CameraClearFlags::Skybox ||
+                           views[0].camera->clearFlags == CameraClearFlags::SolidColor);
+    if (!firstClearsColor) {
+        const Color& c = config.emptyColor;
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    const RenderSettings& settings = eng.Extension<RenderSettings>();
+    const Light* sun = world.sun();
+    for (const CameraView& view : views)
+        DrawView(view, settings, sun);
+    DrawOverlay();
+    glBindVertexArray(0);
+    if (++framesDrawn % kSweepFrames == 0)
+        Sweep();
+}
+
+// --- GlBackend ----------------------------------------------------------------------------------
+
+GlBackend::GlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlBackend::~GlBackend() = default;
+
+std::unique_ptr<GlBackend> GlBackend::Create(const GlBackendConfig& config, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->config = config;
+    if (!impl->Init(error))
+        return nullptr;
+    return std::unique_ptr<GlBackend>(new GlBackend(std::move(impl)));
+}
+
+void GlBackend::RenderFrame(RenderWorld& world) {
+    impl_->Render(world);
+}
+
+void GlBackend::RenderToWindow() {
+    impl_->offscreen = false;
+}
+
+bool GlBackend::RenderOffscreen(int width, int height) {
+    Impl& d = *impl_;
+    if (width <= 0 || height <= 0) {
+        Log::Error("offscreen target of " + std::to_string(width) + "x" + std::to_string(height) +
+                   " pixels");
+        return false;
+    }
+    if (!d.fbo) {
+        glGenFramebuffers(1, &d.fbo);
+        glGenRenderbuffers(1, &d.colorRb);
+        glGenRenderbuffers(1, &d.depthRb);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, d.colorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.depthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.colorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              d.depthRb);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("the driver refuses an offscreen framebuffer of " + std::to_string(width) + "x" +
+                   std::to_string(height) + " (status " + std::to_string(status) + ")");
+        d.offscreen = false;
+        return false;
+    }
+    d.fboWidth = width;
+    d.fboHeight = height;
+    d.offscreen = true;
+    return true;
+}
+
+bool GlBackend::offscreen() const {
+    return impl_->offscreen;
+}
+int GlBackend::targetWidth() const {
+    return impl_->width;
+}
+int GlBackend::targetHeight() const {
+    return impl_->height;
+}
+
+bool GlBackend::ReadPixels(std::vector<std::uint8_t>& out, int& width, int& height) {
+    Impl& d = *impl_;
+    width = d.width;
+    height = d.height;
+    if (width <= 0 || height <= 0)
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.offscreen ? d.fbo : 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    out.resize(row * static_cast<std::size_t>(height));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom-up; images top-down.
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height) / 2; ++y) {
+        auto a = out.begin() + static_cast<long>(y * row);
+        auto b = out.begin() + static_cast<long>((static_cast<std::size_t>(height) - 1 - y) * row);
+        std::swap_ranges(a, a + static_cast<long>(row), b);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlBackend::SaveScreenshot(const std::string& path, std::string& error) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t>& px = impl_->readback;
+    if (!ReadPixels(px, w, h)) {
+        error = "cannot read the frame back from the GPU";
+        return false;
+    }
+    // Opaque RGB: packed in place over the RGBA rows.
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    for (std::size_t i = 0; i < n; ++i) {
+        px[i * 3 + 0] = px[i * 4 + 0];
+        px[i * 3 + 1] = px[i * 4 + 1];
+        px[i * 3 + 2] = px[i * 4 + 2];
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 3, px.data(), w * 3)) {
+        error = "cannot write the screenshot '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+void GlBackend::Finish() {
+    glFinish();
+}
+
+void GlBackend::SetDrawing(bool on) {
+    impl_->drawing = on;
+}
+
+bool GlBackend::drawing() const {
+    return impl_->drawing;
+}
+
+void GlBackend::SetOverlay(OverlayPainter* overlay) {
+    impl_->overlay = overlay;
+}
+
+const GlFrameStats& GlBackend::lastFrame() const {
+    return impl_->stats;
+}
+
+const FontAtlas& GlBackend::font() const {
+    return impl_->font;
+}
+
+bool GlBackend::glesShaders() const {
+    return impl_->gles;
+}
+
+std::string GlBackend::DriverInfo() const {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("unknown");
+    };
+    return str(GL_VERSION) + ", " + str(GL_RENDERER);
+}
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include "engine/gl/gl_shaders.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine::glshaders {
+namespace {
+
+// Fog as RenderSettings::FogFactor computes it: x mode (0 off, 1 linear, 2 exp, 3 exp2),
+// y density, z start, w end.
+constexpr const char* kFog = R"(
+uniform vec4 uFogColor;
+uniform vec4 uFogParams;
+uniform vec3 uCameraPos;
+float FogFactor(float d) {
+    if (uFogParams.x < 0.5) return 1.0;
+    d = max(d, 0.0);
+    if (uFogParams.x < 1.5) {
+        float range = uFogParams.w - uFogParams.z;
+        if (range <= 0.0) return d < uFogParams.z ? 1.0 : 0.0;
+        return clamp((uFogParams.w - d) / range, 0.0, 1.0);
+    }
+    if (uFogParams.x < 2.5) return clamp(exp(-uFogParams.y * d), 0.0, 1.0);
+    float x = uFogParams.y * d;
+    return clamp(exp(-x * x), 0.0, 1.0);
+}
+vec3 ApplyFog(vec3 color, vec3 worldPos) {
+    return mix(uFogColor.rgb, color, FogFactor(length(worldPos - uCameraPos)));
+}
+)";
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// uPlane: x 1 for a liquid container, y the fill plane's world height, z 1 to discard above it.
+constexpr const char* kLitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec4 uPlane;
+uniform vec4 uLiquidColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor;
+    if (uPlane.x > 0.5) {
+        float above = vWorldPos.y - uPlane.y;
+        if (above > 0.0) {
+            if (uPlane.z > 0.5) discard;
+        } else {
+            base.rgb = uLiquidColor.rgb * vColor.rgb;
+            // A lighter rim where the surface meets the wall makes the level easy to read.
+            base.rgb = mix(base.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.08, -above)));
+        }
+    }
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uLightDir), 0.0);
+    vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
+    fragColor = vec4(ApplyFog(lit, vWorldPos), base.a);
+}
+)";
+
+// A full-screen triangle at the far plane; the view ray of each pixel picks the gradient.
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec4 uTint;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    // The horizon is the tint itself (the fog colour matches it), deepening towards the zenith.
+    vec3 zenith = uTint.rgb * vec3(0.62, 0.74, 0.92);
+    vec3 color = mix(uTint.rgb, zenith, smoothstep(0.0, 0.75, dir.y));
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorldPos;
+void main() {
+    vec3 center = (uModel * vec4(aCenterSize.xyz, 1.0)).xyz;
+    vec3 world = center + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCenterSize.w;
+    vUv = aCorner * 2.0;
+    vColor = aColor;
+    vWorldPos = world;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorldPos;
+uniform vec4 uTint;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = length(vUv);
+    float a = (1.0 - smoothstep(0.55, 1.0, r)) * vColor.a * uTint.a;
+    if (a < 0.004) discard;
+    fragColor = vec4(ApplyFog(vColor.rgb * uTint.rgb, vWorldPos), a);
+}
+)";
+
+// Glyphs and overlay quads. A u below 0 marks a solid quad (no atlas lookup).
+constexpr const char* kTextVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorldPos;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorldPos = aPosition;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kTextFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorldPos;
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float coverage = vUv.x < 0.0 ? 1.0 : texture(uAtlas, vUv).r;
+    float a = coverage * vColor.a;
+    if (a < 0.004) discard;
+    fragColor = vec4(ApplyFog(vColor.rgb, vWorldPos), a);
+}
+)";
+
+GLuint Compile(GLenum stage, const char* name, const char* const* parts, GLsizei count,
+               std::string& error) {
+    const GLuint s = glCreateShader(stage);
+    glShaderSource(s, count, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(std::max(len, 1)));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        error = std::string("shader '") + name + "' (" +
+                (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                ") does not compile: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+const Sources kLit{"lit", kLitVertex, kLitFragment};
+const Sources kSky{"sky", kSkyVertex, kSkyFragment};
+const Sources kParticle{"particle", kParticleVertex, kParticleFragment};
+const Sources kText{"text", kTextVertex, kTextFragment};
+
+const char* Prefix(bool gles) {
+    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                : "#version 330 core\n";
+}
+
+GLuint Build(const Sources& src, bool gles, std::string& error) {
+    const char* vs[] = {Prefix(gles), src.vertex};
+    const char* fs[] = {Prefix(gles), kFog, src.fragment};
+    const GLuint v = Compile(GL_VERTEX_SHADER, src.name, vs, 2, error);
+    if (!v)
+        return 0;
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, src.name, fs, 3, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(std::max(len, 1)));
+        glGetProgramInfoLog(p, len, nullptr, log.data());
+        error = std::string("shader '") + src.name + "' does not link: " + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace engine::glshaders

@@ -1,0 +1,425 @@
+// The GL backend drawing real frames into an offscreen framebuffer on Mesa's software renderer
+// (SDL's offscreen video driver, no display needed), checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/gl/font_atlas.h"
+#include "engine/gl/gl_backend.h"
+#include "engine/gl/screenshot_recorder.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_world.h"
+#include "engine/render/text_mesh.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 320;
+const Color kSky{0.30f, 0.50f, 0.90f, 1.0f};
+const Color kFog{0.85f, 0.80f, 0.40f, 1.0f};
+const Color kRed{0.95f, 0.05f, 0.05f, 1.0f};
+
+float Distance(const Color& a, const Color& b) {
+    return glm::length(Vector3(a) - Vector3(b));
+}
+
+class GlRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The program's own choice for headless rendering; a driver set from outside wins.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowConfig wc;
+        wc.width = 64;
+        wc.height = 64;
+        wc.vsync = false;
+        wc.resizable = false;
+        window_ = Window::Open(wc, contextError_).release();
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override { Start({}); }
+    void Start(const GlBackendConfig& config) {
+        ASSERT_NE(window_, nullptr)
+            << "no OpenGL context with SDL_VIDEODRIVER=" << std::getenv("SDL_VIDEODRIVER")
+            << " (Mesa's libgl1-mesa-dri is needed): " << contextError_;
+        Log::SetConsole(false);
+        eng = std::make_unique<Engine>();
+        eng->SetScreenSize(kWidth, kHeight);
+        std::string error;
+        auto backend = GlBackend::Create(config, error);
+        ASSERT_TRUE(backend) << error;
+        gl = backend.get();
+        ASSERT_TRUE(gl->RenderOffscreen(kWidth, kHeight));
+        RenderWorld::Of(*eng).SetBackend(std::move(backend));
+    }
+    void TearDown() override {
+        eng.reset();
+        Log::SetConsole(true);
+    }
+
+    Camera* AddCamera(const Vector3& pos, const Vector3& target) {
+        GameObject* go = eng->CreateGameObject("Main Camera");
+        go->SetTag("MainCamera");
+        go->transform()->SetLocalPosition(pos);
+        go->transform()->LookAt(target);
+        Camera* cam = go->AddComponent<Camera>();
+        cam->farClipPlane = 200.0f;
+        return cam;
+    }
+
+    // Sky, sun and fog of the small test world.
+    void AddWorld(bool fog) {
+        RenderSettings& rs = eng->Extension<RenderSettings>();
+        rs.skybox = std::make_shared<Material>("Skybox");
+        rs.skybox->SetColor(Material::kTintColor, kSky);
+        rs.fog = fog;
+        rs.fogMode = FogMode::Linear;
+        rs.fogStartDistance = 15.0f;
+        rs.fogEndDistance = 70.0f;
+        rs.fogColor = kFog;
+        rs.ambientLight = Color(0.45f, 0.45f, 0.45f, 1.0f);
+        GameObject* sun = eng->CreateGameObject("Sun");
+        sun->transform()->SetLocalRotation(math::Euler(40.0f, 20.0f, 0.0f));
+        sun->AddComponent<Light>()->intensity = 0.8f;
+    }
+
+    MeshRenderer* AddPrimitive(PrimitiveType type, const Vector3& pos, const Color& color,
+                               const Vector3& scale = Vector3(1.0f)) {
+        GameObject* go = RenderWorld::Of(*eng).CreatePrimitive(type);
+        go->transform()->SetLocalPosition(pos);
+        go->transform()->SetLocalScale(scale);
+        auto* mr = go->GetComponent<MeshRenderer>();
+        mr->materials[0] = std::make_shared<Material>("Standard");
+        mr->materials[0]->SetColor(color);
+        return mr;
+    }
+
+    void Render() {
+        eng->Step();
+        int w = 0, h = 0;
+        ASSERT_TRUE(gl->ReadPixels(pixels, w, h));
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+    }
+
+    // The colour at a screen point (pixels, origin bottom-left, as Camera gives them).
+    Color At(const Vector3& screen) const {
+        return At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+    Color At(int x, int y) const {
+        x = std::clamp(x, 0, kWidth - 1);
+        y = std::clamp(y, 0, kHeight - 1);
+        const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+        return Color(pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f,
+                     pixels[i + 3] / 255.0f);
+    }
+    Color AtWorld(const Camera& cam, const Vector3& world) const {
+        return At(cam.WorldToScreenPoint(world));
+    }
+    // Pixels in a screen box whose colour is within `tolerance` of `c`.
+    int CountNear(const Color& c, float tolerance, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x)
+                n += Distance(At(x, y), c) < tolerance;
+        return n;
+    }
+
+    static inline Window* window_ = nullptr;
+    static inline std::string contextError_;
+    std::unique_ptr<Engine> eng;
+    GlBackend* gl = nullptr;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(GlRenderTest, LitBoxOverSkyAndFarBoxFogged) {
+    AddWorld(true);
+    Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
+    AddPrimitive(PrimitiveType::Box, Vector3(0, 1, 0), kRed, Vector3(2.0f));
+    // Same material colour, far away and large enough to cover pixels.
+    AddPrimitive(PrimitiveType::Box, Vector3(-14, 6, 55), kRed, Vector3(8.0f));
+    Render();
+
+    const Color box = AtWorld(*cam, Vector3(0, 1, -1.0f));  // centre of the front face
+    EXPECT_GT(box.r, 0.45f) << "box " << box.r << " " << box.g << " " << box.b;
+    EXPECT_GT(box.r, box.g + 0.3f);
+    EXPECT_GT(box.r, box.b + 0.3f);
+
+    const Color sky = At(kWidth - 4, kHeight - 4);
+    EXPECT_GT(Distance(sky, box), 0.5f);
+    EXPECT_GT(sky.b, sky.r) << "the sky takes the blue tint";
+
+    // Linear fog from 15 to 70: the far box (about 61 units away) keeps under a fifth of its red.
+    const Color far = AtWorld(*cam, Vector3(-14, 6, 51));
+    EXPECT_LT(Distance(far, kFog), 0.25f) << far.r << " " << far.g << " " << far.b;
+    EXPECT_LT(Distance(far, kFog), Distance(box, kFog) - 0.3f);
+}
+
+// The phone dialect: the same programs built as GLSL ES 3.00 (Mesa's desktop context takes them)
+// draw the same picture.
+TEST_F(GlRenderTest, GlesShadersDrawTheSameFrame) {
+    auto scene = [this] {
+        AddWorld(true);
+        Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
+        MeshRenderer* box = AddPrimitive(PrimitiveType::Box, Vector3(0, 1, 0), kRed, Vector3(2.0f));
+        box->material(0)->SetVector(Material::kPlanePosition, Vector4(0, 1.0f, 0, 0));
+        GameObject* go = eng->CreateGameObject("Label");
+        go->transform()->SetLocalPosition(Vector3(0, 3.2f, 0));
+        go->AddComponent<TextMesh>()->SetText("LEVEL 3");
+        return cam;
+    };
+    scene();
+    Render();
+    const std::vector<std::uint8_t> desktop = pixels;
+
+    eng.reset();
+    GlBackendConfig config;
+    config.dialect = ShaderDialect::Gles;
+    Start(config);
+    ASSERT_TRUE(gl->glesShaders());
+    Camera* cam = scene();
+    Render();
+    ASSERT_EQ(pixels.size(), desktop.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        differing += std::abs(int(pixels[i]) - int(desktop[i])) > 8;
+    EXPECT_LT(differing, 50);
+    // Below the fill plane the liquid's default paint colour, above it the red shell.
+    const Color low = AtWorld(*cam, Vector3(0, 0.5f, -1.0f));
+    const Color high = AtWorld(*cam, Vector3(0, 1.5f, -1.0f));
+    EXPECT_GT(low.b, 0.3f);
+    EXPECT_LT(high.b, 0.2f);
+    EXPECT_GT(high.r, 0.5f);
+}
+
+TEST_F(GlRenderTest, FogOffLeavesFarBoxItsColour) {
+    AddWorld(false);
+    Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
+    AddPrimitive(PrimitiveType::Box, Vector3(-14, 6, 55), kRed, Vector3(8.0f));
+    Render();
+    const Color far = AtWorld(*cam, Vector3(-14, 6, 51));
+    EXPECT_GT(far.r, far.g + 0.3f) << far.r << " " << far.g << " " << far.b;
+}
+
+TEST_F(GlRenderTest, LiquidFillsTowerUpToPlanePositionAndRises) {
+    AddWorld(false);
+    Camera* cam = AddCamera(Vector3(0, 3, -9), Vector3(0, 3, 0));
+    // A cylinder 2 tall scaled to 6: world bounds from y 0 to 6.
+    MeshRenderer* tower = AddPrimitive(PrimitiveType::Cylinder, Vector3(0, 3, 0),
+                                       Color(0.8f, 0.8f, 0.8f, 1.0f), Vector3(2.0f, 3.0f, 2.0f));
+    Material* liquid = tower->material(0);
+    const Color paint{0.1f, 0.9f, 0.15f, 1.0f};
+    liquid->SetColor(Material::kTintColor, paint);
+    liquid->SetVector(Material::kPlanePosition, Vector4(0, 2.0f, 0, 0));
+    Render();
+
+    const Vector3 low(0, 1.0f, -1.0f), high(0, 4.0f, -1.0f);  // on the front of the wall
+    const Color lowC = AtWorld(*cam, low), highC = AtWorld(*cam, high);
+    EXPECT_GT(lowC.g, lowC.r + 0.3f) << "below the plane the paint shows";
+    EXPECT_LT(std::abs(highC.r - highC.g), 0.1f) << "above it the grey shell";
+
+    liquid->SetVector(Material::kPlanePosition, Vector4(0, 5.0f, 0, 0));
+    Render();
+    const Color risen = AtWorld(*cam, high);
+    EXPECT_GT(risen.g, risen.r + 0.3f) << "the liquid rose past y = 4";
+
+    // Clipping mode: above the plane nothing is drawn and the sky shows through.
+    liquid->SetFloat("_ClipAbove", 1.0f);
+    liquid->SetVector(Material::kPlanePosition, Vector4(0, 2.0f, 0, 0));
+    Render();
+    const Color clipped = AtWorld(*cam, high);
+    EXPECT_GT(clipped.b, clipped.r + 0.2f) << clipped.r << " " << clipped.g << " " << clipped.b;
+    EXPECT_GT(AtWorld(*cam, low).g, 0.5f);
+}
+
+TEST_F(GlRenderTest, TextLabelDrawsGlyphPixels) {
+    AddWorld(false);
+    Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 2, 0));
+    GameObject* go = eng->CreateGameObject("Label");
+    go->transform()->SetLocalPosition(Vector3(0, 2, 0));
+    auto* label = go->AddComponent<TextMesh>();
+    label->SetText("WAIT\nHERE");
+    label->characterSize = 1.2f;
+    label->alignment = TextAlignment::Center;
+    const Color yellow{1.0f, 0.95f, 0.0f, 1.0f};
+    label->SetColor(yellow);
+    Render();
+
+    const Vector3 c = cam->WorldToScreenPoint(Vector3(0, 2, 0));
+    const int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
+    const int lit = CountNear(yellow, 0.25f, x - 60, y - 50, x + 60, y + 50);
+    EXPECT_GT(lit, 150) << "glyph pixels around the label";
+    EXPECT_EQ(CountNear(yellow, 0.25f, 0, 0, 30, 30), 0) << "nothing far from it";
+    EXPECT_GT(gl->lastFrame().glyphs, 7);
+
+    // Some pixels are only partly covered: glyph edges blend with the sky, not hard blocks.
+    int blended = 0;
+    for (int yy = y - 50; yy < y + 50; ++yy)
+        for (int xx = x - 60; xx < x + 60; ++xx) {
+            const Color p = At(xx, yy);
+            blended += Distance(p, yellow) > 0.25f && p.r > 0.45f;
+        }
+    EXPECT_GT(blended, 10);
+}
+
+TEST_F(GlRenderTest, FrontFacesRunClockwiseBackFacesAreCulled) {
+    AddWorld(false);
+    // A plane faces +Y: seen from above it shows, from below it is culled.
+    AddPrimitive(PrimitiveType::Plane, Vector3(0, 0, 0), kRed);
+    Camera* cam = AddCamera(Vector3(0, 6, -6), Vector3(0, 0, 0));
+    Render();
+    EXPECT_GT(AtWorld(*cam, Vector3(0, 0, 0)).r, 0.5f);
+
+    cam->transform()->SetLocalPosition(Vector3(0, -6, -6));
+    cam->transform()->LookAt(Vector3(0, 0, 0));
+    Render();
+    const Color under = AtWorld(*cam, Vector3(0, 0, 0));
+    EXPECT_LT(under.r, under.b) << "the back of the plane is not drawn";
+}
+
+TEST_F(GlRenderTest, ParticlesDrawAsQuads) {
+    AddWorld(false);
+    Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 2, 0));
+    GameObject* fx = eng->CreateGameObject("fx");
+    fx->transform()->SetLocalPosition(Vector3(0, 2, 0));
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->startSpeed = 0.0f;
+    ps->startSize = 1.5f;
+    ps->shapeRadius = 0.01f;
+    ps->rateOverTime = 0.0f;
+    ps->startColor = Color(1.0f, 0.0f, 1.0f, 1.0f);
+    ps->Emit(5);
+    Render();
+    EXPECT_GT(gl->lastFrame().particles, 0);
+    const Color centre = AtWorld(*cam, Vector3(0, 2, 0));
+    EXPECT_GT(centre.r, 0.8f);
+    EXPECT_GT(centre.b, 0.8f);
+    EXPECT_LT(centre.g, 0.2f);
+}
+
+TEST_F(GlRenderTest, MeshesUploadOncePerVersion) {
+    AddWorld(false);
+    AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
+    auto mesh = std::make_shared<Mesh>("strip");
+    MeshBuilder::Box(*mesh, Vector3(1.0f));
+    for (int i = 0; i < 3; ++i) {
+        GameObject* go = eng->CreateGameObject("box");
+        go->transform()->SetLocalPosition(Vector3(static_cast<float>(i) - 1.0f, 1, 0));
+        go->AddComponent<MeshFilter>()->mesh = mesh;
+        go->AddComponent<MeshRenderer>()->materials.push_back(
+            RenderWorld::Of(*eng).defaultMaterial());
+    }
+    Render();
+    EXPECT_EQ(gl->lastFrame().meshUploads, 1) << "one shared mesh, one upload";
+    EXPECT_EQ(gl->lastFrame().drawCalls, 4);  // sky and three boxes
+    Render();
+    EXPECT_EQ(gl->lastFrame().meshUploads, 0);
+    MeshBuilder::Box(*mesh, Vector3(2.0f));
+    Render();
+    EXPECT_EQ(gl->lastFrame().meshUploads, 1);
+}
+
+TEST_F(GlRenderTest, OverlayPaintsRectsAndTextOnTop) {
+    AddWorld(false);
+    AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
+    AddPrimitive(PrimitiveType::Box, Vector3(0, 1, 0), kRed, Vector3(6.0f));  // fills the view
+    struct Painter : OverlayPainter {
+        Vector2 size{0.0f};
+        void Paint(Canvas2D& c) override {
+            c.FillRect(Vector2(0, 0), Vector2(40, 30), Color(0, 1, 0, 1));
+            c.DrawText("Level 12", Vector2(120, 200), 40.0f, Color(1, 1, 1, 1),
+                       TextAlignment::Center);
+            size = c.MeasureText("Level 12", 40.0f);
+        }
+    } painter;
+    gl->SetOverlay(&painter);
+    Render();
+    EXPECT_LT(Distance(At(10, 10), Color(0, 1, 0, 1)), 0.05f);
+    EXPECT_GT(At(60, 10).r, 0.6f) << "outside the rect the scene shows";
+    EXPECT_GT(CountNear(Color(1, 1, 1, 1), 0.2f, 40, 185, 200, 240), 60);
+    EXPECT_GT(painter.size.x, 80.0f);
+    EXPECT_LT(painter.size.x, 220.0f);
+    EXPECT_NEAR(painter.size.y,
+                40.0f * gl->font().lineHeight(gl->font().SizeFor(40.0f)) /
+                    gl->font().pixelSize(gl->font().SizeFor(40.0f)),
+                0.01f);
+    gl->SetOverlay(nullptr);
+}
+
+TEST_F(GlRenderTest, ScreenshotsEverySecondOfGameTime) {
+    AddWorld(false);
+    AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / "paintline_gl_shots";
+    std::filesystem::remove_all(dir);
+    ScreenshotRecorder rec(dir.string(), 0.5);
+    std::string error;
+    ASSERT_TRUE(rec.Open(error)) << error;
+    for (int i = 0; i < 70; ++i) {  // 70 frames of 1/60 s: shots at 0, 0.5 and 1 s
+        eng->Step();
+        rec.AfterFrame(*gl, eng->frameCount(), eng->time().time);
+    }
+    EXPECT_EQ(rec.written(), 3);
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        files.push_back(e.path());
+    ASSERT_EQ(files.size(), 3u);
+    std::ifstream png(files[0], std::ios::binary);
+    unsigned char head[24] = {};
+    png.read(reinterpret_cast<char*>(head), sizeof head);
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[2], 'N');
+    EXPECT_EQ(head[3], 'G');
+    const auto be32 = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    EXPECT_EQ(be32(16), kWidth);
+    EXPECT_EQ(be32(20), kHeight);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FontAtlas, BakesSeveralSizesAndFallsBackForUnknownCodePoints) {
+    FontAtlas font;
+    std::string error;
+    ASSERT_TRUE(font.Load(FontAtlas::kDefaultFontPath, FontAtlas::kDefaultSizes, error)) << error;
+    ASSERT_EQ(font.sizeCount(), 6);
+    EXPECT_EQ(font.SizeFor(10.0f), 0);
+    EXPECT_EQ(font.SizeFor(30.0f), 3);
+    EXPECT_EQ(font.SizeFor(500.0f), font.largest());
+    // Larger sizes give proportionally wider text.
+    const float small = font.LineWidth(0, "Paintline"),
+                big = font.LineWidth(font.largest(), "Paintline");
+    EXPECT_NEAR(big / small, font.pixelSize(font.largest()) / font.pixelSize(0), 0.35f);
+    EXPECT_EQ(font.LineWidth(2, "ab\ncdef"), font.LineWidth(2, "ab"));
+    const Glyph& cjk = font.glyph(2, U'\u4E2D');
+    const Glyph& replacement = font.glyph(2, U'\uFFFD');
+    EXPECT_EQ(&cjk, &replacement);
+    EXPECT_GT(font.glyph(2, U'\u00E9').advance, 0.0f);                    // é
+    EXPECT_GT(font.glyph(2, U'\u20AC').x1, font.glyph(2, U'\u20AC').x0);  // €
+
+    FontAtlas missing;
+    EXPECT_FALSE(missing.Load("/nonexistent/font.ttf", FontAtlas::kDefaultSizes, error));
+    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+}
+
+}  // namespace
