@@ -1,7 +1,6 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -201,12 +200,6 @@ bool Window::PumpEvents(Engine& eng) {
     return open;
 }
 
-void Window::Clear(float r, float g, float b) {
-    glViewport(0, 0, drawableWidth(), drawableHeight());
-    glClearColor(r, g, b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 HapticsOutput* Window::haptics() { return impl_.get(); }
 
 void Window::Present() {
@@ -234,9 +227,5 @@ double Window::FrameSeconds() {
     return static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-std::string Window::glRenderer() const {
-    const GLubyte* s = glGetString(GL_RENDERER);
-    return s ? reinterpret_cast<const char*>(s) : "unknown";
-}
 
 }  // namespace engine

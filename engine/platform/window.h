@@ -34,15 +34,12 @@ public:
     // Rumble on the attached game controller, if any. Install it in an engine that the window
     // outlives.
     HapticsOutput* haptics();
-    void Clear(float r, float g, float b);
     void Present();
 
     int drawableWidth() const;
     int drawableHeight() const;
     // Seconds since the previous call (the first call answers 1/60).
     double FrameSeconds();
-    // GL implementation as the driver names it, for the log.
-    std::string glRenderer() const;
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/run_program.h"
@@ -51,6 +52,22 @@ TEST(WindowedRun, OpensAnOffscreenWindowAndQuitsAfterItsFrames) {
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("OpenGL: "), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessRun, WritesScreenshotsThroughAnOffscreenContext) {
+    const std::string dir = MakeTempDir("paintline-shots");
+    auto r = RunProgram({"--headless", "--seconds", "2", "--screenshot", dir + "/shots",
+                         "--data-dir", dir + "/data"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    int pngs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/shots"))
+        if (e.path().extension() == ".png")
+            ++pngs;
+    EXPECT_GE(pngs, 2) << "the first frame and one a second";
 }
 
 }  // namespace
