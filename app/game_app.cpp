@@ -15,6 +15,7 @@
 #include "engine/device/haptics.h"
 #include "engine/gl/gl_backend.h"
 #include "engine/gl/screenshot_recorder.h"
+#include "engine/gl/ui_overlay.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_world.h"
 
@@ -96,6 +97,7 @@ int RunGame(const Options& options) {
     const bool windowed = window && !options.headless;
     engine::Engine eng(config);
     engine::GlBackend* gl = nullptr;
+    engine::UiOverlay uiOverlay(eng);
     std::unique_ptr<engine::ScreenshotRecorder> recorder;
     if (window) {
         std::string error;
@@ -109,6 +111,7 @@ int RunGame(const Options& options) {
         engine::Log::Info("OpenGL: " + backend->DriverInfo());
         if (!windowed && !backend->RenderOffscreen(eng.screenWidth(), eng.screenHeight()))
             return 1;
+        backend->SetOverlay(&uiOverlay);
         gl = backend.get();
         engine::RenderWorld::Of(eng).SetBackend(std::move(backend));
     }

@@ -14,6 +14,7 @@
 #include "engine/gl/font_atlas.h"
 #include "engine/gl/gl_backend.h"
 #include "engine/gl/screenshot_recorder.h"
+#include "engine/gl/ui_overlay.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -25,6 +26,11 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_world.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/view.h"
 
 using namespace engine;
 
@@ -363,6 +369,43 @@ TEST_F(GlRenderTest, OverlayPaintsRectsAndTextOnTop) {
                 40.0f * gl->font().lineHeight(gl->font().SizeFor(40.0f)) /
                     gl->font().pixelSize(gl->font().SizeFor(40.0f)),
                 0.01f);
+    gl->SetOverlay(nullptr);
+}
+
+TEST_F(GlRenderTest, UiCanvasDrawsImagesAndLabelsButNotHiddenViews) {
+    AddWorld(false);
+    AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
+    AddPrimitive(PrimitiveType::Box, Vector3(0, 1, 0), kRed, Vector3(6.0f));
+    GameObject* canvas = eng->CreateGameObject("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    // Rects in canvas units (1080x1920 reference), from the canvas' bottom-left corner.
+    auto rect = [&](GameObject* parent, const char* name, Vector2 centre, Vector2 size) {
+        GameObject* go = eng->CreateGameObject(name, parent->transform());
+        auto* rt = go->AddComponent<ui::RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vector2(0.0f);
+        rt->anchoredPosition = centre;
+        rt->sizeDelta = size;
+        return go;
+    };
+    // Matching the width, the 240x320 screen is 1080x1440 canvas units.
+    rect(canvas, "Panel", {540, 600}, {540, 480})->AddComponent<ui::Image>()->color =
+        Color(0, 1, 0, 1);
+    auto* label = rect(canvas, "Label", {540, 1200}, {1000, 240})->AddComponent<ui::Text>();
+    label->text = "LEVEL 7";
+    label->fontSize = 160.0f;
+    label->color = Color(1, 1, 1, 1);
+    GameObject* hidden = rect(canvas, "Hidden", {540, 300}, {1080, 400});
+    hidden->AddComponent<ui::View>();  // starts hidden
+    rect(hidden, "Cover", {540, 200}, {1080, 400})->AddComponent<ui::Image>()->color =
+        Color(0, 0, 1, 1);
+    UiOverlay overlay(*eng);
+    gl->SetOverlay(&overlay);
+    Render();
+    EXPECT_LT(Distance(At(kWidth / 2, 133), Color(0, 1, 0, 1)), 0.05f);
+    // The label's rect spans screen y 240..293.
+    EXPECT_GT(CountNear(Color(1, 1, 1, 1), 0.2f, 0, 240, kWidth, 294), 40);
+    EXPECT_EQ(CountNear(Color(1, 1, 1, 1), 0.2f, 0, 295, kWidth, kHeight), 0);
+    EXPECT_GT(At(kWidth / 2, 20).r, 0.6f) << "a hidden view draws nothing";
     gl->SetOverlay(nullptr);
 }
 
