@@ -13,24 +13,30 @@ std::vector<UiRaycaster*>& Raycasters() {
 }  // namespace
 
 void UiRaycast::Register(UiRaycaster* raycaster) {
-    if (!raycaster) return;
+    if (!raycaster)
+        return;
     auto& list = Raycasters();
-    if (std::find(list.begin(), list.end(), raycaster) == list.end()) list.push_back(raycaster);
+    if (std::find(list.begin(), list.end(), raycaster) == list.end())
+        list.push_back(raycaster);
 }
 
 void UiRaycast::Unregister(UiRaycaster* raycaster) {
     auto& list = Raycasters();
     auto it = std::find(list.begin(), list.end(), raycaster);
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
 }
 
-std::size_t UiRaycast::RaycasterCount() { return Raycasters().size(); }
+std::size_t UiRaycast::RaycasterCount() {
+    return Raycasters().size();
+}
 
 void UiRaycast::RaycastAll(Vector2 screenPos, std::vector<GameObject*>& hits) {
     hits.clear();
     const auto& list = Raycasters();
     // By index: a raycaster may unregister itself (its canvas destroyed) while answering.
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->Raycast(screenPos, hits);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->Raycast(screenPos, hits);
 }
 
 }  // namespace engine

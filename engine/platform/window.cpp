@@ -18,8 +18,12 @@ namespace {
 // The GL driver keeps allocations for the life of the process; they are not ours to free.
 struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
 #endif
 };
 
@@ -200,7 +204,9 @@ bool Window::PumpEvents(Engine& eng) {
     return open;
 }
 
-HapticsOutput* Window::haptics() { return impl_.get(); }
+HapticsOutput* Window::haptics() {
+    return impl_.get();
+}
 
 void Window::Present() {
     SDL_GL_SwapWindow(impl_->window);
@@ -226,6 +232,5 @@ double Window::FrameSeconds() {
         return 1.0 / 60.0;
     return static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
-
 
 }  // namespace engine

@@ -398,7 +398,8 @@ TEST_F(MotorTest, NestedLaunches) {
 
 TEST_F(MotorTest, FirstInputIsRaisedOncePerLaunch) {
     BuildAndInit();
-    const std::string trace = "<color='cyan'>Core GameMotor.OnGameGotFirstInputAfterGameStart</color>";
+    const std::string trace =
+        "<color='cyan'>Core GameMotor.OnGameGotFirstInputAfterGameStart</color>";
     auto firstInputs = [&] {
         int n = 0;
         for (const auto& l : rec->lines)

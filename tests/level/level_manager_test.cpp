@@ -9,8 +9,8 @@
 #include "framework/level/level_controller.h"
 #include "framework/level/level_manager.h"
 #include "framework/level/number_text.h"
-#include "support/game_fixture.h"
 #include "pooling/pooling_manager.h"
+#include "support/game_fixture.h"
 
 using Corvane::Framework::Game::GameState;
 using Corvane::Framework::Level::EventsManager;

@@ -22,7 +22,8 @@ std::string MakeTempDir(const std::string& prefix) {
     std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
-    if (!mkdtemp(buf.data())) return {};
+    if (!mkdtemp(buf.data()))
+        return {};
     return std::string(buf.data());
 }
 
@@ -45,7 +46,8 @@ ProgramResult RunProgram(const std::vector<std::string>& args) {
         std::string prog = PAINTLINE_APP;
         argv.push_back(prog.data());
         std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
+        for (auto& a : copy)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(prog.c_str(), argv.data());
         _exit(127);

@@ -16,14 +16,16 @@ PL_REGISTER_COMPONENT(Motor);
 namespace UtilityInput = Corvane::Framework::Utility::Input;
 
 void Motor::RegisterModule(engine::Component* obj) {
-    if (!obj) return;
+    if (!obj)
+        return;
     const engine::TypeInfo& type = obj->GetType();
     // Independent tests in a fixed order; no module of this game passes more than one.
     if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strState))
         gameStateManager = static_cast<State*>(obj);
     if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strLevelManager))
         levelManager = obj;
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strUIManager)) uiManager = obj;
+    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strUIManager))
+        uiManager = obj;
     if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strInventoryManager))
         inventoryManager = obj;
     if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strPlayerStatsManager))
@@ -32,7 +34,9 @@ void Motor::RegisterModule(engine::Component* obj) {
         cameraManager = obj;
 }
 
-void Motor::SetInputHelper(UtilityInput::InputHelper* helper) { inputHelper = helper; }
+void Motor::SetInputHelper(UtilityInput::InputHelper* helper) {
+    inputHelper = helper;
+}
 
 State* Motor::RequireHolder(const char* operation) const {
     State* holder = gameStateManager.get();
@@ -53,11 +57,13 @@ GameState Motor::GetState() const {
 
 void Motor::SetState(GameState gs) {
     State* holder = RequireHolder("SetState");
-    if (!holder) return;
+    if (!holder)
+        return;
     const GameState gsOld = holder->gameState;
     BeforeStateChange.Raise(gsOld, gs);
     // Looked up again: a handler may have changed the scene under us.
-    if (State* current = gameStateManager.get()) current->gameState = gs;
+    if (State* current = gameStateManager.get())
+        current->gameState = gs;
     OnStateChange.Raise(gsOld, gs);
     AfterStateChange.Raise(gsOld, gs);
 }
@@ -82,7 +88,8 @@ void Motor::OnCreate() {
 // "Before the first frame" is the start phase of the first frame: every component of the scene
 // has been created (and so every module has registered) and none has had an OnUpdate yet.
 void Motor::OnStart() {
-    if (!RequireHolder("initialisation")) return;
+    if (!RequireHolder("initialisation"))
+        return;
     SetState(GameState::INITIALIZING);
     OnGameInitialize.Raise();
     SetState(GameState::INITIALIZED);
@@ -99,7 +106,8 @@ void Motor::OnUpdate() {
 
 void Motor::LaunchNewGame(bool bIsRematch) {
     State* holder = RequireHolder("LaunchNewGame");
-    if (!holder || holder->gameState == GameState::LAUNCHING_NEW_GAME) return;
+    if (!holder || holder->gameState == GameState::LAUNCHING_NEW_GAME)
+        return;
     holder->bGotFirstInputAfterGameStart = false;
     BeforeLaunchNewGame.Raise(bIsRematch);
     SetState(GameState::LAUNCHING_NEW_GAME);
@@ -112,7 +120,8 @@ void Motor::StartGame() {
     Debug::Log(std::string("<color='cyan'>Core GameMotor.StartGame</color> - ") +
                std::string(ToString(GetState())));
     State* holder = RequireHolder("StartGame");
-    if (!holder || holder->gameState != GameState::LAUNCHED_NEW_GAME) return;
+    if (!holder || holder->gameState != GameState::LAUNCHED_NEW_GAME)
+        return;
     BeforeGameStart.Raise();
     OnGameStart.Raise();
     SetState(GameState::PLAYING);
@@ -126,7 +135,8 @@ void Motor::StartGameInstantly(bool bIsRematch) {
 
 void Motor::PauseGame() {
     State* holder = RequireHolder("PauseGame");
-    if (!holder || holder->gameState != GameState::PLAYING) return;
+    if (!holder || holder->gameState != GameState::PLAYING)
+        return;
     BeforeGamePause.Raise();
     OnGamePause.Raise();
     SetState(GameState::PAUSED);
@@ -135,7 +145,8 @@ void Motor::PauseGame() {
 
 void Motor::ResumeGame() {
     State* holder = RequireHolder("ResumeGame");
-    if (!holder || holder->gameState != GameState::PAUSED) return;
+    if (!holder || holder->gameState != GameState::PAUSED)
+        return;
     BeforeGameResume.Raise();
     SetState(GameState::RESUMING);
     OnGameResume.Raise();
@@ -145,7 +156,8 @@ void Motor::ResumeGame() {
 
 void Motor::ReviveGame() {
     State* holder = RequireHolder("ReviveGame");
-    if (!holder || holder->gameState != GameState::WAITING_USER_ACTION_AT_FINISH) return;
+    if (!holder || holder->gameState != GameState::WAITING_USER_ACTION_AT_FINISH)
+        return;
     BeforeGameRevive.Raise();
     SetState(GameState::REVIVEING);
     OnGameRevive.Raise();
@@ -155,7 +167,8 @@ void Motor::ReviveGame() {
 
 void Motor::WaitUserActionAtGameFinish(bool bWin) {
     State* holder = RequireHolder("WaitUserActionAtGameFinish");
-    if (!holder || holder->gameState == GameState::WAITING_USER_ACTION_AT_FINISH) return;
+    if (!holder || holder->gameState == GameState::WAITING_USER_ACTION_AT_FINISH)
+        return;
     BeforeGameWaitingUserActionAtFinish.Raise(bWin);
     OnGameWaitingUserActionAtFinish.Raise(bWin);
     SetState(GameState::WAITING_USER_ACTION_AT_FINISH);
@@ -164,7 +177,8 @@ void Motor::WaitUserActionAtGameFinish(bool bWin) {
 
 void Motor::FinishGame(bool bWin) {
     State* holder = RequireHolder("FinishGame");
-    if (!holder || holder->gameState == GameState::FINISHED) return;
+    if (!holder || holder->gameState == GameState::FINISHED)
+        return;
     BeforeGameFinish.Raise(bWin);
     OnGameFinish.Raise(bWin);
     SetState(GameState::FINISHED);
@@ -172,17 +186,20 @@ void Motor::FinishGame(bool bWin) {
 }
 
 void Motor::ExitGame(bool bLaunchNewGame) {
-    if (!RequireHolder("ExitGame")) return;
+    if (!RequireHolder("ExitGame"))
+        return;
     BeforeGameExit.Raise();
     SetState(GameState::NONE);
     OnGameExit.Raise();
     AfterGameExit.Raise();
-    if (bLaunchNewGame) LaunchNewGame(false);
+    if (bLaunchNewGame)
+        LaunchNewGame(false);
 }
 
 void Motor::GameGotFirstInputAfterGameStart() {
     Debug::Log("<color='cyan'>Core GameMotor.OnGameGotFirstInputAfterGameStart</color>");
-    if (State* holder = gameStateManager.get()) holder->bGotFirstInputAfterGameStart = true;
+    if (State* holder = gameStateManager.get())
+        holder->bGotFirstInputAfterGameStart = true;
     OnGameGotFirstInputAfterGameStart.Raise();
 }
 

@@ -7,7 +7,8 @@ namespace Corvane::Framework::Game {
 PL_REGISTER_COMPONENT(State);
 
 void State::OnCreate() {
-    if (Motor* motor = Motor::Instance()) motor->RegisterModule(this);
+    if (Motor* motor = Motor::Instance())
+        motor->RegisterModule(this);
 }
 
 std::string_view ToString(GameState gs) {

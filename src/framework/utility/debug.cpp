@@ -35,7 +35,8 @@ bool DebuggerAttached() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("TracerPid:", 0) == 0) return std::stoi(line.substr(10)) != 0;
+        if (line.rfind("TracerPid:", 0) == 0)
+            return std::stoi(line.substr(10)) != 0;
     }
 #endif
     return false;
@@ -50,14 +51,16 @@ void Debug::Write(LogType type, std::string_view message, const engine::Object* 
 void Debug::WriteFormatted(LogType type, const engine::Object* context, fmt::string_view format,
                            fmt::format_args args) {
     const engine::LogLevel level = LevelOf(type);
-    if (!engine::Log::Enabled(level)) return;  // nobody reads it: skip the formatting
+    if (!engine::Log::Enabled(level))
+        return;  // nobody reads it: skip the formatting
     const std::string text = fmt::vformat(format, args);
     engine::Log::Write(level, text, context);
 }
 
 void Debug::TrapIfDebugged() {
     // Raising SIGTRAP with no debugger would end the game.
-    if (DebuggerAttached()) std::raise(SIGTRAP);
+    if (DebuggerAttached())
+        std::raise(SIGTRAP);
 }
 
 }  // namespace Corvane::Framework::Utility

@@ -56,9 +56,9 @@ public:
     };
 
     // Receives DrawLine/DrawRay segments; nothing is drawn unless a tool installs one.
-    using DrawHook = std::function<void(const engine::Vector3& start, const engine::Vector3& end,
-                                        const engine::Color& color, float duration,
-                                        bool depthTest)>;
+    using DrawHook =
+        std::function<void(const engine::Vector3& start, const engine::Vector3& end,
+                           const engine::Color& color, float duration, bool depthTest)>;
 
     // --- plain messages ---------------------------------------------------------------------
     static void Log(std::string_view message, const engine::Object* context = nullptr) {
@@ -80,23 +80,31 @@ public:
 
     // Any other printable value (numbers, for instance) is written as fmt's "{}" shows it.
     template <class T>
-        requires(!std::is_convertible_v<const T&, std::string_view> && fmt::is_formattable<T>::value)
-    static void Log(const T& message, const engine::Object* context = nullptr) {
+    requires(
+        !std::is_convertible_v<const T&, std::string_view> &&
+        fmt::is_formattable<T>::value) static void Log(const T& message,
+                                                       const engine::Object* context = nullptr) {
         Formatted(LogType::Log, context, "{}", message);
     }
     template <class T>
-        requires(!std::is_convertible_v<const T&, std::string_view> && fmt::is_formattable<T>::value)
-    static void LogWarning(const T& message, const engine::Object* context = nullptr) {
+    requires(!std::is_convertible_v<const T&, std::string_view> &&
+             fmt::is_formattable<T>::value) static void LogWarning(const T& message,
+                                                                   const engine::Object* context =
+                                                                       nullptr) {
         Formatted(LogType::Warning, context, "{}", message);
     }
     template <class T>
-        requires(!std::is_convertible_v<const T&, std::string_view> && fmt::is_formattable<T>::value)
-    static void LogError(const T& message, const engine::Object* context = nullptr) {
+    requires(!std::is_convertible_v<const T&, std::string_view> &&
+             fmt::is_formattable<T>::value) static void LogError(const T& message,
+                                                                 const engine::Object* context =
+                                                                     nullptr) {
         Formatted(LogType::Error, context, "{}", message);
     }
     template <class T>
-        requires(!std::is_convertible_v<const T&, std::string_view> && fmt::is_formattable<T>::value)
-    static void LogAssertion(const T& message, const engine::Object* context = nullptr) {
+    requires(!std::is_convertible_v<const T&, std::string_view> &&
+             fmt::is_formattable<T>::value) static void LogAssertion(const T& message,
+                                                                     const engine::Object* context =
+                                                                         nullptr) {
         Formatted(LogType::Assert, context, "{}", message);
     }
 
@@ -153,24 +161,27 @@ public:
         Assert(condition, kAssertionFailed, context);
     }
     static void Assert(bool condition, std::string_view message, const engine::Object* context) {
-        if (!condition) Emit(LogType::Assert, message, context);
+        if (!condition)
+            Emit(LogType::Assert, message, context);
     }
     // At least one argument, and not an object, so that Assert(c, "text", go) stays the
     // message-and-context form.
     template <class A0, class... Args>
-        requires(!std::is_convertible_v<A0, const engine::Object*>)
-    static void Assert(bool condition, fmt::format_string<A0, Args...> format, A0&& a0,
-                       Args&&... args) {
-        if (!condition) Formatted(LogType::Assert, nullptr, format.get(), a0, args...);
+    requires(!std::is_convertible_v<A0, const engine::Object*>) static void Assert(
+        bool condition, fmt::format_string<A0, Args...> format, A0&& a0, Args&&... args) {
+        if (!condition)
+            Formatted(LogType::Assert, nullptr, format.get(), a0, args...);
     }
     template <class... Args>
     static void AssertFormat(bool condition, fmt::format_string<Args...> format, Args&&... args) {
-        if (!condition) Formatted(LogType::Assert, nullptr, format.get(), args...);
+        if (!condition)
+            Formatted(LogType::Assert, nullptr, format.get(), args...);
     }
     template <class... Args>
     static void AssertFormat(bool condition, const engine::Object* context,
                              fmt::format_string<Args...> format, Args&&... args) {
-        if (!condition) Formatted(LogType::Assert, context, format.get(), args...);
+        if (!condition)
+            Formatted(LogType::Assert, context, format.get(), args...);
     }
 
     // --- drawing aids -----------------------------------------------------------------------
@@ -178,7 +189,8 @@ public:
                          const engine::Color& color = engine::Color(1.0f), float duration = 0.0f,
                          bool depthTest = true) {
 #if PAINTLINE_DEV_LOG
-        if (drawHook_) drawHook_(start, end, color, duration, depthTest);
+        if (drawHook_)
+            drawHook_(start, end, color, duration, depthTest);
 #else
         (void)start, (void)end, (void)color, (void)duration, (void)depthTest;
 #endif
@@ -188,12 +200,16 @@ public:
                         bool depthTest = true) {
         DrawLine(start, start + dir, color, duration, depthTest);
     }
-    static void SetDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
+    static void SetDrawHook(DrawHook hook) {
+        drawHook_ = std::move(hook);
+    }
 
     // --- control ----------------------------------------------------------------------------
     // Both stop in an attached debugger; without one they do nothing (the game has no editor to
     // pause).
-    static void Break() { DebugBreak(); }
+    static void Break() {
+        DebugBreak();
+    }
     static void DebugBreak() {
 #if PAINTLINE_DEV_LOG
         TrapIfDebugged();
@@ -203,19 +219,30 @@ public:
     static void ClearDeveloperConsole() {}
 
     // --- properties -------------------------------------------------------------------------
-    static Logger& logger() { return logger_; }
+    static Logger& logger() {
+        return logger_;
+    }
     // The wrapper writes through the engine log, so the engine's logger is the same switch.
-    static Logger& engineLogger() { return logger_; }
-    static bool developerConsoleVisible() { return developerConsoleVisible_; }
-    static void SetDeveloperConsoleVisible(bool visible) { developerConsoleVisible_ = visible; }
-    static constexpr bool isDebugBuild() { return PAINTLINE_DEV_LOG != 0; }
+    static Logger& engineLogger() {
+        return logger_;
+    }
+    static bool developerConsoleVisible() {
+        return developerConsoleVisible_;
+    }
+    static void SetDeveloperConsoleVisible(bool visible) {
+        developerConsoleVisible_ = visible;
+    }
+    static constexpr bool isDebugBuild() {
+        return PAINTLINE_DEV_LOG != 0;
+    }
 
 private:
     static constexpr std::string_view kAssertionFailed = "Assertion failed";
 
     static void Emit(LogType type, std::string_view message, const engine::Object* context) {
 #if PAINTLINE_DEV_LOG
-        if (logger_.IsLogTypeAllowed(type)) Write(type, message, context);
+        if (logger_.IsLogTypeAllowed(type))
+            Write(type, message, context);
 #else
         (void)type, (void)message, (void)context;
 #endif
@@ -232,8 +259,8 @@ private:
     }
 
     static void Write(LogType type, std::string_view message, const engine::Object* context);
-    static void WriteFormatted(LogType type, const engine::Object* context,
-                               fmt::string_view format, fmt::format_args args);
+    static void WriteFormatted(LogType type, const engine::Object* context, fmt::string_view format,
+                               fmt::format_args args);
     static void TrapIfDebugged();
 
     static Logger logger_;

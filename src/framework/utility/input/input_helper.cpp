@@ -26,7 +26,8 @@ void InputHelper::OnCreate() {
 }
 
 void InputHelper::OnUpdate() {
-    if (engine::Input::touchCount() < 1) return;
+    if (engine::Input::touchCount() < 1)
+        return;
     // Only the first touch counts; other fingers are ignored.
     const engine::Touch& touch = engine::Input::GetTouch(0);
     if (touch.phase == engine::TouchPhase::Began)
@@ -37,12 +38,14 @@ void InputHelper::OnUpdate() {
 }
 
 bool InputHelper::IsMouseOrTouchExists() {
-    if (engine::Input::touchCount() < 1) return false;
+    if (engine::Input::touchCount() < 1)
+        return false;
     std::vector<engine::GameObject*>& hits = HitBuffer();
     engine::UiRaycast::RaycastAll(engine::Input::GetTouch(0).position, hits);
     int nonJoystickHits = 0;
     for (const engine::GameObject* go : hits)
-        if (go && go->layer() != nLayerUIJoystick) ++nonJoystickHits;
+        if (go && go->layer() != nLayerUIJoystick)
+            ++nonJoystickHits;
     hits.clear();  // hold no pointers past the call
     return nonJoystickHits == 0;
 }
