@@ -150,8 +150,20 @@ void Engine::Create(Component* c) {
     c->OnCreate();
 }
 
+// The whole subtree is active before the first callback, so OnCreate can find its children.
 void Engine::Activate(GameObject* go) {
+    MarkActive(go);
+    RunActivation(go);
+}
+
+void Engine::MarkActive(GameObject* go) {
     go->activeInHierarchy_ = true;
+    for (const auto& ch : go->children_)
+        if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyRequested_)
+            MarkActive(ch.get());
+}
+
+void Engine::RunActivation(GameObject* go) {
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
         if (!go->activeInHierarchy_)
             return;  // a callback deactivated it again
@@ -168,8 +180,8 @@ void Engine::Activate(GameObject* go) {
         if (!go->activeInHierarchy_)
             return;
         GameObject* ch = go->children_[i].get();
-        if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyRequested_)
-            Activate(ch);
+        if (ch->activeInHierarchy_ && !ch->destroyRequested_)
+            RunActivation(ch);
     }
 }
 

@@ -148,6 +148,8 @@ public:
 
 private:
     void EnterScene(GameObject* go);
+    void MarkActive(GameObject* go);
+    void RunActivation(GameObject* go);
     void Activate(GameObject* go);
     void Deactivate(GameObject* go);
     void Create(Component* c);

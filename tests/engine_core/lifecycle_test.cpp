@@ -37,6 +37,21 @@ Recorder* AddRecorder(GameObject* go, const std::string& tag) {
     return r;
 }
 
+// Counts, on creation, the active Plain components below it.
+class ChildCounter : public Component {
+    PL_COMPONENT(ChildCounter, Component, "Test.ChildCounter")
+public:
+    int found = -1;
+
+protected:
+    void OnCreate() override {
+        found = 0;
+        for (const auto& ch : gameObject()->children())
+            if (ch->GetComponentInChildren<Plain>(false))
+                ++found;
+    }
+};
+
 class LifecycleTest : public testing_support::EngineTest {
 protected:
     void SetUp() override { gCalls.clear(); }
@@ -57,6 +72,29 @@ TEST_F(LifecycleTest, CreateEnableStartUpdateInFrameOrder) {
     Frames(1);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update",
                                                 "a.late", "b.late"}));
+}
+
+TEST_F(LifecycleTest, CreationSeesTheWholeActiveSubtree) {
+    // Entering the scene, and activating later, both mark the subtree before any callback.
+    for (bool activateLater : {false, true}) {
+        auto root = std::make_unique<GameObject>("chunk");
+        auto* counter = root->AddComponent<ChildCounter>();
+        for (int i = 0; i < 3; ++i) {
+            auto ch = std::make_unique<GameObject>("part");
+            auto grand = std::make_unique<GameObject>("leaf");
+            grand->AddComponent<Plain>();
+            if (i == 2)
+                ch->SetActive(false);  // inactive parts stay hidden
+            ch->AddChild(std::move(grand));
+            root->AddChild(std::move(ch));
+        }
+        if (activateLater)
+            root->SetActive(false);
+        GameObject* go = eng->AddToScene(std::move(root));
+        if (activateLater)
+            go->SetActive(true);
+        EXPECT_EQ(counter->found, 2) << activateLater;
+    }
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersCreationToFirstActivation) {

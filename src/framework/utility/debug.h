@@ -111,45 +111,45 @@ public:
     // --- formatted messages ({} placeholders) -----------------------------------------------
     template <class... Args>
     static void LogFormat(fmt::format_string<Args...> format, Args&&... args) {
-        Formatted(LogType::Log, nullptr, format.get(), args...);
+        Formatted(LogType::Log, nullptr, fmt::string_view(format), args...);
     }
     template <class... Args>
     static void LogFormat(const engine::Object* context, fmt::format_string<Args...> format,
                           Args&&... args) {
-        Formatted(LogType::Log, context, format.get(), args...);
+        Formatted(LogType::Log, context, fmt::string_view(format), args...);
     }
     template <class... Args>
     static void LogFormat(LogType logType, [[maybe_unused]] LogOption logOptions,
                           const engine::Object* context, fmt::format_string<Args...> format,
                           Args&&... args) {
-        Formatted(logType, context, format.get(), args...);
+        Formatted(logType, context, fmt::string_view(format), args...);
     }
     template <class... Args>
     static void LogWarningFormat(fmt::format_string<Args...> format, Args&&... args) {
-        Formatted(LogType::Warning, nullptr, format.get(), args...);
+        Formatted(LogType::Warning, nullptr, fmt::string_view(format), args...);
     }
     template <class... Args>
     static void LogWarningFormat(const engine::Object* context, fmt::format_string<Args...> format,
                                  Args&&... args) {
-        Formatted(LogType::Warning, context, format.get(), args...);
+        Formatted(LogType::Warning, context, fmt::string_view(format), args...);
     }
     template <class... Args>
     static void LogErrorFormat(fmt::format_string<Args...> format, Args&&... args) {
-        Formatted(LogType::Error, nullptr, format.get(), args...);
+        Formatted(LogType::Error, nullptr, fmt::string_view(format), args...);
     }
     template <class... Args>
     static void LogErrorFormat(const engine::Object* context, fmt::format_string<Args...> format,
                                Args&&... args) {
-        Formatted(LogType::Error, context, format.get(), args...);
+        Formatted(LogType::Error, context, fmt::string_view(format), args...);
     }
     template <class... Args>
     static void LogAssertionFormat(fmt::format_string<Args...> format, Args&&... args) {
-        Formatted(LogType::Assert, nullptr, format.get(), args...);
+        Formatted(LogType::Assert, nullptr, fmt::string_view(format), args...);
     }
     template <class... Args>
     static void LogAssertionFormat(const engine::Object* context,
                                    fmt::format_string<Args...> format, Args&&... args) {
-        Formatted(LogType::Assert, context, format.get(), args...);
+        Formatted(LogType::Assert, context, fmt::string_view(format), args...);
     }
 
     // --- assertions: a false condition writes an assertion message --------------------------
@@ -170,18 +170,18 @@ public:
     requires(!std::is_convertible_v<A0, const engine::Object*>) static void Assert(
         bool condition, fmt::format_string<A0, Args...> format, A0&& a0, Args&&... args) {
         if (!condition)
-            Formatted(LogType::Assert, nullptr, format.get(), a0, args...);
+            Formatted(LogType::Assert, nullptr, fmt::string_view(format), a0, args...);
     }
     template <class... Args>
     static void AssertFormat(bool condition, fmt::format_string<Args...> format, Args&&... args) {
         if (!condition)
-            Formatted(LogType::Assert, nullptr, format.get(), args...);
+            Formatted(LogType::Assert, nullptr, fmt::string_view(format), args...);
     }
     template <class... Args>
     static void AssertFormat(bool condition, const engine::Object* context,
                              fmt::format_string<Args...> format, Args&&... args) {
         if (!condition)
-            Formatted(LogType::Assert, context, format.get(), args...);
+            Formatted(LogType::Assert, context, fmt::string_view(format), args...);
     }
 
     // --- drawing aids -----------------------------------------------------------------------
