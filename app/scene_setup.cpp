@@ -1,18 +1,23 @@
 #include "app/scene_setup.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/content/load_error.h"
+#include "engine/content/scene_load.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/device/analytics_log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui_system.h"
-#include "framework/game/motor.h"
-#include "framework/game/state.h"
 
 namespace app {
+
+namespace {
+constexpr const char* kGameScene = "scenes/game.json";
+}  // namespace
 
 GameSession::GameSession(engine::Engine& eng, const Options& options)
     : eng_(eng), options_(options), dataDir_(ResolveDataDir(options)) {}
@@ -36,21 +41,18 @@ bool GameSession::Start() {
     engine::PlayerPrefs::SetStore(prefs_.get());
     eng_.Extension<engine::AnalyticsLog>().Open(
         (std::filesystem::path(dataDir_) / "analytics.jsonl").string());
-    LoadScene();
-    return true;
+    return LoadScene();
 }
 
-// The game scene. The state holder sits before the motor so that it registers before the motor's
-// first frame; both are found as singletons from the moment they are in the scene.
-void GameSession::LoadScene() {
-    using Corvane::Framework::Game::Motor;
-    using Corvane::Framework::Game::State;
-    auto motor = std::make_unique<engine::GameObject>("GameMotor");
-    motor->AddComponent<State>();
-    motor->AddComponent<Motor>();
-    std::vector<std::unique_ptr<engine::GameObject>> roots;
-    roots.push_back(std::move(motor));
-    eng_.AddRoots(std::move(roots));
+// The game scene comes from content (--content DIR or the built-in folder). A bad file spawns
+// nothing and ends the run as bad input.
+bool GameSession::LoadScene() {
+    engine::LoadError error;
+    if (engine::LoadScene(eng_, kGameScene, &error))
+        return true;
+    std::fprintf(stderr, "paintline: %s\n", error.ToString().c_str());
+    exitCode_ = 2;
+    return false;
 }
 
 std::optional<engine::Vector2> GameSession::FindTouchTarget(std::string_view name) const {

@@ -22,7 +22,8 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Opens the data directory and the stores, installs the engine systems and loads the scene.
+    // Opens the data directory and the stores, installs the engine systems and loads the scene;
+    // false when the run cannot go on (exitCode() says how it ends).
     bool Start();
     int exitCode() const { return exitCode_; }
 
@@ -35,7 +36,8 @@ public:
     std::uint64_t& framesSinceScriptEnd() { return framesSinceScriptEnd_; }
 
 private:
-    void LoadScene();
+    // Loads the game scene; false (exit code 2, the error on stderr) when the file is bad.
+    bool LoadScene();
 
     engine::Engine& eng_;
     const Options& options_;

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "engine/animation/animator_controller.h"
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 
 namespace engine {
 
 class Animator : public Component {
     PL_COMPONENT(Animator, Component, "Engine.Animator")
+    PL_FIELDS(Animator, PL_FIELD(controllerPath), PL_FIELD(speed), PL_FIELD(unscaledTime))
 public:
     Animator() = default;
     Animator(const Animator& o);

@@ -6,6 +6,7 @@ namespace engine {
 
 class BoxCollider final : public Collider {
     PL_COMPONENT(BoxCollider, Collider, "Engine.BoxCollider")
+    PL_FIELDS(BoxCollider, PL_FIELD(size))
 public:
     Vector3 size{1.0f};  // full edge lengths, local space
 

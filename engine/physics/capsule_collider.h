@@ -6,6 +6,7 @@ namespace engine {
 
 class CapsuleCollider final : public Collider {
     PL_COMPONENT(CapsuleCollider, Collider, "Engine.CapsuleCollider")
+    PL_FIELDS(CapsuleCollider, PL_FIELD(radius), PL_FIELD(height), PL_FIELD(direction))
 public:
     float radius = 0.5f;
     float height = 2.0f;

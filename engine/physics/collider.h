@@ -3,6 +3,7 @@
 // that body; one without is static (it may still be moved by code, and follows its transform).
 #include <cstdint>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -28,6 +29,7 @@ struct ShapeDesc {
 
 class Collider : public Component {
     PL_COMPONENT(Collider, Component, "Engine.Collider")
+    PL_FIELDS(Collider, PL_FIELD(center), PL_FIELD(isTrigger))
 public:
     Collider() = default;
     Collider(const Collider& o);

@@ -3,6 +3,7 @@
 // (kinematic). Settings are plain fields, read by the world before every fixed step.
 #include <cstdint>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -35,6 +36,10 @@ enum class RigidbodyConstraints : std::uint32_t {
     FreezeAll = FreezePosition | FreezeRotation,
 };
 
+PL_ENUM(RigidbodyConstraints, None, FreezePositionX, FreezePositionY, FreezePositionZ,
+        FreezeRotationX, FreezeRotationY, FreezeRotationZ, FreezePosition, FreezeRotation,
+        FreezeAll)
+
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) |
                                              static_cast<std::uint32_t>(b));
@@ -49,6 +54,9 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
 
 class Rigidbody final : public Component {
     PL_COMPONENT(Rigidbody, Component, "Engine.Rigidbody")
+    PL_FIELDS(Rigidbody, PL_FIELD(mass), PL_FIELD(drag), PL_FIELD(angularDrag),
+              PL_FIELD(useGravity), PL_FIELD(isKinematic), PL_FIELD(constraints),
+              PL_FIELD(velocity), PL_FIELD(angularVelocity))
 public:
     Rigidbody() = default;
     // Copies settings and motion; the copy joins a world only when it is enabled in a scene.

@@ -6,6 +6,7 @@ namespace engine {
 
 class SphereCollider final : public Collider {
     PL_COMPONENT(SphereCollider, Collider, "Engine.SphereCollider")
+    PL_FIELDS(SphereCollider, PL_FIELD(radius))
 public:
     float radius = 0.5f;
 

@@ -5,6 +5,7 @@
 // follows the engine's screen size unless set.
 #include <cstdint>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/frustum.h"
@@ -14,9 +15,14 @@
 namespace engine {
 
 enum class CameraClearFlags : std::uint8_t { Skybox, SolidColor, Depth, Nothing };
+PL_ENUM(CameraClearFlags, Skybox, SolidColor, Depth, Nothing)
 
 class Camera : public Component {
     PL_COMPONENT(Camera, Component, "engine.Camera")
+    PL_FIELDS(Camera, PL_FIELD(fieldOfView), PL_FIELD(nearClipPlane), PL_FIELD(farClipPlane),
+              PL_FIELD(orthographic), PL_FIELD(orthographicSize), PL_FIELD(aspectOverride),
+              PL_FIELD(depth), PL_FIELD(cullingMask), PL_FIELD(clearFlags),
+              PL_FIELD(backgroundColor, FieldAs::Color))
 public:
     ~Camera() override;
 

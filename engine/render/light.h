@@ -2,6 +2,7 @@
 // A directional light shining along its transform's +Z.
 #include <cstdint>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/render_listing.h"
@@ -9,9 +10,11 @@
 namespace engine {
 
 enum class LightType : std::uint8_t { Directional };
+PL_ENUM(LightType, Directional)
 
 class Light : public Component {
     PL_COMPONENT(Light, Component, "engine.Light")
+    PL_FIELDS(Light, PL_FIELD(type), PL_FIELD(color, FieldAs::Color), PL_FIELD(intensity))
 public:
     ~Light() override;
 

@@ -33,7 +33,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       shapeAngle(o.shapeAngle),
       shapeRadius(o.shapeRadius),
       randomSeed(o.randomSeed),
-      material(o.material) {}
+      material(o.material),
+      materialAsset(o.materialAsset) {}
 
 ParticleSystem::~ParticleSystem() {
     if (listing_.world)
@@ -41,6 +42,8 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::OnCreate() {
+    if (!material && materialAsset)
+        material = materialAsset->material();
     std::uint64_t seed = randomSeed;
     if (seed == 0) {
         const Engine* e = gameObject() ? gameObject()->engine() : nullptr;

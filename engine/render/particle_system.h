@@ -10,11 +10,13 @@
 #include <span>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/render/bounds.h"
 #include "engine/render/material.h"
+#include "engine/render/material_asset.h"
 #include "engine/render/render_listing.h"
 
 namespace engine {
@@ -29,10 +31,18 @@ struct Particle {
 };
 
 enum class ParticleSimulationSpace : std::uint8_t { Local, World };
+PL_ENUM(ParticleSimulationSpace, Local, World)
 enum class ParticleShape : std::uint8_t { Cone, Sphere };
+PL_ENUM(ParticleShape, Cone, Sphere)
 
 class ParticleSystem : public Component {
     PL_COMPONENT(ParticleSystem, Component, "engine.ParticleSystem")
+    PL_FIELDS(ParticleSystem, PL_FIELD(duration), PL_FIELD(looping), PL_FIELD(playOnAwake),
+              PL_FIELD(startLifetime), PL_FIELD(startSpeed), PL_FIELD(startSize),
+              PL_FIELD(startColor, FieldAs::Color), PL_FIELD(gravityModifier),
+              PL_FIELD(maxParticles), PL_FIELD(simulationSpace), PL_FIELD(useUnscaledTime),
+              PL_FIELD(emissionEnabled), PL_FIELD(rateOverTime), PL_FIELD(shape),
+              PL_FIELD(shapeAngle), PL_FIELD(shapeRadius), PL_FIELD(materialAsset))
 public:
     ParticleSystem() = default;
     // A copy starts empty and stopped; it plays on enable like any other.
@@ -62,6 +72,8 @@ public:
     // this system's id. Either way runs repeat without drawing from the game's random numbers.
     std::uint32_t randomSeed = 0;
     std::shared_ptr<Material> material;
+    // Authored material; gives `material` its shared material on creation when code set none.
+    Ref<MaterialAsset> materialAsset;
 
     void Play();
     void Stop(bool clear = false);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/content/fields.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
@@ -12,6 +13,7 @@ namespace engine {
 class Light;
 
 enum class FogMode : std::uint8_t { Linear, Exponential, ExponentialSquared };
+PL_ENUM(FogMode, Linear, Exponential, ExponentialSquared)
 
 class RenderSettings final : public EngineExtension {
 public:

@@ -7,7 +7,8 @@ namespace engine {
 
 PL_REGISTER_COMPONENT(Renderer);
 
-Renderer::Renderer(const Renderer& o) : Component(o), materials(o.materials) {}
+Renderer::Renderer(const Renderer& o)
+    : Component(o), materials(o.materials), materialAssets(o.materialAssets) {}
 
 Renderer::~Renderer() {
     if (listing_.world)
@@ -55,6 +56,8 @@ bool Renderer::ComputeWorldBounds(Bounds& out) const {
 }
 
 void Renderer::OnEnable() {
+    if (materials.empty() && !materialAssets.empty())
+        materials = MaterialsOf(materialAssets);
     if (GameObject* go = gameObject(); go && go->engine())
         RenderWorld::Of(*go->engine()).Add(this);
 }

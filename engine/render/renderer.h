@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/render/bounds.h"
 #include "engine/render/material.h"
+#include "engine/render/material_asset.h"
 #include "engine/render/render_listing.h"
 
 namespace engine {
@@ -17,6 +19,7 @@ enum class RendererKind : std::uint8_t { Mesh, SkinnedMesh, Text };
 
 class Renderer : public Component {
     PL_COMPONENT(Renderer, Component, "engine.Renderer")
+    PL_FIELDS(Renderer, PL_FIELD(materialAssets))
 public:
     Renderer() = default;
     // A copy shares the materials it was given, instances included: as with any shared material,
@@ -27,6 +30,10 @@ public:
     // One material per submesh (or part), as authored. Slots may hold the renderer's own instances
     // once material() made them.
     std::vector<std::shared_ptr<Material>> materials;
+    // Authored materials (content: "materialAssets": ["asset:materials/road.json", ...]). They
+    // fill `materials` with the assets' shared materials when the renderer is first enabled with
+    // no materials set by code.
+    std::vector<Ref<MaterialAsset>> materialAssets;
 
     std::size_t materialCount() const { return materials.size(); }
     // The material in slot i as it stands (shared, or this renderer's instance once made); writing

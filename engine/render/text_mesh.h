@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/content/fields.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
 
 enum class TextAlignment : std::uint8_t { Left, Center, Right };
+PL_ENUM(TextAlignment, Left, Center, Right)
 enum class TextAnchor : std::uint8_t {
     UpperLeft,
     UpperCenter,
@@ -23,9 +25,13 @@ enum class TextAnchor : std::uint8_t {
     LowerCenter,
     LowerRight
 };
+PL_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+        LowerLeft, LowerCenter, LowerRight)
 
 class TextMesh : public Renderer {
     PL_COMPONENT(TextMesh, Renderer, "engine.TextMesh")
+    PL_FIELDS(TextMesh, PL_FIELD(text), PL_FIELD(color, FieldAs::Color), PL_FIELD(characterSize),
+              PL_FIELD(lineSpacing), PL_FIELD(alignment), PL_FIELD(anchor))
 public:
     // Advance of an average glyph, in line heights; used for the bounds estimate only.
     static constexpr float kAverageAdvance = 0.6f;

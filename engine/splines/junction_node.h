@@ -4,19 +4,23 @@
 // path reports passing the point.
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/splines/spline_path.h"
 
 namespace engine::splines {
 
 class SplinePath;
 
 struct JunctionConnection {
+    PL_RECORD(JunctionConnection, PL_FIELD(path), PL_FIELD(pointIndex))
     Ref<SplinePath> path;
     int pointIndex = 0;
 };
 
 class JunctionNode : public Component {
     PL_COMPONENT(JunctionNode, Component, "engine.splines.JunctionNode")
+    PL_FIELDS(JunctionNode, PL_FIELD(connections))
 public:
     // After editing this list in place call RefreshConnections(); the operations below do it.
     std::vector<JunctionConnection> connections;

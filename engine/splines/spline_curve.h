@@ -7,11 +7,13 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/content/fields.h"
 #include "engine/core/math.h"
 
 namespace engine::splines {
 
 enum class SplineType { CatmullRom, Linear };
+PL_ENUM(SplineType, CatmullRom, Linear)
 
 class SplineCurve {
 public:

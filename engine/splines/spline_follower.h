@@ -8,8 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/splines/spline_path.h"
 #include "engine/splines/spline_sample.h"
 
 namespace engine::splines {
@@ -18,10 +20,13 @@ class SplinePath;
 class JunctionNode;
 
 enum class WrapMode { Default, Loop, PingPong };
+PL_ENUM(WrapMode, Default, Loop, PingPong)
 enum class UpdateMethod { Update, FixedUpdate, LateUpdate };
+PL_ENUM(UpdateMethod, Update, FixedUpdate, LateUpdate)
 // Rigidbody mode moves the transform as well: the physics layer pushes moved transforms to its
 // bodies before each step.
 enum class PhysicsMode { Transform, Rigidbody };
+PL_ENUM(PhysicsMode, Transform, Rigidbody)
 
 // A junction connection passed during one step.
 struct PassedJunction {
@@ -33,6 +38,11 @@ struct PassedJunction {
 
 class SplineFollower : public Component {
     PL_COMPONENT(SplineFollower, Component, "engine.splines.SplineFollower")
+    PL_FIELDS(SplineFollower, PL_FIELD(spline), PL_FIELD(follow), PL_FIELD(followSpeed),
+              PL_FIELD(direction), PL_FIELD(wrapMode), PL_FIELD(clipFrom), PL_FIELD(clipTo),
+              PL_FIELD(startFraction), PL_FIELD(updateMethod), PL_FIELD(physicsMode),
+              PL_FIELD(applyPosition), PL_FIELD(applyRotation), PL_FIELD(faceTravelDirection),
+              PL_FIELD(rotationOffset))
 public:
     Ref<SplinePath> spline;
     bool follow = true;

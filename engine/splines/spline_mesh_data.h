@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/math.h"
 
 namespace engine::splines {
 
 // One strip of the road over a clip range of the path (path fractions).
 struct SplineMeshChannel {
+    PL_RECORD(SplineMeshChannel, PL_FIELD(name), PL_FIELD(clipFrom), PL_FIELD(clipTo),
+              PL_FIELD(widthScale), PL_FIELD(offset), PL_FIELD(color, FieldAs::Color))
     std::string name;
     double clipFrom = 0.0;
     double clipTo = 1.0;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/splines/spline_mesh_data.h"
+#include "engine/splines/spline_path.h"
 
 namespace engine::splines {
 
@@ -16,6 +18,8 @@ class SplinePath;
 
 class SplineMeshGenerator : public Component {
     PL_COMPONENT(SplineMeshGenerator, Component, "engine.splines.SplineMeshGenerator")
+    PL_FIELDS(SplineMeshGenerator, PL_FIELD(spline), PL_FIELD(width), PL_FIELD(thickness),
+              PL_FIELD(ringsPerUnit), PL_FIELD(uvTileLength), PL_FIELD(channels))
 public:
     Ref<SplinePath> spline;  // empty: the path on the same object
     float width = 2.0f;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/splines/spline_curve.h"
 #include "engine/splines/spline_sample.h"
@@ -22,6 +23,8 @@ struct JunctionLink {
 
 class SplinePath : public Component {
     PL_COMPONENT(SplinePath, Component, "engine.splines.SplinePath")
+    PL_FIELDS(SplinePath, PL_FIELD(points), PL_FIELD(closed), PL_FIELD(type),
+              PL_FIELD(samplesPerSegment))
 public:
     // Control points in the object's local space. After editing them in place call Rebuild();
     // the setters below do it for you.

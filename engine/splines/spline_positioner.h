@@ -3,7 +3,9 @@
 // While enabled it puts the object back whenever it, the path or the settings changed.
 #include <cstdint>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/splines/spline_path.h"
 #include "engine/splines/spline_sample.h"
 
 namespace engine::splines {
@@ -12,6 +14,8 @@ class SplinePath;
 
 class SplinePositioner : public Component {
     PL_COMPONENT(SplinePositioner, Component, "engine.splines.SplinePositioner")
+    PL_FIELDS(SplinePositioner, PL_FIELD(spline), PL_FIELD(fraction), PL_FIELD(rotationOffset),
+              PL_FIELD(applyPosition), PL_FIELD(applyRotation))
 public:
     Ref<SplinePath> spline;
     double fraction = 0.0;         // path fraction

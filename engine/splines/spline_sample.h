@@ -1,11 +1,13 @@
 #pragma once
 // What evaluating a path gives back, and the travel direction along it.
+#include "engine/content/fields.h"
 #include "engine/core/math.h"
 
 namespace engine::splines {
 
 // Travel direction along a path; the values are the signs used in arithmetic.
 enum class Direction : int { Backward = -1, Forward = 1 };
+PL_ENUM(Direction, Backward, Forward)
 
 inline double Sign(Direction d) {
     return d == Direction::Backward ? -1.0 : 1.0;

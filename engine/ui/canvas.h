@@ -13,6 +13,7 @@
 // canvas's tree is a root of its own: the outer canvas skips that subtree.
 #include <cstdint>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/layout.h"
@@ -21,6 +22,8 @@ namespace engine::ui {
 
 class Canvas : public Component {
     PL_COMPONENT(Canvas, Component, "engine.ui.Canvas")
+    PL_FIELDS(Canvas, PL_FIELD(referenceResolution), PL_FIELD(matchWidthOrHeight),
+              PL_FIELD(sortingOrder))
 public:
     Vector2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 // Something a canvas draws: an image or a text label. A graphic with `raycastTarget` is what the
 // event system hits; one graphic per object counts (the first enabled one).
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -8,6 +9,8 @@ namespace engine::ui {
 
 class Graphic : public Component {
     PL_COMPONENT(Graphic, Component, "engine.ui.Graphic")
+    PL_FIELDS(Graphic, PL_FIELD(color, FieldAs::Color), PL_FIELD(raycastTarget),
+              PL_FIELD(tint, FieldAs::Color))
 public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;

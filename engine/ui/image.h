@@ -10,12 +10,17 @@
 namespace engine::ui {
 
 enum class ImageType : std::uint8_t { Simple, Filled };
+PL_ENUM(ImageType, Simple, Filled)
 enum class FillMethod : std::uint8_t { Horizontal, Vertical };
+PL_ENUM(FillMethod, Horizontal, Vertical)
 // Horizontal fills start at the left or right edge, vertical ones at the bottom or top.
 enum class FillOrigin : std::uint8_t { Start, End };
+PL_ENUM(FillOrigin, Start, End)
 
 class Image : public Graphic {
     PL_COMPONENT(Image, Graphic, "engine.ui.Image")
+    PL_FIELDS(Image, PL_FIELD(sprite), PL_FIELD(type), PL_FIELD(fillMethod), PL_FIELD(fillOrigin),
+              PL_FIELD(fillAmount))
 public:
     std::string sprite;  // sprite name, resolved by the renderer; empty draws a plain rect
     ImageType type = ImageType::Simple;

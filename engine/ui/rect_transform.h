@@ -10,6 +10,7 @@
 // parent rect and of the own rect.
 #include <optional>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/layout.h"
@@ -18,6 +19,8 @@ namespace engine::ui {
 
 class RectTransform : public Component {
     PL_COMPONENT(RectTransform, Component, "engine.ui.RectTransform")
+    PL_FIELDS(RectTransform, PL_FIELD(anchorMin), PL_FIELD(anchorMax), PL_FIELD(pivot),
+              PL_FIELD(anchoredPosition), PL_FIELD(sizeDelta))
 public:
     Vector2 anchorMin{0.5f};
     Vector2 anchorMax{0.5f};

@@ -3,6 +3,7 @@
 // pointer callbacks and the colour tint of a target graphic by state.
 #include <cstdint>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -12,8 +13,12 @@ namespace engine::ui {
 
 enum class SelectionState : std::uint8_t { Normal, Highlighted, Pressed, Disabled };
 enum class Transition : std::uint8_t { None, ColorTint };
+PL_ENUM(Transition, None, ColorTint)
 
 struct ColorBlock {
+    PL_RECORD(ColorBlock, PL_FIELD(normalColor, FieldAs::Color),
+              PL_FIELD(highlightedColor, FieldAs::Color), PL_FIELD(pressedColor, FieldAs::Color),
+              PL_FIELD(disabledColor, FieldAs::Color), PL_FIELD(colorMultiplier))
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
@@ -23,6 +28,8 @@ struct ColorBlock {
 
 class Selectable : public Component {
     PL_COMPONENT(Selectable, Component, "engine.ui.Selectable")
+    PL_FIELDS(Selectable, PL_FIELD(interactable), PL_FIELD(transition), PL_FIELD(colors),
+              PL_FIELD(targetGraphic))
 public:
     bool interactable = true;
     Transition transition = Transition::ColorTint;

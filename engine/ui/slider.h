@@ -6,6 +6,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {
@@ -13,9 +14,12 @@ namespace engine::ui {
 class RectTransform;
 
 enum class SliderDirection : std::uint8_t { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+PL_ENUM(SliderDirection, LeftToRight, RightToLeft, BottomToTop, TopToBottom)
 
 class Slider : public Selectable {
     PL_COMPONENT(Slider, Selectable, "engine.ui.Slider")
+    PL_FIELDS(Slider, PL_FIELD(minValue), PL_FIELD(maxValue), PL_FIELD(wholeNumbers),
+              PL_FIELD(value), PL_FIELD(direction), PL_FIELD(fillRect), PL_FIELD(handleRect))
 public:
     float minValue = 0.0f;
     float maxValue = 1.0f;

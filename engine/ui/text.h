@@ -23,9 +23,12 @@ enum class TextAlignment : std::uint8_t {
     LowerCenter,
     LowerRight,
 };
+PL_ENUM(TextAlignment, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+        LowerLeft, LowerCenter, LowerRight)
 
 class Text : public Graphic {
     PL_COMPONENT(Text, Graphic, "engine.ui.Text")
+    PL_FIELDS(Text, PL_FIELD(text), PL_FIELD(fontSize), PL_FIELD(alignment), PL_FIELD(lineSpacing))
 public:
     std::string text;
     float fontSize = 36.0f;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 
@@ -22,6 +23,8 @@ namespace engine::ui {
 enum class ViewState : std::uint8_t { NotVisible, Showing, Visible, Hiding };
 
 struct ViewAnimation {
+    PL_RECORD(ViewAnimation, PL_FIELD(enabled), PL_FIELD(duration), PL_FIELD(fade), PL_FIELD(scale),
+              PL_FIELD(hiddenScale))
     bool enabled = true;
     float duration = 0.25f;  // real seconds; 0 or less is instant
     bool fade = true;        // alpha follows the visibility
@@ -31,6 +34,7 @@ struct ViewAnimation {
 
 class View : public Component {
     PL_COMPONENT(View, Component, "engine.ui.View")
+    PL_FIELDS(View, PL_FIELD(startVisible), PL_FIELD(showAnimation), PL_FIELD(hideAnimation))
 public:
     View() = default;
     View(const View& o);

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 
 namespace Corvane::Pooling {
 
 struct PoolObject {
+    PL_RECORD(PoolObject, PL_FIELD(strObjectGroup), PL_FIELD(strLayerName), PL_FIELD(goToBePooled),
+              PL_FIELD(nCount), PL_FIELD(bExpandableList))
     // Free label for authors; the pool never reads it.
     std::string strObjectGroup;
     // Layer of this definition's objects; only consulted to pick the definition to grow.

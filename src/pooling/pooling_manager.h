@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -20,6 +21,7 @@ namespace Corvane::Pooling {
 
 class PoolingManager : public engine::Component, public engine::SceneSingleton<PoolingManager> {
     PL_COMPONENT(PoolingManager, engine::Component, "Corvane.Pooling.PoolingManager")
+    PL_FIELDS(PoolingManager, PL_FIELD(listObjectsToPool))
 public:
     // Authored definitions, in authored order.
     std::vector<PoolObject> listObjectsToPool;

@@ -1,5 +1,6 @@
 #pragma once
 // Gives a pooled effect back to the pool a fixed time of game time after each activation.
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 
 namespace Corvane::Pooling {
@@ -7,6 +8,7 @@ namespace Corvane::Pooling {
 class TimedAutoDestroyPooledObject : public engine::Component {
     PL_COMPONENT(TimedAutoDestroyPooledObject, engine::Component,
                  "Corvane.Pooling.TimedAutoDestroyPooledObject")
+    PL_FIELDS(TimedAutoDestroyPooledObject, PL_FIELD(fDestroyAfterSecs))
 public:
     // Name under which the release is scheduled.
     static constexpr const char* strReleaseObject = "ReleaseObject";

@@ -1,0 +1,275 @@
+#include "game/level_management/level_controller.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/splines/spline_follower.h"
+#include "engine/splines/spline_path.h"
+#include "engine/tween/tween.h"
+#include "framework/game/motor.h"
+#include "framework/utility/debug.h"
+#include "game/level_management/events_manager.h"
+#include "game/level_management/instance_datas.h"
+#include "game/level_management/level_manager.h"
+#include "game/level_mechanics/building/enemy_tower_controller.h"
+#include "game/storage/inventory_manager.h"
+
+// The player character arrives with its own module; until then no player can be handed over.
+#if __has_include("game/level_mechanics/character/player_character_controller.h")
+#include "game/level_mechanics/character/player_character_controller.h"
+#define PL_LEVEL_FLOW_HAS_PLAYER 1
+#else
+#define PL_LEVEL_FLOW_HAS_PLAYER 0
+#endif
+
+namespace Corvane::Game::LevelManagement {
+
+PL_REGISTER_COMPONENT(LevelController);
+
+using Framework::Utility::Debug;
+
+namespace {
+
+LevelManager* GameLevelManager() {
+    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
+    return motor ? motor->LevelManager() : nullptr;
+}
+
+engine::MeshRenderer* TintableRenderer(const engine::splines::SplinePath* spline) {
+    if (!spline)
+        return nullptr;
+    auto* renderer = spline->GetComponent<engine::MeshRenderer>();
+    if (!renderer || renderer->materialCount() <= LevelController::nPathTintMaterial)
+        return nullptr;
+    return renderer;
+}
+
+// Components of type T on the objects of the hierarchy that are active, depth first, the root
+// first. Walked by hand: while a copied chunk is being created its children are not flagged active
+// in the hierarchy yet, so the engine's own search would skip them.
+template <class T>
+void CollectActive(const engine::GameObject* go, std::vector<engine::Ref<T>>& out) {
+    if (!go->activeSelf())
+        return;
+    for (const auto& c : go->components())
+        if (c->GetType().IsA(T::StaticType()))
+            out.emplace_back(static_cast<T*>(c.get()));
+    for (const auto& child : go->children())
+        CollectActive(child.get(), out);
+}
+
+}  // namespace
+
+void LevelController::OnCreate() {
+    Debug::Log(fmt::format("{} <color='yellow'>LEVEL CONTROLLER</color>", engine::Time::time()),
+               gameObject());
+
+    // A search always yields a list here (maybe empty), so the "no array" errors cannot arise.
+    aSplines.clear();
+    CollectActive(gameObject(), aSplines);
+    Debug::Log(fmt::format("{} LEVEL CONTROLLER aSplines: <color='green'>{}</color>",
+                           engine::Time::time(), aSplines.size()));
+
+    listEnemyTowers.clear();
+    CollectActive(gameObject(), listEnemyTowers);
+    Debug::Log(fmt::format("{} LEVEL CONTROLLER aEnemyTowers: <color='green'>{}</color>",
+                           engine::Time::time(), listEnemyTowers.size()));
+
+    wfsDangerDuration = engine::WaitForSeconds{fDangerDuration};
+    wfsDangerInterval = engine::WaitForSeconds{fDangerInterval};
+}
+
+void LevelController::OnStart() {
+    if (Framework::Game::Motor* motor = Framework::Game::Motor::Instance()) {
+        subscribedMotor = motor;
+        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
+            this, &LevelController::OnGameGotFirstInputAfterGameStart);
+    }
+    LevelManager* manager = GameLevelManager();
+    if (EventsManager* hub = manager ? manager->eventsManager.get() : nullptr) {
+        subscribedHub = hub;
+        hub->OnPlayerSpawned.Subscribe(this, &LevelController::OnPlayerSpawned);
+        hub->OnPlayerEntersDangerZone.Subscribe(this, &LevelController::OnPlayerEntersDangerZone);
+        hub->OnPlayerExitsDangerZone.Subscribe(this, &LevelController::OnPlayerExitsDangerZone);
+        hub->AfterDangerStart.Subscribe(this, &LevelController::AfterDangerStart);
+        hub->AfterDangerPass.Subscribe(this, &LevelController::AfterDangerPass);
+        hub->OnEnemyTowerDie.Subscribe(this, &LevelController::OnEnemyTowerDie);
+        hub->OnMinionHitsTower.Subscribe(this, &LevelController::OnMinionHitsTower);
+        hub->OnPlayerShootsTower.Subscribe(this, &LevelController::OnPlayerShootsTower);
+    }
+    for (const auto& spline : aSplines)
+        if (engine::MeshRenderer* renderer = TintableRenderer(spline.get()))
+            renderer->material(nPathTintMaterial)->SetColor(colSafePath);
+}
+
+void LevelController::OnDisable() {
+    if (Framework::Game::Motor* motor = subscribedMotor.get())
+        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
+            this, &LevelController::OnGameGotFirstInputAfterGameStart);
+    if (EventsManager* hub = subscribedHub.get()) {
+        hub->OnPlayerSpawned.Unsubscribe(this, &LevelController::OnPlayerSpawned);
+        hub->OnPlayerEntersDangerZone.Unsubscribe(this, &LevelController::OnPlayerEntersDangerZone);
+        hub->OnPlayerExitsDangerZone.Unsubscribe(this, &LevelController::OnPlayerExitsDangerZone);
+        hub->AfterDangerStart.Unsubscribe(this, &LevelController::AfterDangerStart);
+        hub->AfterDangerPass.Unsubscribe(this, &LevelController::AfterDangerPass);
+        hub->OnEnemyTowerDie.Unsubscribe(this, &LevelController::OnEnemyTowerDie);
+        hub->OnMinionHitsTower.Unsubscribe(this, &LevelController::OnMinionHitsTower);
+        hub->OnPlayerShootsTower.Unsubscribe(this, &LevelController::OnPlayerShootsTower);
+    }
+    subscribedMotor = nullptr;
+    subscribedHub = nullptr;
+}
+
+bool LevelController::IsThisCurrentLevel() const {
+    const LevelManager* manager = GameLevelManager();
+    return manager && manager->GetCurrentLevelChunk() == level.get();
+}
+
+void LevelController::SetPlayer(PlayerCharacterController* newPlayer) {
+#if PL_LEVEL_FLOW_HAS_PLAYER
+    player = newPlayer;
+#else
+    // Without the player type no object can be one, so the pointer is necessarily null.
+    (void)newPlayer;
+    player = engine::Ref<PlayerCharacterController>();
+#endif
+}
+
+LevelController::PlayerCharacterController* LevelController::GetPlayer() const {
+#if PL_LEVEL_FLOW_HAS_PLAYER
+    return player.get();
+#else
+    return nullptr;
+#endif
+}
+
+LevelController::SplineComputer* LevelController::GetPlayerSpline() const {
+#if PL_LEVEL_FLOW_HAS_PLAYER
+    // The player's movement rides a follower on the player's object.
+    if (PlayerCharacterController* p = player.get())
+        if (auto* follower = p->gameObject()->GetComponent<engine::splines::SplineFollower>())
+            return follower->GetPath();
+#endif
+    return nullptr;
+}
+
+void LevelController::ToggleDangerTimingLoop(bool bStart) {
+    if (crDangerTimerLoop)
+        StopRoutine(crDangerTimerLoop);
+    if (bStart)
+        crDangerTimerLoop = StartRoutine(DangerTimingLoop());
+}
+
+engine::Routine LevelController::DangerTimingLoop() {
+    while (true) {
+        co_await wfsDangerInterval;
+        bIsDanger = true;
+        if (EventsManager* hub = subscribedHub.get())
+            hub->DangerStarted(this);
+        co_await wfsDangerDuration;
+        bIsDanger = false;
+        if (EventsManager* hub = subscribedHub.get())
+            hub->DangerPassed(this);
+    }
+}
+
+std::int32_t LevelController::GetAliveEnemyTowersCount() const {
+    const LevelManager* manager = GameLevelManager();
+    const LevelController* current = manager ? manager->controller.get() : nullptr;
+    if (!current)
+        current = this;
+    std::int32_t nAlive = 0;
+    for (const auto& ref : current->listEnemyTowers)
+        if (const EnemyTowerController* tower = ref.get(); tower && tower->nDamage < tower->nHealth)
+            ++nAlive;
+    return nAlive;
+}
+
+void LevelController::TintPlayerPath(const engine::Color& col) {
+    engine::MeshRenderer* renderer = TintableRenderer(GetPlayerSpline());
+    if (!renderer)
+        return;
+    engine::tween::ColorTo(
+        renderer, [renderer] { return renderer->material(nPathTintMaterial)->color(); },
+        [renderer](const engine::Color& c) { renderer->material(nPathTintMaterial)->SetColor(c); },
+        col, 0.5f);
+}
+
+void LevelController::PayCoins(std::int32_t nCoins) {
+    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
+    if (Storage::InventoryManager* inventory = motor ? motor->InventoryManager() : nullptr)
+        inventory->IncreaseCoinsCount(nCoins);
+}
+
+// --- handlers ----------------------------------------------------------------------------------
+
+void LevelController::OnGameGotFirstInputAfterGameStart() {
+    ToggleDangerTimingLoop(true);
+}
+
+void LevelController::OnPlayerSpawned(PlayerCharacterController* spawned) {
+    if (IsThisCurrentLevel())
+        SetPlayer(spawned);
+}
+
+void LevelController::OnPlayerEntersDangerZone(DangerZoneTriggerController* /*zone*/) {
+    if (IsThisCurrentLevel())
+        bIsPlayerInDangerZone = true;
+}
+
+void LevelController::OnPlayerExitsDangerZone(DangerZoneTriggerController* /*zone*/) {
+    if (IsThisCurrentLevel())
+        bIsPlayerInDangerZone = false;
+}
+
+void LevelController::AfterDangerStart(LevelController* /*levelController*/) {
+    if (IsThisCurrentLevel())
+        TintPlayerPath(colDangerPath);
+}
+
+void LevelController::AfterDangerPass(LevelController* /*levelController*/) {
+    if (IsThisCurrentLevel())
+        TintPlayerPath(colSafePath);
+}
+
+void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
+    Debug::Log("<color='orange'>OnEnemyTowerDie</color> CHECK", gameObject());
+    if (!tower)
+        return;
+    bool bOwn = false;
+    for (const auto& ref : listEnemyTowers)
+        if (ref.get() == tower) {
+            bOwn = true;
+            break;
+        }
+    if (!bOwn)
+        return;
+    Debug::Log("<color='green'>OnEnemyTowerDie</color> APPROVED", tower->gameObject());
+
+    if (GetAliveEnemyTowersCount() <= 0) {
+        Debug::Log("<color='orange'>OnEnemyTowerDie CompleteLevel</color> CHECK");
+        const LevelManager* manager = GameLevelManager();
+        InstanceDatas* run = manager ? manager->datas.get() : nullptr;
+        const std::int32_t nLevel = run ? run->GetCurrentLevel() : 0;
+        if (nLevel <= 0)
+            return;
+        Debug::Log("<color='green'>OnEnemyTowerDie CompleteLevel</color> APPROVED");
+        // A death landing after the run ended (a shot still in flight when the level was failed)
+        // must not turn the lost run into a won one.
+        if (!run->bIsLevelFinished)
+            CompleteLevel(nLevel);
+    }
+    PayCoins(nCoinsPerTowerDeath);
+}
+
+void LevelController::OnMinionHitsTower(EnemyTowerController* /*tower*/,
+                                        MinionCharacterController* /*minion*/) {
+    PayCoins(nCoinsPerMinionHit);
+}
+
+void LevelController::OnPlayerShootsTower(PlayerCharacterController* /*character*/,
+                                          EnemyTowerController* /*tower*/) {
+    PayCoins(nCoinsPerPlayerHit);
+}
+
+}  // namespace Corvane::Game::LevelManagement

@@ -1,0 +1,104 @@
+#pragma once
+// The controller on the root of every level chunk: it knows the chunk's paths and towers, runs
+// the danger cycle (a pause, then a danger phase, over and over), tints the player's path during
+// danger, pays coins for hits and tower deaths and completes the level when the last tower dies.
+// Player and danger events count only while this chunk is the level in play.
+#include <cstdint>
+#include <vector>
+
+#include "engine/content/fields.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "framework/level/level_controller.h"
+#include "game/level_management/level_data_so.h"
+
+namespace engine::splines {
+class SplinePath;
+}
+namespace Corvane::Framework::Game {
+class Motor;
+}
+namespace Corvane::Game::LevelMechanics::Building {
+class EnemyTowerController;
+}
+namespace Corvane::Game::LevelMechanics::Character {
+class PlayerCharacterController;
+class MinionCharacterController;
+}  // namespace Corvane::Game::LevelMechanics::Character
+namespace Corvane::Game::LevelMechanics::Zone {
+class DangerZoneTriggerController;
+}
+
+namespace Corvane::Game::LevelManagement {
+
+class EventsManager;
+
+class LevelController : public Framework::Level::LevelController {
+    PL_COMPONENT(LevelController, Framework::Level::LevelController,
+                 "Corvane.Game.LevelManagement.LevelController")
+    PL_FIELDS(LevelController, PL_FIELD(fDangerInterval), PL_FIELD(fDangerDuration))
+public:
+    using EnemyTowerController = LevelMechanics::Building::EnemyTowerController;
+    using PlayerCharacterController = LevelMechanics::Character::PlayerCharacterController;
+    using MinionCharacterController = LevelMechanics::Character::MinionCharacterController;
+    using DangerZoneTriggerController = LevelMechanics::Zone::DangerZoneTriggerController;
+    using SplineComputer = engine::splines::SplinePath;
+
+    static constexpr std::int32_t nCoinsPerMinionHit = 15;
+    static constexpr std::int32_t nCoinsPerPlayerHit = 30;
+    static constexpr std::int32_t nCoinsPerTowerDeath = 5000;
+    static inline const engine::Color colSafePath{0.1411765f, 0.8000001f, 1.0f, 1.0f};
+    static inline const engine::Color colDangerPath{1.0f, 0.1058824f, 0.1215686f, 1.0f};
+    // The tinted material: the third of the path's renderer.
+    static constexpr std::size_t nPathTintMaterial = 2;
+
+    // The asset this chunk was spawned from.
+    engine::Ref<LevelDataSO> level;
+    engine::Ref<PlayerCharacterController> player;
+    // Every path of the chunk, depth first; entry 0 is the player's starting path.
+    std::vector<engine::Ref<SplineComputer>> aSplines;
+    std::vector<engine::Ref<EnemyTowerController>> listEnemyTowers;
+    float fDangerInterval = 5.0f;
+    float fDangerDuration = 5.0f;
+    bool bIsDanger = false;
+    bool bIsPlayerInDangerZone = false;
+    engine::RoutineHandle crDangerTimerLoop;
+
+    // This chunk is the one the level manager has in play.
+    bool IsThisCurrentLevel() const;
+    void SetPlayer(PlayerCharacterController* newPlayer);
+    PlayerCharacterController* GetPlayer() const;
+    // Stops the running cycle, if any; starts a fresh one (interval first) when bStart.
+    void ToggleDangerTimingLoop(bool bStart);
+    // Towers of the level manager's controller (normally this one) still standing.
+    std::int32_t GetAliveEnemyTowersCount() const;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDisable() override;
+
+private:
+    engine::Routine DangerTimingLoop();
+    // The path the player rides now, or null.
+    SplineComputer* GetPlayerSpline() const;
+    void TintPlayerPath(const engine::Color& col);
+    static void PayCoins(std::int32_t nCoins);
+
+    void OnGameGotFirstInputAfterGameStart();
+    void OnPlayerSpawned(PlayerCharacterController* spawned);
+    void OnPlayerEntersDangerZone(DangerZoneTriggerController* zone);
+    void OnPlayerExitsDangerZone(DangerZoneTriggerController* zone);
+    void AfterDangerStart(LevelController* levelController);
+    void AfterDangerPass(LevelController* levelController);
+    void OnEnemyTowerDie(EnemyTowerController* tower);
+    void OnMinionHitsTower(EnemyTowerController* tower, MinionCharacterController* minion);
+    void OnPlayerShootsTower(PlayerCharacterController* character, EnemyTowerController* tower);
+
+    engine::WaitForSeconds wfsDangerInterval;
+    engine::WaitForSeconds wfsDangerDuration;
+    engine::Ref<Framework::Game::Motor> subscribedMotor;
+    engine::Ref<EventsManager> subscribedHub;
+};
+
+}  // namespace Corvane::Game::LevelManagement

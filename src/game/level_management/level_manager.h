@@ -1,0 +1,122 @@
+#pragma once
+// The game's level manager: turns the motor's lifecycle into gameplay. Each launch it picks the
+// chunk for the level number, colours the level with a random theme, spawns chunk, player and a
+// row of paint over three frames, and it sells the four player upgrades for coins. It carries the
+// scene's one gameplay hub and the run data on its own object, where framework code finds them.
+#include <cstdint>
+#include <vector>
+
+#include "engine/content/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/transform.h"
+#include "engine/render/material_asset.h"
+#include "framework/game/module_type_names.h"
+#include "framework/level/level_manager.h"
+#include "game/level_management/level_data_so.h"
+
+namespace engine::splines {
+class SplinePath;
+}
+namespace Corvane::Game::LevelMechanics::Character {
+class PlayerCharacterController;
+}
+
+namespace Corvane::Game::LevelManagement {
+
+class EventsManager;
+class InstanceDatas;
+class LevelController;
+
+class LevelManager : public Framework::Level::LevelManager {
+    PL_COMPONENT(LevelManager, Framework::Level::LevelManager,
+                 Framework::Game::ModuleTypeNames::strLevelManager)
+    PL_FIELDS(LevelManager, PL_FIELD(listLevels), PL_FIELD(ccPlayerPrefab),
+              PL_FIELD(trCollectiblePaintPrefab), PL_FIELD(matSkybox),
+              PL_FIELD(amatGroundMaterials), PL_FIELD(amatRoadMaterials))
+public:
+    using PlayerCharacterController = LevelMechanics::Character::PlayerCharacterController;
+    using SplineComputer = engine::splines::SplinePath;
+
+    engine::Ref<EventsManager> eventsManager;
+    // The controller on the root of the chunk in play; replaced by every level initialisation.
+    engine::Ref<LevelController> controller;
+    engine::Ref<InstanceDatas> datas;
+
+    void SetCurrentLevelChunk(LevelDataSO* level) { ldCurrentLevelChunk = level; }
+    LevelDataSO* GetCurrentLevelChunk() const { return ldCurrentLevelChunk.get(); }
+    // 1-based position in the level list, -1 when absent.
+    std::int32_t GetLevelNumber(const LevelDataSO* level) const;
+
+    // Save-data hooks of a level; the level flow calls none of them.
+    bool IsLevelSaveDataExists(const LevelDataSO* level) const;
+    bool LoadLevelSaveData(const LevelDataSO* level, engine::Transform* trLevelChunk);
+    void LoadLevelMetaData(const LevelDataSO* level);
+    void SaveLevelMetaData(const LevelDataSO* level);
+    void SaveLevelsProgression();
+    void InitLevelObjects(engine::Transform* /*trLevelChunk*/) {}
+    void ClearDefaultLevelObjects() {}
+
+    // Lays a fresh row of paint on the path the player switched to.
+    void OnPlayerSwitchedSpline(PlayerCharacterController* player, SplineComputer* splineFrom,
+                                SplineComputer* splineTo);
+
+protected:
+    // Level chunks; entry i is played by level i + 1.
+    std::vector<engine::Ref<LevelDataSO>> listLevels;
+    engine::Ref<LevelDataSO> ldCurrentLevelChunk;
+    // The player template (its root object; the spawned copy's PlayerCharacterController is
+    // what the hub is told about).
+    engine::Ref<engine::GameObject> ccPlayerPrefab;
+    engine::Ref<engine::Transform> trCollectiblePaintPrefab;
+    engine::Ref<engine::MaterialAsset> matSkybox;
+    std::vector<engine::Ref<engine::MaterialAsset>> amatGroundMaterials;
+    std::vector<engine::Ref<engine::MaterialAsset>> amatRoadMaterials;
+
+    // Replaces the base's creation step: this hub and run data, none of the base's.
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDisable() override;
+
+    void AfterGameInitialize() override;
+    void OnLaunchNewGame(bool bIsRematch) override;
+    void AfterLaunchNewGame(bool bIsRematch) override;
+    void BeforeGameStart() override;
+    void OnGameStart() override;
+    void AfterGameStart() override;
+    void OnGameFinish(bool bWin) override;
+    void OnLevelComplete(std::int32_t nLevel) override;
+    void OnLevelFail(std::int32_t nLevel) override;
+
+    void SpawnLevel();
+    void SetRandomLevelTheme();
+    void SpawnCollectibles(engine::Transform* trLevelChunk);
+    void InitPlayer();
+
+private:
+    struct Upgrade;
+    static const Upgrade kUpgrades[4];
+
+    engine::Routine InitLevel();
+    // Seven rules of one row; bGrow: start at scale 0 and grow (a switch) instead of a fixed
+    // random scale (the first row).
+    void LayCollectibles(SplineComputer* spline, bool bGrow);
+    void CheckPurchase(const Upgrade& upgrade);
+    void ApplyPurchase(const Upgrade& upgrade, std::int32_t nLevel, std::int32_t nPrice);
+
+    void OnGameGotFirstInputAfterGameStart();
+    void OnButtonPlayerMovementSpeedUpgradeClick();
+    void OnButtonPlayerCapacityUpgradeClick();
+    void OnButtonPlayerDamagePowerUpgradeClick();
+    void OnButtonPlayerMinionPowerUpgradeClick();
+    void OnPlayerMovementSpeedUpgrade(std::int32_t nLevel, std::int32_t nPrice);
+    void OnPlayerCapacityUpgrade(std::int32_t nLevel, std::int32_t nPrice);
+    void OnPlayerDamagePowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
+    void OnPlayerMinionPowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
+
+    // What OnStart subscribed to, so OnDisable unsubscribes from the same sources.
+    engine::Ref<Framework::Game::Motor> subscribedMotor;
+    engine::Ref<EventsManager> subscribedHub;
+};
+
+}  // namespace Corvane::Game::LevelManagement

@@ -1,0 +1,190 @@
+#include "game/level_mechanics/building/enemy_tower_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/core.h>
+
+#include "engine/core/transform.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/render/material.h"
+#include "framework/level/events_manager.h"
+#include "framework/utility/debug.h"
+#include "game/level_management/events_manager.h"
+#include "game/utility/auxiliary/gizmo_indicator_drawer.h"
+
+// The enemies on a tower arrive with their own module; until then a tower has none to collect.
+#if __has_include("game/level_mechanics/character/enemy_character_controller.h")
+#include "game/level_mechanics/character/enemy_character_controller.h"
+#define PL_TOWER_HAS_ENEMIES 1
+#else
+#define PL_TOWER_HAS_ENEMIES 0
+#endif
+
+namespace Corvane::Game::LevelMechanics::Building {
+
+PL_REGISTER_COMPONENT(EnemyTowerController);
+
+namespace {
+
+constexpr std::string_view kPrefDamagePowerLevel = "PlayerDamagePowerLevel";
+constexpr std::string_view kPrefMinionPowerLevel = "PlayerMinionPowerLevel";
+
+LevelManagement::EventsManager* GameplayHub() {
+    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
+}
+
+// Two decimals, ties to even on the scaled value, in double precision.
+double RoundTwoDecimalsToEven(double value) {
+    return std::nearbyint(value * 100.0) / 100.0;
+}
+
+}  // namespace
+
+void EnemyTowerController::OnCreate() {
+    v3StartScale = transform()->localScale();
+}
+
+void EnemyTowerController::OnStart() {
+    col = GetComponent<engine::CapsuleCollider>();
+    meshRenderer = GetComponent<engine::MeshRenderer>();
+    Subscribe();
+
+#if PL_TOWER_HAS_ENEMIES
+    std::vector<EnemyCharacterController*> found;
+    GetComponentsInChildren<EnemyCharacterController>(found, false);
+    for (EnemyCharacterController* enemy : found)
+        listEnemies.emplace_back(enemy);
+    for (auto& enemy : listEnemies)
+        if (enemy)
+            enemy->SetEnemyTower(this);
+#endif
+
+    nPlayerDamagePowerLevel = engine::PlayerPrefs::GetInt(kPrefDamagePowerLevel, 1);
+    nPlayerMinionPowerLevel = engine::PlayerPrefs::GetInt(kPrefMinionPowerLevel, 1);
+}
+
+void EnemyTowerController::OnDisable() {
+    Unsubscribe();
+}
+
+void EnemyTowerController::Subscribe() {
+    if (LevelManagement::EventsManager* hub = GameplayHub()) {
+        hub->OnPlayerDamagePowerUpgrade.Subscribe(
+            this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
+        hub->OnPlayerMinionPowerUpgrade.Subscribe(
+            this, &EnemyTowerController::OnPlayerMinionPowerUpgrade);
+    }
+}
+
+void EnemyTowerController::Unsubscribe() {
+    if (LevelManagement::EventsManager* hub = GameplayHub()) {
+        hub->OnPlayerDamagePowerUpgrade.Unsubscribe(
+            this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
+        hub->OnPlayerMinionPowerUpgrade.Unsubscribe(
+            this, &EnemyTowerController::OnPlayerMinionPowerUpgrade);
+    }
+}
+
+void EnemyTowerController::GetDamageFromPlayer() {
+    if (IsDead())
+        return;
+    nDamage += nPlayerDamagePowerLevel + 10;
+    OnHealthOrDamageChanged();
+}
+
+void EnemyTowerController::GetDamageFromMinion() {
+    if (IsDead())
+        return;
+    nDamage += nPlayerMinionPowerLevel + 5;
+    OnHealthOrDamageChanged();
+}
+
+void EnemyTowerController::SetHealth(std::int32_t n) {
+    nHealth = n;
+    OnHealthOrDamageChanged();
+}
+
+void EnemyTowerController::IncreaseHealth(std::int32_t n) {
+    nHealth += n;
+    OnHealthOrDamageChanged();
+}
+
+void EnemyTowerController::SetDamage(std::int32_t n) {
+    if (IsDead())
+        return;
+    nDamage = n;
+    OnHealthOrDamageChanged();
+}
+
+void EnemyTowerController::IncreaseDamage(std::int32_t n) {
+    if (IsDead())
+        return;
+    nDamage += n;
+    OnHealthOrDamageChanged();
+}
+
+float EnemyTowerController::RemapClamped(float aValue, float aIn1, float aIn2, float aOut1,
+                                         float aOut2) {
+    const float t = (aValue - aIn1) / (aIn2 - aIn1);
+    if (t > 1.0f)
+        return aOut2;
+    if (t < 0.0f)
+        return aOut1;
+    return t * (aOut2 - aOut1) + aOut1;
+}
+
+void EnemyTowerController::UpdateLiquidVolume() {
+    engine::MeshRenderer* renderer = meshRenderer.get();
+    if (!renderer)
+        return;  // nothing to fill; the death check still follows
+    // A health of zero or less counts as a full tower rather than a NaN fill plane.
+    float fNormalizedLevel = 1.0f;
+    if (nHealth > 0)
+        fNormalizedLevel =
+            std::clamp(static_cast<float>(nDamage) / static_cast<float>(nHealth), 0.0f, 1.0f);
+    const float height = renderer->bounds().size().y;
+    const float fY = RemapClamped(fNormalizedLevel, 0.0f, 1.0f, 0.0f, height);
+    const float fYRounded =
+        static_cast<float>(RoundTwoDecimalsToEven(static_cast<double>(fY))) + 0.02f;
+    if (engine::Material* material = renderer->material(0))
+        material->SetVector(engine::Material::kPlanePosition,
+                            engine::Vector4(0.0f, fYRounded, 0.0f, 0.0f));
+    if constexpr (Debug::isDebugBuild()) {
+        // Formatted on the stack: towers are hit every few frames in play.
+        char text[192];
+        const auto written = fmt::format_to_n(
+            text, sizeof text,
+            "PAINT LEVEL: fNormalizedLevel: {:.4f} y: {:.4f} fY: {:.4f} fYRounded: {:.4f}",
+            fNormalizedLevel, height, fY, fYRounded);
+        Debug::Log(std::string_view(text, std::min(written.size, sizeof text)));
+    }
+}
+
+void EnemyTowerController::OnHealthOrDamageChanged() {
+    UpdateLiquidVolume();
+    if (nDamage >= nHealth)
+        if (LevelManagement::EventsManager* hub = GameplayHub())
+            hub->EnemyTowerDie(this);
+}
+
+void EnemyTowerController::OnPlayerDamagePowerUpgrade(std::int32_t nLevel, std::int32_t nPrice) {
+    (void)nPrice;
+    nPlayerDamagePowerLevel = nLevel;
+}
+
+void EnemyTowerController::OnPlayerMinionPowerUpgrade(std::int32_t nLevel, std::int32_t nPrice) {
+    (void)nPrice;
+    nPlayerMinionPowerLevel = nLevel;
+}
+
+void EnemyTowerController::DrawGizmos() const {
+    Utility::Auxiliary::GizmoDraw draw;
+    draw.shape = Utility::Auxiliary::GizmoIndicatorDrawerSO::Shape::WireSphere;
+    draw.color = engine::Color(1.0f, 0.0f, 0.0f, 1.0f);
+    draw.position = transform()->position();
+    draw.fSphereRadius = fAttackRadius;
+    Utility::Auxiliary::GizmoIndicatorDrawer::Emit(draw);
+}
+
+}  // namespace Corvane::Game::LevelMechanics::Building

@@ -1,0 +1,327 @@
+// The content that ships: the game scene and every level chunk, checked for what the level code
+// needs from them, then played through the real scene far enough to see each chunk spawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/content/asset_database.h"
+#include "engine/content/scene_load.h"
+#include "engine/core/game_object.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/splines/junction_node.h"
+#include "engine/splines/spline_mesh_generator.h"
+#include "engine/splines/spline_path.h"
+#include "engine/splines/spline_positioner.h"
+#include "framework/game/motor.h"
+#include "game/level_management/instance_datas.h"
+#include "game/level_management/level_controller.h"
+#include "game/level_management/level_data_so.h"
+#include "game/level_management/level_manager.h"
+#include "game/level_management/spline_controller.h"
+#include "game/level_mechanics/building/enemy_tower_controller.h"
+#include "game/level_mechanics/building/minion_building_controller.h"
+#include "game/level_mechanics/building/upgrade_building_controller.h"
+#include "game/level_mechanics/character/junction_switch.h"
+#include "game/level_mechanics/collectible/collectible_controller.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using Corvane::Game::LevelManagement::LevelController;
+using Corvane::Game::LevelManagement::LevelDataSO;
+using Corvane::Game::LevelManagement::LevelManager;
+using Corvane::Game::LevelManagement::SplineController;
+using Corvane::Game::LevelMechanics::Building::EnemyTowerController;
+using Corvane::Game::LevelMechanics::Building::MinionBuildingController;
+using Corvane::Game::LevelMechanics::Building::UpgradeBuildingController;
+using Corvane::Game::LevelMechanics::Character::JunctionSwitch;
+using Corvane::Game::LevelMechanics::Collectible::CollectibleController;
+using engine::splines::JunctionNode;
+using engine::splines::SplineMeshGenerator;
+using engine::splines::SplinePath;
+using engine::splines::SplinePositioner;
+
+// Every level data file shipped, in name order ("levels/level_01.json", ...).
+std::vector<std::string> ShippedLevels() {
+    std::vector<std::string> out;
+    const std::filesystem::path dir = std::filesystem::path(PAINTLINE_CONTENT_DIR) / "levels";
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".json")
+            out.push_back("levels/" + e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+float FlatDistance(const engine::Vector3& a, const engine::Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// Closest approach of a point to a path between two fractions.
+float DistanceToStretch(const SplinePath& path, double from, double to, const engine::Vector3& p) {
+    float best = 1e9f;
+    for (double f = from; f <= to + 1e-9; f += 0.005)
+        best = std::min(best, FlatDistance(path.EvaluatePosition(std::min(f, to)), p));
+    return best;
+}
+
+const engine::splines::SplineMeshChannel* DangerChannel(const SplinePath& path) {
+    const auto* gen = path.gameObject()->GetComponent<SplineMeshGenerator>();
+    return gen && gen->channelCount() >= 2 ? gen->GetChannel(1) : nullptr;
+}
+
+class ShippedContent : public testing_support::GameTest {
+protected:
+    engine::AssetDatabase& db() { return engine::AssetDatabase::Of(*eng); }
+
+    engine::GameObject* Chunk(const std::string& level) {
+        engine::LoadError error;
+        auto* data = db().Load<LevelDataSO>(level, &error);
+        EXPECT_NE(data, nullptr) << error.ToString();
+        if (!data || !data->trLevelChunkPrefab)
+            return nullptr;
+        return data->trLevelChunkPrefab->gameObject();
+    }
+
+    engine::GameObject* Root(const std::string& name) const {
+        for (const auto& r : eng->roots())
+            if (r->name() == name)
+                return r.get();
+        return nullptr;
+    }
+
+    // The game scene from the real content folder, stepped until the level is laid out.
+    void PlayLevel(int level) {
+        engine::PlayerPrefs::SetInt("Stats_MaxFinishedLevel", level - 1);
+        engine::LoadError error;
+        ASSERT_TRUE(engine::LoadScene(*eng, "scenes/game.json", &error)) << error.ToString();
+        Frames(6);
+        auto* lm = Motor::Instance()->LevelManager<LevelManager>();
+        ASSERT_NE(lm, nullptr);
+        manager = lm;
+        ASSERT_TRUE(lm->controller) << "no level controller after the spawn";
+        controller = lm->controller.get();
+    }
+
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < log.lines.size(); ++i)
+            if (log.levels[i] >= engine::LogLevel::Error)
+                out.push_back(log.lines[i]);
+        return out;
+    }
+
+    LevelManager* manager = nullptr;
+    LevelController* controller = nullptr;
+};
+
+TEST_F(ShippedContent, GameSceneHoldsTheManagersInCreationOrder) {
+    std::vector<std::unique_ptr<engine::GameObject>> roots;
+    engine::SceneLoad load = engine::SceneLoad::File(*eng, "scenes/game.json");
+    ASSERT_TRUE(load.Finish()) << load.error().ToString();
+    roots = load.TakeRoots();
+    auto index = [&](const engine::TypeInfo& type) -> int {
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            if (roots[i]->GetComponent(type))
+                return static_cast<int>(i);
+        return -1;
+    };
+    // State before the motor, on the first object.
+    const auto& motorParts = roots.at(0)->components();
+    ASSERT_GE(motorParts.size(), 2u);
+    EXPECT_EQ(motorParts[0]->GetType().name, "Corvane.Framework.Game.State");
+    EXPECT_EQ(motorParts[1]->GetType().name, "Corvane.Framework.Game.Motor");
+
+    const int analytics = index(*engine::TypeInfo::Find("Corvane.Analytics.AnalyticsVeyra"));
+    ASSERT_GE(analytics, 0);
+    for (const char* manager :
+         {"Corvane.Game.LevelManagement.LevelManager", "Corvane.Game.Storage.InventoryManager",
+          "Corvane.Game.Storage.PlayerStatsManager", "Corvane.Pooling.PoolingManager",
+          "Corvane.Game.Utility.Auxiliary.HapticsHelper"}) {
+        SCOPED_TRACE(manager);
+        const int at = index(*engine::TypeInfo::Find(manager));
+        ASSERT_GE(at, 0);
+        EXPECT_LT(at, analytics);
+    }
+    EXPECT_GE(index(*engine::TypeInfo::Find("Corvane.Analytics.AnalyticsSocial")), analytics);
+
+    const int camera = index(engine::Camera::StaticType());
+    ASSERT_GE(camera, 0);
+    EXPECT_EQ(roots[camera]->tag(), "MainCamera");
+    ASSERT_GE(index(engine::Light::StaticType()), 0);
+
+    auto* lm = roots[index(LevelManager::StaticType())]->GetComponent<LevelManager>();
+    std::vector<std::string> shipped;
+    for (const auto& level : ShippedLevels())
+        shipped.push_back(level);
+    ASSERT_GE(shipped.size(), 3u);
+    // Every shipped level is in the list, in file order (a file is loaded once, so the asset the
+    // scene names is the one loaded here).
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+        auto* level = db().Load<LevelDataSO>(shipped[i]);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(lm->GetLevelNumber(level), static_cast<std::int32_t>(i) + 1) << shipped[i];
+    }
+}
+
+TEST_F(ShippedContent, EveryChunkHasWhatTheLevelNeeds) {
+    const auto levels = ShippedLevels();
+    ASSERT_GE(levels.size(), 3u);
+    for (std::size_t n = 0; n < levels.size(); ++n) {
+        SCOPED_TRACE(levels[n]);
+        engine::GameObject* chunk = Chunk(levels[n]);
+        ASSERT_NE(chunk, nullptr);
+        EXPECT_NE(chunk->GetComponent<LevelController>(), nullptr) << "no controller on the root";
+
+        std::vector<SplinePath*> paths;
+        chunk->GetComponentsInChildren(paths);
+        ASSERT_FALSE(paths.empty());
+        for (SplinePath* path : paths) {
+            SCOPED_TRACE(path->gameObject()->name());
+            EXPECT_TRUE(path->closed);
+            const auto* danger = DangerChannel(*path);
+            ASSERT_NE(danger, nullptr) << "no danger channel";
+            EXPECT_GT(danger->clipFrom, 0.0);
+            EXPECT_LT(danger->clipTo, 1.0);
+            // Room for paint outside the stretch.
+            EXPECT_LT(danger->clipTo - danger->clipFrom, 0.6);
+            EXPECT_GT(danger->clipTo, danger->clipFrom);
+            const auto* renderer = path->gameObject()->GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_GE(renderer->materialAssets.size(), 3u) << "the path tint needs material 2";
+            EXPECT_NE(path->gameObject()->GetComponent<SplineController>(), nullptr);
+        }
+
+        std::vector<EnemyTowerController*> towers;
+        chunk->GetComponentsInChildren(towers);
+        ASSERT_FALSE(towers.empty());
+        for (EnemyTowerController* tower : towers) {
+            SCOPED_TRACE(tower->gameObject()->name());
+            EXPECT_GT(tower->nHealth, 0);
+            EXPECT_NE(tower->gameObject()->GetComponent<engine::MeshRenderer>(), nullptr);
+            const engine::Vector3 at = tower->transform()->position();
+            float reach = 1e9f, road = 1e9f;
+            for (SplinePath* path : paths) {
+                const auto* danger = DangerChannel(*path);
+                reach =
+                    std::min(reach, DistanceToStretch(*path, danger->clipFrom, danger->clipTo, at));
+                road = std::min(road, DistanceToStretch(*path, 0.0, 1.0, at));
+            }
+            EXPECT_LE(reach, tower->fAttackRadius) << "out of reach of every danger stretch";
+            EXPECT_GE(road, 3.0f) << "stands on the road";
+        }
+
+        std::vector<UpgradeBuildingController*> upgrades;
+        std::vector<MinionBuildingController*> producers;
+        chunk->GetComponentsInChildren(upgrades);
+        chunk->GetComponentsInChildren(producers);
+        EXPECT_FALSE(upgrades.empty());
+        EXPECT_FALSE(producers.empty());
+        std::vector<SplinePositioner*> placed;
+        chunk->GetComponentsInChildren(placed);
+        for (SplinePositioner* p : placed) {
+            // Units stand on their path, outside its danger stretch.
+            ASSERT_TRUE(p->spline) << p->gameObject()->name();
+            const auto* danger = DangerChannel(*p->spline);
+            EXPECT_TRUE(p->fraction < danger->clipFrom || p->fraction > danger->clipTo)
+                << p->gameObject()->name();
+        }
+
+        // Every tower and unit belongs to a section.
+        std::vector<SplineController*> sections;
+        chunk->GetComponentsInChildren(sections);
+        std::size_t listedTowers = 0;
+        for (SplineController* s : sections) {
+            listedTowers += s->listEnemyTowers.size();
+            for (const auto& t : s->listEnemyTowers)
+                EXPECT_TRUE(t);
+        }
+        EXPECT_EQ(listedTowers, towers.size());
+
+        if (n == 0)
+            continue;
+        // Later chunks: two sections joined by a junction the first one opens.
+        ASSERT_GE(sections.size(), 2u);
+        SplineController* first = sections[0];
+        ASSERT_TRUE(first->junctionToActivate);
+        EXPECT_FALSE(first->listEnemyTowers.empty());
+        JunctionSwitch* js = first->junctionToActivate.get();
+        ASSERT_FALSE(js->bridges.empty());
+        auto* node = js->gameObject()->GetComponent<JunctionNode>();
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->connections.size(), 2u);
+        const auto& a = node->connections[0];
+        const auto& b = node->connections[1];
+        ASSERT_TRUE(a.path && b.path);
+        EXPECT_NE(a.path.get(), b.path.get());
+        EXPECT_EQ(a.path->gameObject(), first->gameObject());
+        // The two paths meet at the junction's points.
+        EXPECT_LT(FlatDistance(a.path->GetPointSample(a.pointIndex).position,
+                               b.path->GetPointSample(b.pointIndex).position),
+                  0.01f);
+        EXPECT_NE(js->bridges[0].a, js->bridges[0].b);
+    }
+}
+
+TEST_F(ShippedContent, EachLevelSpawnsFromTheGameSceneWithoutErrors) {
+    const auto levels = ShippedLevels();
+    for (std::size_t n = 0; n < levels.size(); ++n) {
+        SCOPED_TRACE(levels[n]);
+        eng = std::make_unique<engine::Engine>();
+        prefs = engine::Prefs::InMemory();
+        engine::PlayerPrefs::SetStore(prefs.get());
+        log.Clear();
+        PlayLevel(static_cast<int>(n) + 1);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(Errors().empty()) << Errors().front();
+        std::string path;
+        ASSERT_TRUE(db().PathOf(controller->level.get(), path));
+        EXPECT_EQ(path, levels[n]);
+        ASSERT_FALSE(controller->aSplines.empty());
+        SplinePath* first = controller->aSplines[0].get();
+        std::vector<CollectibleController*> paint;
+        first->gameObject()->GetComponentsInChildren(paint, true);
+        EXPECT_GT(paint.size(), 10u);
+        const auto* danger = DangerChannel(*first);
+        for (CollectibleController* c : paint) {
+            auto* p = c->gameObject()->GetComponent<SplinePositioner>();
+            ASSERT_NE(p, nullptr);
+            EXPECT_TRUE(p->fraction < danger->clipFrom || p->fraction > danger->clipTo);
+        }
+    }
+}
+
+TEST_F(ShippedContent, FirstSectionsTowersOpenTheJunctionAndTheLastTowerFinishesTheLevel) {
+    PlayLevel(2);
+    if (HasFatalFailure())
+        return;
+    std::vector<SplineController*> sections;
+    controller->gameObject()->GetComponentsInChildren(sections);
+    ASSERT_GE(sections.size(), 2u);
+    JunctionSwitch* js = sections[0]->junctionToActivate.get();
+    ASSERT_NE(js, nullptr);
+    for (const auto& bridge : js->bridges)
+        EXPECT_FALSE(bridge.active);
+    for (const auto& t : sections[0]->listEnemyTowers)
+        t->SetDamage(t->nHealth);
+    for (const auto& bridge : js->bridges)
+        EXPECT_TRUE(bridge.active);
+
+    auto* run = manager->datas.get();
+    ASSERT_NE(run, nullptr);
+    EXPECT_FALSE(run->bIsLevelFinished);
+    for (const auto& t : controller->listEnemyTowers)
+        if (!t->IsDead())
+            t->SetDamage(t->nHealth);
+    EXPECT_TRUE(run->bIsLevelFinished);
+    EXPECT_EQ(controller->GetAliveEnemyTowersCount(), 0);
+}
+
+}  // namespace
