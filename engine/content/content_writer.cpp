@@ -214,6 +214,11 @@ private:
                 out = {v.x, v.y, v.z, v.w};
                 return true;
             }
+            case FieldKind::Color32: {
+                const auto& c = *static_cast<const glm::u8vec4*>(src);
+                out = {c.r, c.g, c.b, c.a};
+                return true;
+            }
             case FieldKind::Quaternion: {
                 const auto& q = *static_cast<const Quaternion*>(src);
                 out = {q.x, q.y, q.z, q.w};

@@ -2,6 +2,12 @@
 
 namespace engine {
 
+FieldInfo* NewField(const char* name) {
+    auto* f = new FieldInfo();
+    f->name = name;
+    return f;
+}
+
 const FieldInfo* FindField(const TypeInfo& type, std::string_view name) {
     for (const TypeInfo* t = &type; t; t = t->base)
         for (const FieldInfo* f : t->fields)
@@ -41,6 +47,8 @@ std::string DescribeValueType(const ValueType& type) {
             return "Quaternion";
         case FieldKind::Color:
             return "Color";
+        case FieldKind::Color32:
+            return "Color32";
         case FieldKind::LayerMask:
             return "LayerMask";
         case FieldKind::GameObjectRef:

@@ -22,6 +22,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <glm/ext/vector_uint4_sized.hpp>
+
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -42,6 +44,7 @@ enum class FieldKind : std::uint8_t {
     Vector4,
     Quaternion,
     Color,
+    Color32,  // 8 bits a channel (glm::u8vec4)
     LayerMask,
     GameObjectRef,
     TransformRef,
@@ -88,6 +91,10 @@ struct FieldInfo {
     const ValueType* type = nullptr;
     void* (*address)(void* owner) = nullptr;
 };
+
+// A new field record named `name`. Out of line: GCC 12 at -O3 reports a bogus overlap when the
+// name copy of a short literal is inlined into a registration.
+FieldInfo* NewField(const char* name);
 
 // Finds a field of a type or of one of its bases; null when none has it.
 const FieldInfo* FindField(const TypeInfo& type, std::string_view name);
@@ -165,6 +172,9 @@ const ValueType& MakeValueType(FieldAs as) {
         static const ValueType t{.kind = FieldKind::Vector4};
         static const ValueType c{.kind = FieldKind::Color};
         return as == FieldAs::Color ? c : t;
+    } else if constexpr (std::is_same_v<T, glm::u8vec4>) {
+        static const ValueType t{.kind = FieldKind::Color32};
+        return t;
     } else if constexpr (std::is_same_v<T, Quaternion>) {
         static const ValueType t{.kind = FieldKind::Quaternion};
         return t;
@@ -232,8 +242,7 @@ public:
     void Add(const char* name, FieldAs as = FieldAs::Default) {
         using MemberPtr = decltype(Member);
         using Value = typename MemberOf<MemberPtr>::Value;
-        auto* f = new FieldInfo();
-        f->name = name;
+        FieldInfo* f = NewField(name);
         f->type = &detail::ValueTypeOf<Value>(as);
         f->address = &Address<Self, Member>;
         out_.push_back(f);

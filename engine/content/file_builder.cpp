@@ -97,6 +97,29 @@ bool ToColor(const Json& v, Color& out) {
     return true;
 }
 
+// An 8-bit colour: "#RRGGBB[AA]", or three or four whole numbers 0-255.
+bool ToColor32(const Json& v, glm::u8vec4& out) {
+    if (v.is_string()) {
+        Color c;
+        if (!ToColor(v, c))
+            return false;
+        for (int i = 0; i < 4; ++i)
+            out[i] = static_cast<std::uint8_t>(std::lround(c[i] * 255.0f));
+        return true;
+    }
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+        return false;
+    glm::u8vec4 c(0, 0, 0, 255);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number_integer() || v[i].get<std::int64_t>() < 0 ||
+            v[i].get<std::int64_t>() > 255)
+            return false;
+        c[static_cast<int>(i)] = static_cast<std::uint8_t>(v[i].get<std::int64_t>());
+    }
+    out = c;
+    return true;
+}
+
 // Three numbers are Euler degrees (engine::math::Euler), four a quaternion x, y, z, w.
 bool ToRotation(const Json& v, Quaternion& out, std::string& why) {
     Vector3 e;
@@ -569,6 +592,10 @@ bool FileBuilder::ReadValue(const Json& v, const ValueType& type, void* dst) {
         case FieldKind::Color:
             if (!ToColor(v, *static_cast<Color*>(dst)))
                 return expected("[r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\"");
+            return true;
+        case FieldKind::Color32:
+            if (!ToColor32(v, *static_cast<glm::u8vec4*>(dst)))
+                return expected("[r, g, b], [r, g, b, a] (0-255) or \"#RRGGBB[AA]\"");
             return true;
         case FieldKind::Quaternion: {
             std::string why;

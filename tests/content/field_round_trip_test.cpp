@@ -85,6 +85,8 @@ const Row kRows[] = {
     {"Corvane.Pooling.PoolingManager", "listObjectsToPool",
      "[{\"strLayerName\": \"Minion\", \"nCount\": 4, \"bExpandableList\": true}]"},
     {"Corvane.Pooling.TimedAutoDestroyPooledObject", "fDestroyAfterSecs", "1.5"},
+    {"Corvane.Framework.Level.LevelManager", "aLevelThemes",
+     "[{\"acolSkyColors\": [[154, 216, 240, 255]], \"acolGroundColors\": [[1, 2, 3, 4]]}]"},
     {"Corvane.Framework.Utility.ObjectManagement.TimedSelfDestroyer", "fDuration", "2"},
 };
 

@@ -1,4 +1,5 @@
 // A bad file is refused with its file, object path and field named, and spawns nothing.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -464,8 +465,9 @@ TEST_F(ContentTest, DeepNestingIsRefusedNotOverflowed) {
 TEST_F(ContentTest, LongChainsOfAssetReferencesAreRefused) {
     // t0 -> t1 -> ... -> t19, each template pointing at the next.
     for (int i = 0; i < 20; ++i) {
-        std::string next = i < 19 ? "\"asset:t" + std::to_string(i + 1) + ".json\"" : "null";
-        Write("t" + std::to_string(i) + ".json",
+        // fmt, not "t" + std::to_string(i): GCC 12 at -O3 reports a bogus overlap for that.
+        std::string next = i < 19 ? fmt::format("\"asset:t{}.json\"", i + 1) : "null";
+        Write(fmt::format("t{}.json", i),
               R"({"template": {"components": [{"type": "Test.Everything", "fields": {"go": )" +
                   next + "}}]}}");
     }

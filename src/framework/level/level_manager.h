@@ -24,9 +24,9 @@ class LevelController;
 
 class LevelManager : public engine::Component {
     PL_COMPONENT(LevelManager, engine::Component, "Corvane.Framework.Level.LevelManager")
-    // aLevelThemes joins once content can read 8-bit colours (LevelTheme::Color32).
     PL_FIELDS(LevelManager, PL_FIELD(trLevelEnvironmentHolder), PL_FIELD(trLevelPlatformHolder),
-              PL_FIELD(trLevelDestructiblesHolder), PL_FIELD(trLevelPooledObjectsHolder))
+              PL_FIELD(trLevelDestructiblesHolder), PL_FIELD(trLevelPooledObjectsHolder),
+              PL_FIELD(aLevelThemes))
 public:
     // Attached by this base's creation step only. A subclass that replaces that step leaves them
     // empty: reach the level hub through the motor (EventsManager::Hub()).

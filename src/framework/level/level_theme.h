@@ -5,10 +5,14 @@
 #include <glm/gtc/type_precision.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/content/fields.h"
+
 namespace Corvane::Framework::Level {
 
 class LevelTheme {
 public:
+    PL_RECORD(LevelTheme, PL_FIELD(acolSkyColors), PL_FIELD(acolGroundColors),
+              PL_FIELD(acolRoadColors))
     // 8 bits per channel: red, green, blue, alpha.
     using Color32 = glm::u8vec4;
 
