@@ -1,0 +1,11 @@
+#pragma once
+// The loading screen: the base view's relays and nothing of its own.
+#include "framework/ui/ui_view.h"
+
+namespace Corvane::Framework::UI::View {
+
+class ViewLoading : public UIView {
+    PL_COMPONENT(ViewLoading, UIView, "Corvane.Framework.UI.View.ViewLoading")
+};
+
+}  // namespace Corvane::Framework::UI::View
