@@ -6,42 +6,12 @@
 #include "framework/level/events_manager.h"
 #include "framework/level/instance_datas.h"
 #include "framework/level/level_controller.h"
+#include "framework/level/relayed_events.h"
 #include "pooling/pooling_manager.h"
 
 namespace Corvane::Framework::Level {
 
 PL_REGISTER_COMPONENT(LevelManager);
-
-namespace {
-
-// The relayed events, in the hooks' slot order.
-// clang-format off
-#define PL_MOTOR_RELAYS(X)                                                    \
-    X(BeforeGameInitialize) X(OnGameInitialize) X(AfterGameInitialize)        \
-    X(BeforeStateChange) X(OnStateChange) X(AfterStateChange)                 \
-    X(BeforeLaunchNewGame) X(OnLaunchNewGame) X(AfterLaunchNewGame)           \
-    X(BeforeGameStart) X(OnGameStart) X(AfterGameStart)                       \
-    X(BeforeGamePause) X(OnGamePause) X(AfterGamePause)                       \
-    X(BeforeGameResume) X(OnGameResume) X(AfterGameResume)                    \
-    X(BeforeGameRevive) X(OnGameRevive) X(AfterGameRevive)                    \
-    X(BeforeGameWaitingUserActionAtFinish) X(OnGameWaitingUserActionAtFinish) \
-    X(AfterGameWaitingUserActionAtFinish)                                     \
-    X(BeforeGameFinish) X(OnGameFinish) X(AfterGameFinish)                    \
-    X(BeforeGameExit) X(OnGameExit) X(AfterGameExit)
-#define PL_LEVEL_RELAYS(X)                                                   \
-    X(BeforeLevelChange) X(OnLevelChange) X(AfterLevelChange)                \
-    X(BeforeLevelStart) X(OnLevelStart) X(AfterLevelStart)                   \
-    X(BeforeLevelComplete) X(OnLevelComplete) X(AfterLevelComplete)          \
-    X(BeforeLevelFail) X(OnLevelFail) X(AfterLevelFail)                      \
-    X(BeforeLevelDraw) X(OnLevelDraw) X(AfterLevelDraw)                      \
-    X(BeforeStageComplete) X(OnStageComplete) X(AfterStageComplete)          \
-    X(BeforeStageChange) X(OnStageChange) X(AfterStageChange)                \
-    X(BeforeLevelProgressValueChange) X(OnLevelProgressValueChange)          \
-    X(AfterLevelProgressValueChange)                                         \
-    X(BeforeScoreValueChange) X(OnScoreValueChange) X(AfterScoreValueChange)
-// clang-format on
-
-}  // namespace
 
 void LevelManager::OnCreate() {
     engine::Log::Info("Hello from <color='orange'>core</color> LevelManager.Awake");

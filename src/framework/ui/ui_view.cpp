@@ -3,43 +3,13 @@
 #include "engine/ui/view.h"
 #include "framework/game/motor.h"
 #include "framework/level/events_manager.h"
+#include "framework/level/relayed_events.h"
 #include "framework/storage/inventory_manager.h"
 #include "framework/utility/debug.h"
 
 namespace Corvane::Framework::UI {
 
 PL_REGISTER_COMPONENT(UIView);
-
-namespace {
-
-// The relayed events, in the hooks' slot order.
-// clang-format off
-#define PL_UIVIEW_MOTOR_RELAYS(X)                                             \
-    X(BeforeGameInitialize) X(OnGameInitialize) X(AfterGameInitialize)        \
-    X(BeforeStateChange) X(OnStateChange) X(AfterStateChange)                 \
-    X(BeforeLaunchNewGame) X(OnLaunchNewGame) X(AfterLaunchNewGame)           \
-    X(BeforeGameStart) X(OnGameStart) X(AfterGameStart)                       \
-    X(BeforeGamePause) X(OnGamePause) X(AfterGamePause)                       \
-    X(BeforeGameResume) X(OnGameResume) X(AfterGameResume)                    \
-    X(BeforeGameRevive) X(OnGameRevive) X(AfterGameRevive)                    \
-    X(BeforeGameWaitingUserActionAtFinish) X(OnGameWaitingUserActionAtFinish) \
-    X(AfterGameWaitingUserActionAtFinish)                                     \
-    X(BeforeGameFinish) X(OnGameFinish) X(AfterGameFinish)                    \
-    X(BeforeGameExit) X(OnGameExit) X(AfterGameExit)
-#define PL_UIVIEW_LEVEL_RELAYS(X)                                            \
-    X(BeforeLevelChange) X(OnLevelChange) X(AfterLevelChange)                \
-    X(BeforeLevelStart) X(OnLevelStart) X(AfterLevelStart)                   \
-    X(BeforeLevelComplete) X(OnLevelComplete) X(AfterLevelComplete)          \
-    X(BeforeLevelFail) X(OnLevelFail) X(AfterLevelFail)                      \
-    X(BeforeLevelDraw) X(OnLevelDraw) X(AfterLevelDraw)                      \
-    X(BeforeStageComplete) X(OnStageComplete) X(AfterStageComplete)          \
-    X(BeforeStageChange) X(OnStageChange) X(AfterStageChange)                \
-    X(BeforeLevelProgressValueChange) X(OnLevelProgressValueChange)          \
-    X(AfterLevelProgressValueChange)                                         \
-    X(BeforeScoreValueChange) X(OnScoreValueChange) X(AfterScoreValueChange)
-// clang-format on
-
-}  // namespace
 
 void UIView::OnCreate() {
     if (!view)
@@ -85,12 +55,12 @@ void UIView::SubscribeRelays() {
         return;
     relays.motor = motor;
 #define PL_SUBSCRIBE(ev) motor->ev.Subscribe(this, &UIView::ev);
-    PL_UIVIEW_MOTOR_RELAYS(PL_SUBSCRIBE)
+    PL_MOTOR_RELAYS(PL_SUBSCRIBE)
 #undef PL_SUBSCRIBE
     if (Level::EventsManager* hub = Level::EventsManager::Hub()) {
         relays.hub = hub;
 #define PL_SUBSCRIBE(ev) hub->ev.Subscribe(this, &UIView::ev);
-        PL_UIVIEW_LEVEL_RELAYS(PL_SUBSCRIBE)
+        PL_LEVEL_RELAYS(PL_SUBSCRIBE)
 #undef PL_SUBSCRIBE
     }
     if (auto* inventory = motor->InventoryManager<Storage::InventoryManager>()) {
@@ -108,12 +78,12 @@ void UIView::UnsubscribeRelays() {
         v->onVisibilityChanged.Unsubscribe(this, &UIView::OnVisibilityChange);
     if (Game::Motor* motor = relays.motor.get()) {
 #define PL_UNSUBSCRIBE(ev) motor->ev.Unsubscribe(this, &UIView::ev);
-        PL_UIVIEW_MOTOR_RELAYS(PL_UNSUBSCRIBE)
+        PL_MOTOR_RELAYS(PL_UNSUBSCRIBE)
 #undef PL_UNSUBSCRIBE
     }
     if (Level::EventsManager* hub = relays.hub.get()) {
 #define PL_UNSUBSCRIBE(ev) hub->ev.Unsubscribe(this, &UIView::ev);
-        PL_UIVIEW_LEVEL_RELAYS(PL_UNSUBSCRIBE)
+        PL_LEVEL_RELAYS(PL_UNSUBSCRIBE)
 #undef PL_UNSUBSCRIBE
     }
     if (Storage::InventoryManager* inventory = relays.inventory.get())
