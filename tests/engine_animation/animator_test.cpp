@@ -13,6 +13,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/core/time.h"
+#include "support/run_program.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
@@ -380,9 +381,12 @@ protected:
     void TearDown() override {
         for (const std::string& p : files)
             std::remove(p.c_str());
+        std::remove(dir.c_str());
     }
+    // Its own folder: suites run in parallel processes.
+    std::string dir = testing_support::MakeTempDir("paintline-animator");
     std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = dir + "/" + name;
         std::ofstream(path) << text;
         files.push_back(path);
         return path;
@@ -415,7 +419,7 @@ TEST_F(AnimatorFileTest, BadFileIsRefusedWithItsPathAndTheAnimatorStaysInert) {
     a->SetTrigger("Run-1");
     Frames(2);
     EXPECT_EQ(a->currentStateName(), "");
-    Animator* missing = Make(::testing::TempDir() + "no_such_controller.json");
+    Animator* missing = Make(dir + "/no_such_controller.json");
     EXPECT_FALSE(missing->hasController());
     EXPECT_TRUE(log.Contains("no_such_controller.json: cannot open the file"));
 }

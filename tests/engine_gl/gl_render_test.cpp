@@ -31,6 +31,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/view.h"
+#include "support/run_program.h"
 
 using namespace engine;
 
@@ -413,8 +414,7 @@ TEST_F(GlRenderTest, ScreenshotsEverySecondOfGameTime) {
     AddWorld(false);
     AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
     const std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / "paintline_gl_shots";
-    std::filesystem::remove_all(dir);
+        std::filesystem::path(testing_support::MakeTempDir("paintline-gl")) / "shots";
     ScreenshotRecorder rec(dir.string(), 0.5);
     std::string error;
     ASSERT_TRUE(rec.Open(error)) << error;

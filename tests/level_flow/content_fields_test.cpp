@@ -10,6 +10,7 @@
 #include "game/level_management/spline_controller.h"
 #include "game/level_mechanics/character/junction_switch.h"
 #include "support/engine_fixture.h"
+#include "support/run_program.h"
 
 namespace level_flow {
 namespace {
@@ -40,8 +41,8 @@ constexpr const char* kChunk = R"({ "template": {
 class ContentFieldsTest : public testing_support::EngineTest {
 protected:
     ContentFieldsTest() {
-        dir = std::filesystem::path(::testing::TempDir()) / "level_flow_content";
-        std::filesystem::create_directories(dir);
+        // Its own folder: tests run in parallel processes.
+        dir = testing_support::MakeTempDir("paintline-level-flow");
         engine::EngineConfig config;
         config.contentDir = dir.string();
         eng.reset();
