@@ -110,26 +110,28 @@ public:
     // absent or unrecognised object is ignored. A later registration replaces the earlier one.
     void RegisterModule(engine::Component* obj);
 
+    // A module registered under a type name but of another class (a test's stand-in) reads as
+    // null through these, never as a wrongly typed pointer.
     State* GameStateManager() const { return gameStateManager.get(); }
     template <class T = Corvane::Game::LevelManagement::LevelManager>
     T* LevelManager() const {
-        return static_cast<T*>(levelManager.get());
+        return dynamic_cast<T*>(levelManager.get());
     }
     template <class T = Corvane::Game::Storage::InventoryManager>
     T* InventoryManager() const {
-        return static_cast<T*>(inventoryManager.get());
+        return dynamic_cast<T*>(inventoryManager.get());
     }
     template <class T = Corvane::Game::Storage::PlayerStatsManager>
     T* PlayerStatsManager() const {
-        return static_cast<T*>(playerStatsManager.get());
+        return dynamic_cast<T*>(playerStatsManager.get());
     }
     template <class T = Corvane::Game::Camera::CameraManager>
     T* CameraManager() const {
-        return static_cast<T*>(cameraManager.get());
+        return dynamic_cast<T*>(cameraManager.get());
     }
     template <class T = Corvane::Framework::UI::UIManager>
     T* UIManager() const {
-        return static_cast<T*>(uiManager.get());
+        return dynamic_cast<T*>(uiManager.get());
     }
     Corvane::Framework::Utility::Input::InputHelper* InputHelper() const {
         return inputHelper.get();
