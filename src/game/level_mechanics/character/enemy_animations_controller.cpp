@@ -1,0 +1,149 @@
+#include "game/level_mechanics/character/enemy_animations_controller.h"
+
+#include "framework/level/events_manager.h"
+#include "framework/utility/debug.h"
+#include "game/level_management/events_manager.h"
+#include "game/level_mechanics/building/enemy_tower_controller.h"
+
+// The owner's full type is needed to take its reference.
+#if __has_include("game/level_mechanics/character/enemy_character_controller.h")
+// Its inline getters need the sibling types complete.
+#include "game/level_mechanics/character/enemy_character_controller.h"
+#include "game/level_mechanics/character/enemy_interaction_controller.h"
+#define PL_ENEMY_ANIM_HAS_OWNER 1
+#else
+#define PL_ENEMY_ANIM_HAS_OWNER 0
+#endif
+
+namespace Corvane::Game::LevelMechanics::Character {
+
+PL_REGISTER_COMPONENT(EnemyAnimationsController);
+
+namespace {
+
+LevelManagement::EventsManager* Hub() {
+    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
+}
+
+// Long enough for every key, so that requests never allocate.
+constexpr std::size_t kKeyCapacity = 32;
+
+}  // namespace
+
+void EnemyAnimationsController::OnCreate() {
+    strCurrentAnimKey.reserve(kKeyCapacity);
+    if (!animationEventsHandler)
+        animationEventsHandler = GetComponentInChildren<EnemyAnimationEventsHandler>();
+}
+
+void EnemyAnimationsController::OnStart() {
+    animator = GetComponentInChildren<engine::Animator>();
+    Subscribe();
+}
+
+void EnemyAnimationsController::OnDisable() {
+    Unsubscribe();
+}
+
+void EnemyAnimationsController::Subscribe() {
+    if (EnemyAnimationEventsHandler* events = animationEventsHandler.get()) {
+        events->OnAttackComplete.Subscribe(this, &EnemyAnimationsController::OnAttackComplete);
+        events->OnDieComplete.Subscribe(this, &EnemyAnimationsController::OnDieComplete);
+        subscribedEvents = events;
+    }
+    if (LevelManagement::EventsManager* hub = Hub()) {
+        hub->OnEnemyFiredShotAtPlayer.Subscribe(
+            this, &EnemyAnimationsController::OnEnemyFiredShotAtPlayer);
+        hub->OnEnemyTowerDie.Subscribe(this, &EnemyAnimationsController::OnEnemyTowerDie);
+        subscribedHub = hub;
+    }
+}
+
+void EnemyAnimationsController::Unsubscribe() {
+    if (EnemyAnimationEventsHandler* events = subscribedEvents.get()) {
+        events->OnAttackComplete.Unsubscribe(this, &EnemyAnimationsController::OnAttackComplete);
+        events->OnDieComplete.Unsubscribe(this, &EnemyAnimationsController::OnDieComplete);
+    }
+    if (auto* hub = static_cast<LevelManagement::EventsManager*>(subscribedHub.get())) {
+        hub->OnEnemyFiredShotAtPlayer.Unsubscribe(
+            this, &EnemyAnimationsController::OnEnemyFiredShotAtPlayer);
+        hub->OnEnemyTowerDie.Unsubscribe(this, &EnemyAnimationsController::OnEnemyTowerDie);
+    }
+    subscribedEvents = nullptr;
+    subscribedHub = nullptr;
+}
+
+void EnemyAnimationsController::Init(EnemyCharacterController* owner) {
+#if PL_ENEMY_ANIM_HAS_OWNER
+    enemyCharacterController = owner;
+#else
+    (void)owner;
+#endif
+    SetInitialized(true);
+    InitCharacterSetup();
+}
+
+void EnemyAnimationsController::InitCharacterSetup() {
+    TriggerAnimation(strAnimKeyIdle1);
+}
+
+void EnemyAnimationsController::SetInitialized(bool b) {
+    Debug::LogFormat("<color='yellow'>Character (anim) initialized: </color>{}",
+                     gameObject()->name());
+    bIsInitialized = b;
+}
+
+void EnemyAnimationsController::TriggerAnimation(std::string_view strAnimKey) {
+    if (!animator)
+        return;
+    if (!strCurrentAnimKey.empty() && strAnimKey.empty())
+        return;
+    strCurrentAnimKey.assign(strAnimKey);
+    bIsAnimUpdated = false;
+}
+
+void EnemyAnimationsController::OnLateUpdate() {
+    engine::Animator* a = animator.get();
+    if (!a || !bIsInitialized || strCurrentAnimKey.empty() || bIsAnimUpdated)
+        return;
+    a->SetTrigger(strCurrentAnimKey);
+    bIsAnimUpdated = true;
+}
+
+void EnemyAnimationsController::SetWalkingSpeed(float f) {
+    fWalkingSpeed = f > 0.0f ? f + 1.0f : f;
+    if (engine::Animator* a = animator.get())
+        a->SetFloat(strKeyWalkingSpeed, fWalkingSpeed);
+}
+
+void EnemyAnimationsController::OnEnemyFiredShotAtPlayer(EnemyCharacterController* enemy,
+                                                         PlayerCharacterController*) {
+#if PL_ENEMY_ANIM_HAS_OWNER
+    if (enemy && enemyCharacterController == enemy)
+        TriggerAnimation(strAnimKeyAttack1);
+#else
+    (void)enemy;
+#endif
+}
+
+void EnemyAnimationsController::OnEnemyTowerDie(EnemyTowerController* tower) {
+    // Compared by identity, so an empty reference (no owner yet) never matches a destroyed one.
+    if (!tower || !enemyCharacterController.id().valid())
+        return;
+    for (const auto& enemy : tower->listEnemies) {
+        if (enemy.id() == enemyCharacterController.id()) {
+            TriggerAnimation(strAnimKeyDie1);
+            return;
+        }
+    }
+}
+
+void EnemyAnimationsController::OnAttackComplete() {
+    TriggerAnimation(strAnimKeyIdle1);
+}
+
+void EnemyAnimationsController::OnDieComplete() {
+    TriggerAnimation(strAnimKeyDie1);
+}
+
+}  // namespace Corvane::Game::LevelMechanics::Character

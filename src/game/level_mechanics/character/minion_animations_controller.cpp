@@ -1,0 +1,85 @@
+#include "game/level_mechanics/character/minion_animations_controller.h"
+
+#include "framework/utility/debug.h"
+
+// The owner is only stored here; its full type is needed to take its reference.
+#if __has_include("game/level_mechanics/character/minion_character_controller.h")
+// Its inline getters need the sibling types complete.
+#include "game/level_mechanics/building/enemy_tower_controller.h"
+#include "game/level_mechanics/character/minion_character_controller.h"
+#include "game/level_mechanics/character/minion_interaction_controller.h"
+#include "game/level_mechanics/character/minion_movement_controller.h"
+#define PL_MINION_ANIM_HAS_OWNER 1
+#else
+#define PL_MINION_ANIM_HAS_OWNER 0
+#endif
+
+namespace Corvane::Game::LevelMechanics::Character {
+
+PL_REGISTER_COMPONENT(MinionAnimationsController);
+
+namespace {
+// Long enough for every key, so that requests never allocate.
+constexpr std::size_t kKeyCapacity = 32;
+}  // namespace
+
+void MinionAnimationsController::OnCreate() {
+    strCurrentAnimKey.reserve(kKeyCapacity);
+    if (!animationEventsHandler)
+        animationEventsHandler = GetComponentInChildren<MinionAnimationEventsHandler>();
+}
+
+void MinionAnimationsController::OnEnable() {
+    // On the first activation the animator is not found yet, so this request is lost; the
+    // owner's setup requests the same key.
+    TriggerAnimation(strAnimKeyRun1);
+}
+
+void MinionAnimationsController::OnStart() {
+    animator = GetComponentInChildren<engine::Animator>();
+}
+
+void MinionAnimationsController::Init(MinionCharacterController* owner) {
+#if PL_MINION_ANIM_HAS_OWNER
+    minionCharacterController = owner;
+#else
+    (void)owner;
+#endif
+    SetInitialized(true);
+    InitCharacterSetup();
+}
+
+void MinionAnimationsController::InitCharacterSetup() {
+    TriggerAnimation(strAnimKeyRun1);
+}
+
+void MinionAnimationsController::SetInitialized(bool b) {
+    Debug::LogFormat("<color='yellow'>Character (anim) initialized: </color>{}",
+                     gameObject()->name());
+    bIsInitialized = b;
+}
+
+void MinionAnimationsController::TriggerAnimation(std::string_view strAnimKey) {
+    if (!animator)
+        return;
+    if (!strCurrentAnimKey.empty() && strAnimKey.empty())
+        return;
+    strCurrentAnimKey.assign(strAnimKey);
+    bIsAnimUpdated = false;
+}
+
+void MinionAnimationsController::OnLateUpdate() {
+    engine::Animator* a = animator.get();
+    if (!a || !bIsInitialized || strCurrentAnimKey.empty() || bIsAnimUpdated)
+        return;
+    a->SetTrigger(strCurrentAnimKey);
+    bIsAnimUpdated = true;
+}
+
+void MinionAnimationsController::SetWalkingSpeed(float f) {
+    fWalkingSpeed = f > 0.0f ? f + 1.0f : f;
+    if (engine::Animator* a = animator.get())
+        a->SetFloat(strKeyWalkingSpeed, fWalkingSpeed);
+}
+
+}  // namespace Corvane::Game::LevelMechanics::Character

@@ -1,0 +1,248 @@
+#include "game/level_mechanics/character/player_animations_controller.h"
+
+#include "engine/core/random.h"
+#include "framework/game/motor.h"
+#include "framework/level/events_manager.h"
+#include "framework/utility/debug.h"
+#include "framework/utility/input/input_helper.h"
+#include "game/level_management/events_manager.h"
+#include "game/level_mechanics/character/player_character_controller.h"
+#include "game/level_mechanics/character/player_movement_controller.h"
+
+namespace Corvane::Game::LevelMechanics::Character {
+
+PL_REGISTER_COMPONENT(PlayerAnimationsController);
+
+namespace {
+
+using Framework::Game::Motor;
+using Framework::Utility::Input::InputHelper;
+
+LevelManagement::EventsManager* Hub() {
+    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
+}
+
+// Long enough for every key, so that requests never allocate.
+constexpr std::size_t kKeyCapacity = 32;
+
+}  // namespace
+
+void PlayerAnimationsController::OnCreate() {
+    strCurrentAnimKey.reserve(kKeyCapacity);
+    if (!animationEventsHandler)
+        animationEventsHandler = GetComponentInChildren<PlayerAnimationEventsHandler>();
+}
+
+void PlayerAnimationsController::OnStart() {
+    animator = GetComponentInChildren<engine::Animator>();
+    Subscribe();
+}
+
+void PlayerAnimationsController::OnDisable() {
+    Unsubscribe();
+}
+
+void PlayerAnimationsController::Subscribe() {
+    if (Motor* motor = Motor::Instance()) {
+        if (InputHelper* input = motor->InputHelper()) {
+            input->OnTapDown.Subscribe(this, &PlayerAnimationsController::OnTapDown);
+            input->OnTapUp.Subscribe(this, &PlayerAnimationsController::OnTapUp);
+            subscribedInput = input;
+        }
+    }
+    if (PlayerAnimationEventsHandler* events = animationEventsHandler.get()) {
+        events->OnAttackComplete.Subscribe(this, &PlayerAnimationsController::OnAttackComplete);
+        events->OnDieComplete.Subscribe(this, &PlayerAnimationsController::OnDieComplete);
+        subscribedEvents = events;
+    }
+    if (Motor* motor = Motor::Instance()) {
+        motor->OnGameFinish.Subscribe(this, &PlayerAnimationsController::OnGameFinish);
+        subscribedMotor = motor;
+    }
+    if (LevelManagement::EventsManager* hub = Hub()) {
+        hub->AfterLevelComplete.Subscribe(this, &PlayerAnimationsController::AfterLevelComplete);
+        hub->AfterLevelFail.Subscribe(this, &PlayerAnimationsController::AfterLevelFail);
+        hub->OnPlayerEntersDangerZone.Subscribe(
+            this, &PlayerAnimationsController::OnPlayerEntersDangerZone);
+        hub->OnPlayerExitsDangerZone.Subscribe(
+            this, &PlayerAnimationsController::OnPlayerExitsDangerZone);
+        hub->AfterDangerStart.Subscribe(this, &PlayerAnimationsController::AfterDangerStart);
+        hub->AfterDangerPass.Subscribe(this, &PlayerAnimationsController::AfterDangerPass);
+        subscribedHub = hub;
+    }
+}
+
+void PlayerAnimationsController::Unsubscribe() {
+    if (auto* input = static_cast<InputHelper*>(subscribedInput.get())) {
+        input->OnTapDown.Unsubscribe(this, &PlayerAnimationsController::OnTapDown);
+        input->OnTapUp.Unsubscribe(this, &PlayerAnimationsController::OnTapUp);
+    }
+    if (PlayerAnimationEventsHandler* events = subscribedEvents.get()) {
+        events->OnAttackComplete.Unsubscribe(this, &PlayerAnimationsController::OnAttackComplete);
+        events->OnDieComplete.Unsubscribe(this, &PlayerAnimationsController::OnDieComplete);
+    }
+    if (auto* motor = static_cast<Motor*>(subscribedMotor.get()))
+        motor->OnGameFinish.Unsubscribe(this, &PlayerAnimationsController::OnGameFinish);
+    if (auto* hub = static_cast<LevelManagement::EventsManager*>(subscribedHub.get())) {
+        hub->AfterLevelComplete.Unsubscribe(this, &PlayerAnimationsController::AfterLevelComplete);
+        hub->AfterLevelFail.Unsubscribe(this, &PlayerAnimationsController::AfterLevelFail);
+        hub->OnPlayerEntersDangerZone.Unsubscribe(
+            this, &PlayerAnimationsController::OnPlayerEntersDangerZone);
+        hub->OnPlayerExitsDangerZone.Unsubscribe(
+            this, &PlayerAnimationsController::OnPlayerExitsDangerZone);
+        hub->AfterDangerStart.Unsubscribe(this, &PlayerAnimationsController::AfterDangerStart);
+        hub->AfterDangerPass.Unsubscribe(this, &PlayerAnimationsController::AfterDangerPass);
+    }
+    subscribedInput = nullptr;
+    subscribedEvents = nullptr;
+    subscribedMotor = nullptr;
+    subscribedHub = nullptr;
+}
+
+void PlayerAnimationsController::Init(PlayerCharacterController* owner) {
+    playerCharacterController = owner;
+    SetInitialized(true);
+    InitCharacterSetup();
+}
+
+void PlayerAnimationsController::InitCharacterSetup() {
+    TriggerAnimation(strAnimKeyIdle1);
+}
+
+void PlayerAnimationsController::SetInitialized(bool b) {
+    Debug::LogFormat("<color='yellow'>Character (anim) initialized: </color>{}",
+                     gameObject()->name());
+    bIsInitialized = b;
+}
+
+void PlayerAnimationsController::TriggerAnimation(std::string_view strAnimKey) {
+    if (!animator)
+        return;
+    if (!strCurrentAnimKey.empty() && strAnimKey.empty())
+        return;
+    strCurrentAnimKey.assign(strAnimKey);
+    bIsAnimUpdated = false;
+}
+
+void PlayerAnimationsController::OnLateUpdate() {
+    engine::Animator* a = animator.get();
+    if (!a || !bIsInitialized || strCurrentAnimKey.empty() || bIsAnimUpdated)
+        return;
+    a->SetTrigger(strCurrentAnimKey);
+    bIsAnimUpdated = true;
+}
+
+void PlayerAnimationsController::SetWalkingSpeed(float f) {
+    fWalkingSpeed = f > 0.0f ? f + 1.0f : f;
+    if (engine::Animator* a = animator.get())
+        a->SetFloat(strKeyWalkingSpeed, fWalkingSpeed);
+}
+
+std::string_view PlayerAnimationsController::SneakyOrFunny() {
+    return engine::Random::value() >= 0.5f ? strAnimKeyWalkSneaky1 : strAnimKeyRunFunny1;
+}
+
+bool PlayerAnimationsController::IsGamePlaying() {
+    const Motor* motor = Motor::Instance();
+    return motor && motor->IsGamePlaying();
+}
+
+std::int32_t PlayerAnimationsController::PaintStack() const {
+    const PlayerCharacterController* owner = playerCharacterController.get();
+    return owner ? owner->nPaintStack : 0;
+}
+
+bool PlayerAnimationsController::IsMoving() const {
+    const PlayerCharacterController* owner = playerCharacterController.get();
+    const PlayerMovementController* movement = owner ? owner->movementController.get() : nullptr;
+    return movement && movement->bIsMoving;
+}
+
+void PlayerAnimationsController::OnTapDown() {
+    if (!IsGamePlaying() || !InputHelper::IsMouseOrTouchExists())
+        return;
+    if (!bIsPlayerInDangerZone)
+        TriggerAnimation(strAnimKeyRun1);
+    else if (bIsDanger)
+        TriggerAnimation(SneakyOrFunny());
+    else if (PaintStack() <= 0)
+        TriggerAnimation(strAnimKeyRun1);
+    else
+        TriggerAnimation(strAnimKeyAttackRunSneakyRight1);
+}
+
+void PlayerAnimationsController::OnTapUp() {
+    if (!IsGamePlaying())
+        return;
+    if (!bIsPlayerInDangerZone || bIsDanger)
+        TriggerAnimation(strAnimKeyIdle1);
+    else if (PaintStack() <= 0)
+        TriggerAnimation(strAnimKeyIdleSneaky1);
+    else
+        TriggerAnimation(strAnimKeyAttackRight1);
+}
+
+void PlayerAnimationsController::OnPlayerEntersDangerZone(DangerZoneTriggerController*) {
+    if (!IsGamePlaying()) {
+        bIsPlayerInDangerZone = false;
+        return;
+    }
+    bIsPlayerInDangerZone = true;
+    if (bIsDanger)
+        TriggerAnimation(SneakyOrFunny());
+    else if (PaintStack() <= 0)
+        TriggerAnimation(strAnimKeyWalkSneaky1);
+    else
+        TriggerAnimation(strAnimKeyAttackRunSneakyRight1);
+}
+
+void PlayerAnimationsController::OnPlayerExitsDangerZone(DangerZoneTriggerController*) {
+    bIsPlayerInDangerZone = false;
+    if (IsGamePlaying())
+        TriggerAnimation(strAnimKeyRun1);
+}
+
+void PlayerAnimationsController::AfterDangerStart(LevelController*) {
+    if (!IsGamePlaying()) {
+        bIsDanger = false;
+        return;
+    }
+    bIsDanger = true;
+    if (!bIsPlayerInDangerZone)
+        return;
+    if (IsMoving())
+        TriggerAnimation(SneakyOrFunny());
+    else
+        TriggerAnimation(strAnimKeyIdleSneaky1);
+}
+
+void PlayerAnimationsController::AfterDangerPass(LevelController*) {
+    bIsDanger = false;
+    if (!IsGamePlaying() || !bIsPlayerInDangerZone)
+        return;
+    const bool paint = PaintStack() > 0;
+    if (IsMoving())
+        TriggerAnimation(paint ? strAnimKeyAttackRunSneakyRight1 : strAnimKeyWalkSneaky1);
+    else
+        TriggerAnimation(paint ? strAnimKeyAttackRight1 : strAnimKeyIdleSneaky1);
+}
+
+void PlayerAnimationsController::OnGameFinish(bool bWin) {
+    TriggerAnimation(bWin ? strAnimKeyIdle1 : strAnimKeyDie1);
+}
+
+void PlayerAnimationsController::AfterLevelComplete(std::int32_t) {
+    TriggerAnimation(strAnimKeyIdle1);
+}
+
+void PlayerAnimationsController::AfterLevelFail(std::int32_t) {
+    TriggerAnimation(strAnimKeyDie1);
+}
+
+void PlayerAnimationsController::OnAttackComplete() {
+    TriggerAnimation(strAnimKeyIdle1);
+}
+
+void PlayerAnimationsController::OnDieComplete() {}
+
+}  // namespace Corvane::Game::LevelMechanics::Character
