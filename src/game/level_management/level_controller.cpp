@@ -14,13 +14,7 @@
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/storage/inventory_manager.h"
 
-// The player character arrives with its own module; until then no player can be handed over.
-#if __has_include("game/level_mechanics/character/player_character_controller.h")
 #include "game/level_mechanics/character/player_character_controller.h"
-#define PL_LEVEL_FLOW_HAS_PLAYER 1
-#else
-#define PL_LEVEL_FLOW_HAS_PLAYER 0
-#endif
 
 namespace Corvane::Game::LevelManagement {
 
@@ -126,30 +120,18 @@ bool LevelController::IsThisCurrentLevel() const {
 }
 
 void LevelController::SetPlayer(PlayerCharacterController* newPlayer) {
-#if PL_LEVEL_FLOW_HAS_PLAYER
     player = newPlayer;
-#else
-    // Without the player type no object can be one, so the pointer is necessarily null.
-    (void)newPlayer;
-    player = engine::Ref<PlayerCharacterController>();
-#endif
 }
 
 LevelController::PlayerCharacterController* LevelController::GetPlayer() const {
-#if PL_LEVEL_FLOW_HAS_PLAYER
     return player.get();
-#else
-    return nullptr;
-#endif
 }
 
 LevelController::SplineComputer* LevelController::GetPlayerSpline() const {
-#if PL_LEVEL_FLOW_HAS_PLAYER
     // The player's movement rides a follower on the player's object.
     if (PlayerCharacterController* p = player.get())
         if (auto* follower = p->gameObject()->GetComponent<engine::splines::SplineFollower>())
             return follower->GetPath();
-#endif
     return nullptr;
 }
 

@@ -19,13 +19,7 @@
 #include "game/level_management/level_controller.h"
 #include "game/storage/inventory_manager.h"
 
-// The player character arrives with its own module; until then no spawned object can carry one.
-#if __has_include("game/level_mechanics/character/player_character_controller.h")
 #include "game/level_mechanics/character/player_character_controller.h"
-#define PL_LEVEL_FLOW_HAS_PLAYER 1
-#else
-#define PL_LEVEL_FLOW_HAS_PLAYER 0
-#endif
 
 namespace Corvane::Game::LevelManagement {
 
@@ -393,10 +387,7 @@ void LevelManager::InitPlayer() {
     engine::GameObject* go =
         eng->Instantiate(*prefab, trPrefab->localPosition(), trPrefab->localRotation());
     go->transform()->SetParent(trLevelPlatformHolder.get(), true);
-    PlayerCharacterController* player = nullptr;
-#if PL_LEVEL_FLOW_HAS_PLAYER
-    player = go->GetComponent<PlayerCharacterController>();
-#endif
+    PlayerCharacterController* player = go->GetComponent<PlayerCharacterController>();
     if (EventsManager* hub = eventsManager.get())
         hub->PlayerSpawned(player);
 }

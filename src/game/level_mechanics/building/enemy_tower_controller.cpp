@@ -13,13 +13,7 @@
 #include "game/level_management/events_manager.h"
 #include "game/utility/auxiliary/gizmo_indicator_drawer.h"
 
-// The enemies on a tower arrive with their own module; until then a tower has none to collect.
-#if __has_include("game/level_mechanics/character/enemy_character_controller.h")
 #include "game/level_mechanics/character/enemy_character_controller.h"
-#define PL_TOWER_HAS_ENEMIES 1
-#else
-#define PL_TOWER_HAS_ENEMIES 0
-#endif
 
 namespace Corvane::Game::LevelMechanics::Building {
 
@@ -50,7 +44,6 @@ void EnemyTowerController::OnStart() {
     meshRenderer = GetComponent<engine::MeshRenderer>();
     Subscribe();
 
-#if PL_TOWER_HAS_ENEMIES
     std::vector<EnemyCharacterController*> found;
     GetComponentsInChildren<EnemyCharacterController>(found, false);
     for (EnemyCharacterController* enemy : found)
@@ -58,7 +51,6 @@ void EnemyTowerController::OnStart() {
     for (auto& enemy : listEnemies)
         if (enemy)
             enemy->SetEnemyTower(this);
-#endif
 
     nPlayerDamagePowerLevel = engine::PlayerPrefs::GetInt(kPrefDamagePowerLevel, 1);
     nPlayerMinionPowerLevel = engine::PlayerPrefs::GetInt(kPrefMinionPowerLevel, 1);

@@ -6,14 +6,9 @@
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 
 // The owner's full type is needed to take its reference.
-#if __has_include("game/level_mechanics/character/enemy_character_controller.h")
 // Its inline getters need the sibling types complete.
 #include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/enemy_interaction_controller.h"
-#define PL_ENEMY_ANIM_HAS_OWNER 1
-#else
-#define PL_ENEMY_ANIM_HAS_OWNER 0
-#endif
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -74,11 +69,7 @@ void EnemyAnimationsController::Unsubscribe() {
 }
 
 void EnemyAnimationsController::Init(EnemyCharacterController* owner) {
-#if PL_ENEMY_ANIM_HAS_OWNER
     enemyCharacterController = owner;
-#else
-    (void)owner;
-#endif
     SetInitialized(true);
     InitCharacterSetup();
 }
@@ -118,12 +109,8 @@ void EnemyAnimationsController::SetWalkingSpeed(float f) {
 
 void EnemyAnimationsController::OnEnemyFiredShotAtPlayer(EnemyCharacterController* enemy,
                                                          PlayerCharacterController*) {
-#if PL_ENEMY_ANIM_HAS_OWNER
     if (enemy && enemyCharacterController == enemy)
         TriggerAnimation(strAnimKeyAttack1);
-#else
-    (void)enemy;
-#endif
 }
 
 void EnemyAnimationsController::OnEnemyTowerDie(EnemyTowerController* tower) {

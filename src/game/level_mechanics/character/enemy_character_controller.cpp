@@ -14,13 +14,7 @@
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "pooling/pooling_manager.h"
 
-// The animation component arrives with its own module; until then an enemy plays none.
-#if __has_include("game/level_mechanics/character/enemy_animations_controller.h")
 #include "game/level_mechanics/character/enemy_animations_controller.h"
-#define PL_ENEMY_HAS_ANIMATIONS 1
-#else
-#define PL_ENEMY_HAS_ANIMATIONS 0
-#endif
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -43,16 +37,12 @@ void EnemyCharacterController::OnStart() {
     Subscribe();
     skinnedMeshRenderer = GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
     interactionController = GetComponent<EnemyInteractionController>();
-#if PL_ENEMY_HAS_ANIMATIONS
     auto* animations = GetComponent<EnemyAnimationsController>();
     animationsController = animations;
-#endif
     if (EnemyInteractionController* interaction = interactionController.get())
         interaction->Init(this);
-#if PL_ENEMY_HAS_ANIMATIONS
     if (animations)
         animations->Init(this);
-#endif
 }
 
 void EnemyCharacterController::OnDisable() {

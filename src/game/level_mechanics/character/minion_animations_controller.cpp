@@ -3,16 +3,11 @@
 #include "framework/utility/debug.h"
 
 // The owner is only stored here; its full type is needed to take its reference.
-#if __has_include("game/level_mechanics/character/minion_character_controller.h")
 // Its inline getters need the sibling types complete.
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/minion_character_controller.h"
 #include "game/level_mechanics/character/minion_interaction_controller.h"
 #include "game/level_mechanics/character/minion_movement_controller.h"
-#define PL_MINION_ANIM_HAS_OWNER 1
-#else
-#define PL_MINION_ANIM_HAS_OWNER 0
-#endif
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -40,11 +35,7 @@ void MinionAnimationsController::OnStart() {
 }
 
 void MinionAnimationsController::Init(MinionCharacterController* owner) {
-#if PL_MINION_ANIM_HAS_OWNER
     minionCharacterController = owner;
-#else
-    (void)owner;
-#endif
     SetInitialized(true);
     InitCharacterSetup();
 }

@@ -10,13 +10,7 @@
 #include "game/level_mechanics/character/minion_movement_controller.h"
 #include "pooling/pooling_manager.h"
 
-// The animation component arrives with its own module; until then a minion plays none.
-#if __has_include("game/level_mechanics/character/minion_animations_controller.h")
 #include "game/level_mechanics/character/minion_animations_controller.h"
-#define PL_MINION_HAS_ANIMATIONS 1
-#else
-#define PL_MINION_HAS_ANIMATIONS 0
-#endif
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -44,20 +38,16 @@ void MinionCharacterController::InitCharacterSetup() {
     skinnedMeshRenderer = GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
     movementController = GetComponent<MinionMovementController>();
     interactionController = GetComponent<MinionInteractionController>();
-#if PL_MINION_HAS_ANIMATIONS
     auto* animations = GetComponent<MinionAnimationsController>();
     animationsController = animations;
-#endif
     if (MinionMovementController* movement = movementController.get()) {
         movement->minionCharacterController = this;
         movement->SetMoving(true);
     }
     if (MinionInteractionController* interaction = interactionController.get())
         interaction->Init(this);
-#if PL_MINION_HAS_ANIMATIONS
     if (animations)
         animations->Init(this);
-#endif
 }
 
 void MinionCharacterController::Activate(bool b) {

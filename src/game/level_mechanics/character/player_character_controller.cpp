@@ -20,13 +20,7 @@
 #include "game/level_mechanics/collectible/collectible_controller.h"
 #include "pooling/pooling_manager.h"
 
-// The animation component arrives with its own module; until then the player runs without one.
-#if __has_include("game/level_mechanics/character/player_animations_controller.h")
 #include "game/level_mechanics/character/player_animations_controller.h"
-#define PL_PLAYER_HAS_ANIMATIONS 1
-#else
-#define PL_PLAYER_HAS_ANIMATIONS 0
-#endif
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -175,9 +169,7 @@ void PlayerCharacterController::InitCharacter() {
 
     movementController = GetComponent<PlayerMovementController>();
     interactionController = GetComponent<PlayerInteractionController>();
-#if PL_PLAYER_HAS_ANIMATIONS
     animationsController = GetComponent<PlayerAnimationsController>();
-#endif
 
     // The movement subscribes to the taps before the interaction does, so a lifted finger has
     // stopped the player before the interaction probes for buildings.
@@ -188,10 +180,8 @@ void PlayerCharacterController::InitCharacter() {
         interaction->InitCharacterSetup();
         interaction->SetInitialized(true);
     }
-#if PL_PLAYER_HAS_ANIMATIONS
     if (auto* animations = static_cast<PlayerAnimationsController*>(animationsController.get()))
         animations->Init(this);
-#endif
     ResetValues();
 }
 

@@ -25,20 +25,10 @@
 #include "game/utility/auxiliary/haptics_helper.h"
 #include "pooling/pooling_manager.h"
 
-// The minion types arrive with their own module; until then no pooled object can be a minion.
-#if __has_include("game/level_mechanics/character/minion_character_controller.h") &&    \
-                  __has_include(                                                        \
-                      "game/level_mechanics/character/minion_movement_controller.h") && \
-                      __has_include(                                                    \
-                          "game/level_mechanics/character/minion_interaction_controller.h")
 // The siblings first: the minion character's inline accessors need them complete.
 #include "game/level_mechanics/character/minion_character_controller.h"
 #include "game/level_mechanics/character/minion_interaction_controller.h"
 #include "game/level_mechanics/character/minion_movement_controller.h"
-#define PL_PLAYER_HAS_MINIONS 1
-#else
-#define PL_PLAYER_HAS_MINIONS 0
-#endif
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -311,11 +301,7 @@ engine::Routine PlayerInteractionController::MinionSpawnLoop() {
         engine::GameObject* goMinion = pool ? pool->GetPooledObject(strLayerMinion) : nullptr;
         if (!goMinion)
             co_return;
-#if PL_PLAYER_HAS_MINIONS
         auto* minion = goMinion->GetComponent<MinionCharacterController>();
-#else
-        engine::Component* minion = nullptr;
-#endif
         if (!minion) {
             pool->ReleasePooledObject(goMinion, false);
             co_await engine::NextFrame{};
@@ -336,12 +322,10 @@ engine::Routine PlayerInteractionController::MinionSpawnLoop() {
         engine::tween::Jump(go->transform(), transform()->position() + v3Offset,
                             engine::Random::Range(2.0f, 4.0f), engine::Random::Range(2, 5), 1.0f);
         co_await wfsDotZeroFiveSec;
-#if PL_PLAYER_HAS_MINIONS
         if (engine::GameObject* sent = refMinion.get())
             if (auto* movement = sent->GetComponent<MinionMovementController>())
                 if (EnemyTowerController* target = refTower.get())
                     movement->SetTargetTower(target);
-#endif
         Utility::Auxiliary::HapticsHelper::ShortStrongPulse();
         if (PlayerCharacterController* p = playerCharacterController.get()) {
             if (!p->IsDead())
