@@ -12,6 +12,14 @@
 #include "engine/core/log.h"
 #include "engine/device/haptics.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's software renderer leaves dynamic TLS blocks that this GCC's leak checker crashes on
+// while scanning at exit; nothing of ours lives only in thread-local storage.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
+#endif
+
 namespace engine {
 namespace {
 
