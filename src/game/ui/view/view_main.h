@@ -1,0 +1,15 @@
+#pragma once
+// The game's start screen: the framework's main view as a game type, so the scene can grow it.
+#include "framework/ui/view/view_main.h"
+
+namespace Corvane::Game::UI::View {
+
+class ViewMain : public Framework::UI::View::ViewMain {
+    PL_COMPONENT(ViewMain, Framework::UI::View::ViewMain, "Corvane.Game.UI.View.ViewMain")
+protected:
+    void OnEnable() override;
+    void OnStart() override;
+    void OnDisable() override;
+};
+
+}  // namespace Corvane::Game::UI::View

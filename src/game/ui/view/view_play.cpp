@@ -1,0 +1,333 @@
+#include "game/ui/view/view_play.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/tween/ease.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/game/motor.h"
+#include "framework/game/state.h"
+#include "framework/storage/inventory_manager.h"
+#include "framework/utility/input/input_helper.h"
+
+namespace Corvane::Game::UI::View {
+
+PL_REGISTER_COMPONENT(ViewPlay);
+
+namespace {
+
+using Base = Framework::UI::View::ViewPlay;
+
+constexpr engine::Color kPriceWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kPriceRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+// The four upgrades in panel order: the stored level's key and the button.
+struct UpgradeSlot {
+    const char* strKey;
+    engine::Ref<MetaUpgradeButtonController> ViewPlay::*button;
+    void (ViewPlay::*onClick)();
+};
+const UpgradeSlot kSlots[4] = {
+    {"PlayerMovementSpeedLevel", &ViewPlay::buttonPlayerMovementSpeed,
+     &ViewPlay::OnButtonPlayerMovementSpeedUpgradeClick},
+    {"PlayerCapacityLevel", &ViewPlay::buttonPlayerCapacity,
+     &ViewPlay::OnButtonPlayerCapacityUpgradeClick},
+    {"PlayerDamagePowerLevel", &ViewPlay::buttonPlayerDamagePower,
+     &ViewPlay::OnButtonPlayerDamagePowerUpgradeClick},
+    {"PlayerMinionPowerLevel", &ViewPlay::buttonPlayerMinionPower,
+     &ViewPlay::OnButtonPlayerMinionPowerUpgradeClick},
+};
+
+ViewPlay::Hub* GameHub() {
+    Framework::Level::EventsManager* hub = Framework::Level::EventsManager::Hub();
+    if (!hub || !hub->GetType().IsA(ViewPlay::Hub::StaticType()))
+        return nullptr;
+    return static_cast<ViewPlay::Hub*>(hub);
+}
+
+Framework::Storage::InventoryManager* Inventory() {
+    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
+    return motor ? motor->InventoryManager<Framework::Storage::InventoryManager>() : nullptr;
+}
+
+engine::Transform* FindOwnerTransform(const engine::GameObject& go, const void* object) {
+    for (const auto& c : go.components())
+        if (dynamic_cast<const void*>(c.get()) == object)
+            return c->transform();
+    for (const auto& child : go.children())
+        if (engine::Transform* tr = FindOwnerTransform(*child, object))
+            return tr;
+    return nullptr;
+}
+
+// The hub hands the player as its game class, which this layer knows by declaration only, so its
+// transform is found by identity among the scene's components.
+engine::Transform* TransformOf(const void* character) {
+    engine::Engine* eng = engine::Engine::CurrentOrNull();
+    if (!eng || !character)
+        return nullptr;
+    for (const auto& root : eng->roots())
+        if (engine::Transform* tr = FindOwnerTransform(*root, character))
+            return tr;
+    return nullptr;
+}
+
+// 1000 + 200 x level, the level manager's price of the next level.
+constexpr std::int32_t PriceOf(std::int32_t nLevel) {
+    return 1000 + 200 * nLevel;
+}
+
+}  // namespace
+
+void ViewPlay::OnCreate() {
+    Base::OnCreate();
+    BindButtons(true);
+}
+
+void ViewPlay::OnDestroy() {
+    BindButtons(false);
+    Base::OnDestroy();
+}
+
+void ViewPlay::BindButtons(bool bind) {
+    for (const UpgradeSlot& slot : kSlots) {
+        MetaUpgradeButtonController* controller = (this->*slot.button).get();
+        engine::ui::Button* b = controller ? controller->GetButton() : nullptr;
+        if (!b)
+            continue;
+        if (bind)
+            b->onClick.Subscribe(this, slot.onClick);
+        else
+            b->onClick.Unsubscribe(this, slot.onClick);
+    }
+}
+
+void ViewPlay::OnEnable() {
+    Base::OnEnable();
+    cam = engine::Camera::main();
+    // The first subscription waits for the first frame, as the base view's relays do.
+    if (started())
+        SubscribeGameplay();
+}
+
+void ViewPlay::OnStart() {
+    Base::OnStart();
+    SubscribeGameplay();
+}
+
+void ViewPlay::OnDisable() {
+    Base::OnDisable();
+    UnsubscribeGameplay();
+}
+
+void ViewPlay::SubscribeGameplay() {
+    if (subscribed.hub)
+        return;
+    Hub* hub = GameHub();
+    if (!hub)
+        return;
+    subscribed.hub = hub;
+    hub->OnTutorialPassed.Subscribe(this, &ViewPlay::OnTutorialPassed);
+    hub->OnPlayerStartedMoving.Subscribe(this, &ViewPlay::OnPlayerStartedMoving);
+    hub->OnPlayerInteractsWithsUpgradeUnit.Subscribe(this,
+                                                     &ViewPlay::OnPlayerInteractsWithsUpgradeUnit);
+    hub->OnPlayerPaintStackCapacityReachesMax.Subscribe(
+        this, &ViewPlay::OnPlayerPaintStackCapacityReachesMax);
+    hub->OnPlayerMovementSpeedUpgrade.Subscribe(this, &ViewPlay::OnPlayerMovementSpeedUpgrade);
+    hub->OnPlayerCapacityUpgrade.Subscribe(this, &ViewPlay::OnPlayerCapacityUpgrade);
+    hub->OnPlayerDamagePowerUpgrade.Subscribe(this, &ViewPlay::OnPlayerDamagePowerUpgrade);
+    hub->OnPlayerMinionPowerUpgrade.Subscribe(this, &ViewPlay::OnPlayerMinionPowerUpgrade);
+}
+
+void ViewPlay::UnsubscribeGameplay() {
+    Hub* hub = subscribed.hub.get();
+    subscribed.hub = nullptr;
+    if (!hub)
+        return;
+    hub->OnTutorialPassed.Unsubscribe(this, &ViewPlay::OnTutorialPassed);
+    hub->OnPlayerStartedMoving.Unsubscribe(this, &ViewPlay::OnPlayerStartedMoving);
+    hub->OnPlayerInteractsWithsUpgradeUnit.Unsubscribe(
+        this, &ViewPlay::OnPlayerInteractsWithsUpgradeUnit);
+    hub->OnPlayerPaintStackCapacityReachesMax.Unsubscribe(
+        this, &ViewPlay::OnPlayerPaintStackCapacityReachesMax);
+    hub->OnPlayerMovementSpeedUpgrade.Unsubscribe(this, &ViewPlay::OnPlayerMovementSpeedUpgrade);
+    hub->OnPlayerCapacityUpgrade.Unsubscribe(this, &ViewPlay::OnPlayerCapacityUpgrade);
+    hub->OnPlayerDamagePowerUpgrade.Unsubscribe(this, &ViewPlay::OnPlayerDamagePowerUpgrade);
+    hub->OnPlayerMinionPowerUpgrade.Unsubscribe(this, &ViewPlay::OnPlayerMinionPowerUpgrade);
+}
+
+// --- clicks ------------------------------------------------------------------------------------
+
+void ViewPlay::OnButtonPlayerMovementSpeedUpgradeClick() {
+    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerMovementSpeedUpgradeClick.Empty())
+        hub->OnButtonPlayerMovementSpeedUpgradeClick.Raise();
+}
+
+void ViewPlay::OnButtonPlayerCapacityUpgradeClick() {
+    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerCapacityUpgradeClick.Empty())
+        hub->OnButtonPlayerCapacityUpgradeClick.Raise();
+}
+
+void ViewPlay::OnButtonPlayerDamagePowerUpgradeClick() {
+    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerDamagePowerUpgradeClick.Empty())
+        hub->OnButtonPlayerDamagePowerUpgradeClick.Raise();
+}
+
+void ViewPlay::OnButtonPlayerMinionPowerUpgradeClick() {
+    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerMinionPowerUpgradeClick.Empty())
+        hub->OnButtonPlayerMinionPowerUpgradeClick.Raise();
+}
+
+// --- upgrade panel -----------------------------------------------------------------------------
+
+void ViewPlay::UpdateMetaButtonValues(MetaUpgradeButtonController* button, std::int32_t nMetaMax,
+                                      std::int32_t nMetaCurrent, std::int32_t nPrice) {
+    if (!button)
+        return;
+    const bool bBelowMax = nMetaCurrent < nMetaMax;
+    engine::ui::Button* b = button->GetButton();
+    if (b)
+        b->interactable = bBelowMax;
+    if (engine::ui::Text* price = button->GetPriceLabel())
+        price->color = bBelowMax ? kPriceWhite : kPriceRed;
+    button->SetCurrentLevel(nMetaCurrent);
+    if (!bBelowMax) {
+        button->SetPrice(strMax);
+        return;
+    }
+    button->SetPrice(static_cast<int>(nPrice));
+    Framework::Storage::InventoryManager* inventory = Inventory();
+    if (b && inventory && inventory->GetCoinsCount() < nPrice)
+        b->interactable = false;
+}
+
+void ViewPlay::BeforeUpgradesInteractionPanelShow() {
+    bPanelStale = false;
+    for (const UpgradeSlot& slot : kSlots) {
+        const std::int32_t nLevel = engine::PlayerPrefs::GetInt(slot.strKey, 1);
+        UpdateMetaButtonValues((this->*slot.button).get(), nMetaMax, nLevel, PriceOf(nLevel));
+    }
+}
+
+void ViewPlay::ToggleUpgradesInteractionPanel(bool bShow) {
+    if (bShow)
+        BeforeUpgradesInteractionPanelShow();
+    engine::Transform* panel = trUpgradesInteractionPanel.get();
+    if (panel && panel->gameObject()->activeSelf() != bShow)
+        panel->gameObject()->SetActive(bShow);
+}
+
+void ViewPlay::OnPlayerInteractsWithsUpgradeUnit(UpgradeBuildingController* /*building*/) {
+    ToggleUpgradesInteractionPanel(true);
+}
+
+void ViewPlay::OnPlayerStartedMoving(PlayerCharacterController* /*character*/) {
+    // A finger on the panel's buttons is not a run: the panel stays open for the purchase.
+    if (Framework::Utility::Input::InputHelper::IsMouseOrTouchExists())
+        ToggleUpgradesInteractionPanel(false);
+}
+
+void ViewPlay::PunchLevelLabel(MetaUpgradeButtonController* button) {
+    engine::ui::Text* label = button ? button->GetLevelLabel() : nullptr;
+    if (label) {
+        engine::Transform* tr = label->transform();
+        engine::tween::Complete(tr, false);
+        engine::tween::PunchScale(tr, engine::Vector3(1.5f, 1.5f, 1.5f), 1.0f, 10, 1.0f);
+    }
+    // The level manager stores the purchase in handlers that may follow this one.
+    bPanelStale = true;
+}
+
+void ViewPlay::OnPlayerMovementSpeedUpgrade(std::int32_t, std::int32_t) {
+    PunchLevelLabel(buttonPlayerMovementSpeed.get());
+}
+
+void ViewPlay::OnPlayerCapacityUpgrade(std::int32_t, std::int32_t) {
+    PunchLevelLabel(buttonPlayerCapacity.get());
+}
+
+void ViewPlay::OnPlayerDamagePowerUpgrade(std::int32_t, std::int32_t) {
+    PunchLevelLabel(buttonPlayerDamagePower.get());
+}
+
+void ViewPlay::OnPlayerMinionPowerUpgrade(std::int32_t, std::int32_t) {
+    PunchLevelLabel(buttonPlayerMinionPower.get());
+}
+
+// --- player label ------------------------------------------------------------------------------
+
+void ViewPlay::TogglePlayerOSDLabel(bool bShow, std::string_view str) {
+    engine::Transform* tr = trTextPlayerOSD.get();
+    if (!tr || tr->gameObject()->activeSelf() == bShow)
+        return;
+    if (engine::ui::Text* label = textPlayerOSDLabel.get())
+        label->SetText(str.empty() ? strMaxStack : str);
+    tr->gameObject()->SetActive(bShow);
+}
+
+void ViewPlay::OnPlayerPaintStackCapacityReachesMax(PlayerCharacterController* character) {
+    if (!character)
+        return;
+    if (character != characterPlayer || !trCharacterPlayer) {
+        characterPlayer = character;
+        trCharacterPlayer = TransformOf(character);
+    }
+    StartRoutine(ShowTimedCTALabel("", fOSDLabelSeconds));
+}
+
+engine::Routine ViewPlay::ShowTimedCTALabel(std::string_view str, float fSeconds) {
+    TogglePlayerOSDLabel(true, str);
+    co_await engine::WaitForSeconds{fSeconds};
+    TogglePlayerOSDLabel(false, str);
+}
+
+// --- frame and lifecycle -----------------------------------------------------------------------
+
+void ViewPlay::OnLateUpdate() {
+    Base::OnLateUpdate();
+    if (bPanelStale) {
+        engine::Transform* panel = trUpgradesInteractionPanel.get();
+        if (panel && panel->gameObject()->activeSelf())
+            BeforeUpgradesInteractionPanelShow();
+        bPanelStale = false;
+    }
+    const Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
+    if (!motor || !motor->IsGamePlaying())
+        return;
+    engine::Transform* trPlayer = trCharacterPlayer.get();
+    engine::Transform* trLabel = trTextPlayerOSD.get();
+    // The screens come before the camera in the scene, so at the first enable there was none.
+    if (!cam)
+        cam = engine::Camera::main();
+    const engine::Camera* camera = cam.get();
+    if (!characterPlayer || !trPlayer || !trLabel || !camera)
+        return;
+    if (auto* rt = trLabel->gameObject()->GetComponent<engine::ui::RectTransform>()) {
+        const engine::Vector3 p = camera->WorldToScreenPoint(trPlayer->position());
+        rt->SetScreenPosition(engine::Vector2(p.x, p.y));
+    }
+}
+
+void ViewPlay::AfterLaunchNewGame(bool bIsRematch) {
+    Base::AfterLaunchNewGame(bIsRematch);
+    ToggleUpgradesInteractionPanel(false);
+    TogglePlayerOSDLabel(false, "");
+}
+
+void ViewPlay::AfterStorageCoinsCountChange() {
+    Base::AfterStorageCoinsCountChange();
+    // A balance change can make a price affordable or no longer affordable.
+    bPanelStale = true;
+    engine::Transform* icon = trVirtualCurrencyIcon.get();
+    if (!icon)
+        return;
+    // A new pop replaces one still running, so the two do not fight over the scale.
+    engine::tween::Kill(icon);
+    icon->SetLocalScale(engine::Vector3(1.15f, 1.15f, 1.15f));
+    engine::tween::Scale(icon, engine::Vector3(1.0f, 1.0f, 1.0f), 0.5f)
+        .SetEase(engine::Ease::InOutBack);
+}
+
+}  // namespace Corvane::Game::UI::View

@@ -1,0 +1,257 @@
+// The screens of the shipped game scene, driven by taps on named objects the way input scripts
+// drive the game: loading, main, play, finish and back, the retry sequence, and a purchase on the
+// upgrade panel through the real level manager.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/scene_load.h"
+#include "engine/core/game_object.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/view.h"
+#include "framework/game/motor.h"
+#include "framework/ui/ui_controller.h"
+#include "framework/ui/ui_events.h"
+#include "game/level_management/events_manager.h"
+#include "game/level_management/level_manager.h"
+#include "game/storage/inventory_manager.h"
+#include "game/ui/meta_upgrade_button_controller.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/view/view_finish.h"
+#include "game/ui/view/view_main.h"
+#include "game/ui/view/view_play.h"
+#include "play_view_fixture.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::ui::View;
+using GameState = Corvane::Framework::Game::GameState;
+
+// Notes every show and hide the UI manager's events publish: "+Name" / "-Name".
+struct ViewLog {
+    std::vector<std::string> lines;
+    void Shown(View* v) { lines.push_back("+" + v->gameObject()->name()); }
+    void Hidden(View* v) { lines.push_back("-" + v->gameObject()->name()); }
+};
+
+class GameSceneScreens : public testing_support::GameTest {
+protected:
+    ~GameSceneScreens() override { eng.reset(); }
+
+    void Load() {
+        engine::LoadError error;
+        ASSERT_TRUE(engine::LoadScene(*eng, "scenes/game.json", &error)) << error.ToString();
+        motor = Motor::Instance();
+        ASSERT_NE(motor, nullptr);
+        manager = motor->UIManager<Corvane::Framework::UI::UIManager>();
+        ASSERT_NE(manager, nullptr);
+        manager->Events()->AfterViewShow.Subscribe(&viewLog, &ViewLog::Shown);
+        manager->Events()->AfterViewHide.Subscribe(&viewLog, &ViewLog::Hidden);
+    }
+
+    static std::vector<std::string> Visible() {
+        std::vector<std::string> names;
+        for (const View* v : View::VisibleViews())
+            names.push_back(v->gameObject()->name());
+        return names;
+    }
+    void Tap(std::string_view name) {
+        const std::optional<Vector2> p = engine::ui::FindTouchTarget(name);
+        ASSERT_TRUE(p.has_value()) << name << " cannot be tapped now";
+        eng->input().Down(0, *p);
+        Frames(1);
+        eng->input().Up(0);
+        Frames(1);
+    }
+    void Settle() { Frames(30); }
+
+    GameObject* Find(std::string_view path) const {
+        GameObject* go = nullptr;
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            const std::size_t slash = path.find('/', start);
+            const std::string_view part =
+                path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+            if (!go) {
+                go = eng->Find(std::string(part));
+            } else {
+                GameObject* next = nullptr;
+                for (engine::Transform* child : go->transform()->children())
+                    if (child->gameObject()->name() == part)
+                        next = child->gameObject();
+                go = next;
+            }
+            if (!go || slash == std::string_view::npos)
+                return go;
+            start = slash + 1;
+        }
+        return go;
+    }
+    Corvane::Game::LevelManagement::EventsManager* Hub() const {
+        return motor->LevelManager<Corvane::Game::LevelManagement::LevelManager>()
+            ->eventsManager.get();
+    }
+
+    Motor* motor = nullptr;
+    Corvane::Framework::UI::UIManager* manager = nullptr;
+    ViewLog viewLog;
+};
+
+TEST_F(GameSceneScreens, TheGameTypesAreWiredAndTheManagerRegistered) {
+    Load();
+    EXPECT_EQ(manager->GetType().name, "Corvane.Game.UI.UIManager");
+    EXPECT_NE(Find("Canvas/ViewMain")->GetComponent<Corvane::Game::UI::View::ViewMain>(), nullptr);
+    EXPECT_NE(Find("Canvas/ViewPlay")->GetComponent<Corvane::Game::UI::View::ViewPlay>(), nullptr);
+    EXPECT_NE(Find("Canvas/ViewFinish")->GetComponent<Corvane::Game::UI::View::ViewFinish>(),
+              nullptr);
+    auto* play = Find("Canvas/ViewPlay")->GetComponent<Corvane::Game::UI::View::ViewPlay>();
+    for (auto* b : {play->buttonPlayerMovementSpeed.get(), play->buttonPlayerCapacity.get(),
+                    play->buttonPlayerDamagePower.get(), play->buttonPlayerMinionPower.get()}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(b->GetPriceLabel(), nullptr);
+        EXPECT_NE(b->GetLevelLabel(), nullptr);
+        EXPECT_NE(b->GetButton(), nullptr);
+    }
+    EXPECT_NE(play->trTextPlayerOSD.get(), nullptr);
+    EXPECT_NE(play->textPlayerOSDLabel.get(), nullptr);
+    EXPECT_FALSE(log.Contains("view is not assigned!"));
+
+    // Nothing full-screen or decorative on the play screen takes the running finger.
+    std::vector<engine::ui::Graphic*> graphics;
+    Find("Canvas/ViewPlay")->GetComponentsInChildren(graphics, true);
+    for (const engine::ui::Graphic* g : graphics) {
+        const GameObject* go = g->gameObject();
+        const bool control = go->GetComponent<engine::ui::Button>() != nullptr;
+        EXPECT_EQ(g->raycastTarget, control) << go->name();
+    }
+}
+
+TEST_F(GameSceneScreens, LoadingMainPlayFinishAndNextLevelByTaps) {
+    Load();
+    // The manager comes before the motor in the scene, so it heard BeforeGameInitialize.
+    EXPECT_EQ(Visible(), std::vector<std::string>{"ViewLoading"});
+    Frames(1);
+    // The launch in the first frame: loading again, then main solo.
+    EXPECT_EQ(viewLog.lines,
+              (std::vector<std::string>{"+ViewLoading", "-ViewLoading", "+ViewMain"}));
+    EXPECT_EQ(motor->GetState(), GameState::LAUNCHED_NEW_GAME);
+    Settle();
+    EXPECT_EQ(Visible(), std::vector<std::string>{"ViewMain"});
+
+    Tap("ButtonPlay");
+    EXPECT_EQ(motor->GetState(), GameState::PLAYING);
+    Settle();
+    EXPECT_EQ(Visible(), std::vector<std::string>{"ViewPlay"});
+    EXPECT_EQ(Find("Canvas/ViewPlay/TopBar/TextLevelFrom")->GetComponent<engine::ui::Text>()->text,
+              "LEVEL 1");
+    EXPECT_FALSE(engine::ui::FindTouchTarget("ButtonPlay").has_value());
+
+    Hub()->CompleteLevel(1);
+    EXPECT_EQ(motor->GetState(), GameState::FINISHED);
+    Settle();
+    EXPECT_EQ(Visible(), std::vector<std::string>{"ViewFinish"});
+    EXPECT_TRUE(Find("Canvas/ViewFinish/WinScreen")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/ViewFinish/FailScreen")->activeSelf());
+    EXPECT_FALSE(engine::ui::FindTouchTarget("ButtonRetry").has_value());
+
+    // The finish screen's play button: the next level, launched and started at once.
+    viewLog.lines.clear();
+    Tap("ButtonPlay");
+    EXPECT_EQ(motor->GetState(), GameState::PLAYING);
+    // All in the frame of the tap: loading over the finish screen, main solo, then play solo.
+    EXPECT_EQ(viewLog.lines,
+              (std::vector<std::string>{"+ViewLoading", "-ViewLoading", "-ViewFinish", "+ViewMain",
+                                        "-ViewMain", "+ViewPlay"}));
+    Settle();
+    EXPECT_EQ(Visible(), std::vector<std::string>{"ViewPlay"});
+    EXPECT_EQ(Find("Canvas/ViewPlay/TopBar/TextLevelFrom")->GetComponent<engine::ui::Text>()->text,
+              "LEVEL 2");
+}
+
+TEST_F(GameSceneScreens, AFailedLevelIsRetriedAndTheExitButtonReturnsToMain) {
+    Load();
+    Frames(1);
+    Settle();
+    Tap("ButtonPlay");
+    Settle();
+    Hub()->FailLevel(1);
+    Settle();
+    EXPECT_FALSE(Find("Canvas/ViewFinish/WinScreen")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/ViewFinish/FailScreen")->activeSelf());
+    EXPECT_FALSE(engine::ui::FindTouchTarget("ButtonPlay").has_value());
+
+    // A rematch shows the main screen after its launch exactly like a first launch.
+    viewLog.lines.clear();
+    Tap("ButtonRetry");
+    EXPECT_EQ(motor->GetState(), GameState::PLAYING);
+    EXPECT_EQ(viewLog.lines,
+              (std::vector<std::string>{"+ViewLoading", "-ViewLoading", "-ViewFinish", "+ViewMain",
+                                        "-ViewMain", "+ViewPlay"}));
+    Settle();
+    EXPECT_EQ(Visible(), std::vector<std::string>{"ViewPlay"});
+    EXPECT_EQ(Find("Canvas/ViewPlay/TopBar/TextLevelFrom")->GetComponent<engine::ui::Text>()->text,
+              "LEVEL 1");
+
+    Tap("ButtonExit");
+    Settle();
+    EXPECT_EQ(motor->GetState(), GameState::LAUNCHED_NEW_GAME);
+    EXPECT_EQ(Visible(), std::vector<std::string>{"ViewMain"});
+}
+
+TEST_F(GameSceneScreens, APurchaseOnThePanelShowsTheNextLevelAndPrice) {
+    Load();
+    Frames(1);
+    Settle();
+    Tap("ButtonPlay");
+    Settle();
+    auto* inventory = motor->InventoryManager<Corvane::Game::Storage::InventoryManager>();
+    inventory->SetCoinsCount(2500);
+    Hub()->PlayerInteractsWithsUpgradeUnit(nullptr);
+    GameObject* panel = Find("Canvas/ViewPlay/UpgradesInteractionPanel");
+    ASSERT_TRUE(panel->activeSelf());
+    auto* capacity = Find("Canvas/ViewPlay/UpgradesInteractionPanel/ButtonUpgradeCapacity")
+                         ->GetComponent<Corvane::Game::UI::MetaUpgradeButtonController>();
+    EXPECT_EQ(capacity->GetPriceLabel()->text, "$1200");
+
+    Tap("ButtonUpgradeCapacity");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerCapacityLevel", 1), 2);
+    EXPECT_EQ(inventory->GetCoinsCount(), 1300);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(capacity->GetLevelLabel()->text, "LV. 2");
+    EXPECT_EQ(capacity->GetPriceLabel()->text, "$1400");
+    EXPECT_FALSE(capacity->GetButton()->interactable);
+    EXPECT_FALSE(engine::ui::FindTouchTarget("ButtonUpgradeCapacity").has_value());
+    EXPECT_EQ(Find("Canvas/ViewPlay/TopBar/TextCoins")->GetComponent<engine::ui::Text>()->text,
+              "1300");
+}
+
+TEST_F(GameSceneScreens, TheMaxLabelFollowsThePlayerThroughTheSceneCamera) {
+    Load();
+    Frames(1);
+    Settle();
+    Tap("ButtonPlay");
+    auto* player = eng->CreateGameObject("PlayerStandIn")->AddComponent<game_ui::PlayerStandIn>();
+    player->transform()->SetPosition(engine::Vector3(1.0f, 0.0f, 6.0f));
+    Hub()->PlayerPaintStackCapacityReachesMax(player->AsPlayer());
+    Frames(1);
+    GameObject* osd = Find("Canvas/ViewPlay/TextPlayerOSD");
+    ASSERT_TRUE(osd->activeSelf());
+    const engine::Vector3 p =
+        engine::Camera::main()->WorldToScreenPoint(player->transform()->position());
+    const auto rect = *osd->GetComponent<engine::ui::RectTransform>()->GetScreenRect();
+    EXPECT_NEAR(rect.center().x, p.x, 0.5f);
+    EXPECT_NEAR(rect.center().y, p.y, 0.5f);
+    EXPECT_EQ(osd->GetComponent<engine::ui::Text>()->text, "MAX");
+}
+
+}  // namespace
