@@ -132,8 +132,14 @@ TEST_F(ShippedContent, GameSceneHoldsTheManagersInCreationOrder) {
                 return static_cast<int>(i);
         return -1;
     };
-    // State before the motor, on the first object.
-    const auto& motorParts = roots.at(0)->components();
+    // The UI canvas and manager come first, so that the manager hears the motor's
+    // BeforeGameInitialize; then State before the motor, on one object ahead of the managers.
+    const int motorAt = index(*engine::TypeInfo::Find("Corvane.Framework.Game.Motor"));
+    ASSERT_GE(motorAt, 0);
+    EXPECT_LT(index(*engine::TypeInfo::Find("Corvane.Game.UI.UIManager")), motorAt);
+    EXPECT_LT(index(*engine::TypeInfo::Find("engine.ui.Canvas")), motorAt);
+    EXPECT_GT(index(LevelManager::StaticType()), motorAt);
+    const auto& motorParts = roots.at(static_cast<std::size_t>(motorAt))->components();
     ASSERT_GE(motorParts.size(), 2u);
     EXPECT_EQ(motorParts[0]->GetType().name, "Corvane.Framework.Game.State");
     EXPECT_EQ(motorParts[1]->GetType().name, "Corvane.Framework.Game.Motor");
