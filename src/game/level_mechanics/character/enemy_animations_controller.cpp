@@ -4,6 +4,7 @@
 #include "framework/utility/debug.h"
 #include "game/level_management/events_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
+#include "game/level_mechanics/character/animation_keys.h"
 
 // The owner's full type is needed to take its reference.
 // Its inline getters need the sibling types complete.
@@ -85,26 +86,15 @@ void EnemyAnimationsController::SetInitialized(bool b) {
 }
 
 void EnemyAnimationsController::TriggerAnimation(std::string_view strAnimKey) {
-    if (!animator)
-        return;
-    if (!strCurrentAnimKey.empty() && strAnimKey.empty())
-        return;
-    strCurrentAnimKey.assign(strAnimKey);
-    bIsAnimUpdated = false;
+    AnimationKeys::Request(animator.get(), strCurrentAnimKey, bIsAnimUpdated, strAnimKey);
 }
 
 void EnemyAnimationsController::OnLateUpdate() {
-    engine::Animator* a = animator.get();
-    if (!a || !bIsInitialized || strCurrentAnimKey.empty() || bIsAnimUpdated)
-        return;
-    a->SetTrigger(strCurrentAnimKey);
-    bIsAnimUpdated = true;
+    AnimationKeys::Fire(animator.get(), bIsInitialized, strCurrentAnimKey, bIsAnimUpdated);
 }
 
 void EnemyAnimationsController::SetWalkingSpeed(float f) {
-    fWalkingSpeed = f > 0.0f ? f + 1.0f : f;
-    if (engine::Animator* a = animator.get())
-        a->SetFloat(strKeyWalkingSpeed, fWalkingSpeed);
+    fWalkingSpeed = AnimationKeys::SetWalkingSpeed(animator.get(), strKeyWalkingSpeed, f);
 }
 
 void EnemyAnimationsController::OnEnemyFiredShotAtPlayer(EnemyCharacterController* enemy,

@@ -1,6 +1,7 @@
 #include "game/level_mechanics/character/minion_animations_controller.h"
 
 #include "framework/utility/debug.h"
+#include "game/level_mechanics/character/animation_keys.h"
 
 // The owner is only stored here; its full type is needed to take its reference.
 // Its inline getters need the sibling types complete.
@@ -51,26 +52,15 @@ void MinionAnimationsController::SetInitialized(bool b) {
 }
 
 void MinionAnimationsController::TriggerAnimation(std::string_view strAnimKey) {
-    if (!animator)
-        return;
-    if (!strCurrentAnimKey.empty() && strAnimKey.empty())
-        return;
-    strCurrentAnimKey.assign(strAnimKey);
-    bIsAnimUpdated = false;
+    AnimationKeys::Request(animator.get(), strCurrentAnimKey, bIsAnimUpdated, strAnimKey);
 }
 
 void MinionAnimationsController::OnLateUpdate() {
-    engine::Animator* a = animator.get();
-    if (!a || !bIsInitialized || strCurrentAnimKey.empty() || bIsAnimUpdated)
-        return;
-    a->SetTrigger(strCurrentAnimKey);
-    bIsAnimUpdated = true;
+    AnimationKeys::Fire(animator.get(), bIsInitialized, strCurrentAnimKey, bIsAnimUpdated);
 }
 
 void MinionAnimationsController::SetWalkingSpeed(float f) {
-    fWalkingSpeed = f > 0.0f ? f + 1.0f : f;
-    if (engine::Animator* a = animator.get())
-        a->SetFloat(strKeyWalkingSpeed, fWalkingSpeed);
+    fWalkingSpeed = AnimationKeys::SetWalkingSpeed(animator.get(), strKeyWalkingSpeed, f);
 }
 
 }  // namespace Corvane::Game::LevelMechanics::Character

@@ -6,6 +6,7 @@
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
 #include "game/level_management/events_manager.h"
+#include "game/level_mechanics/character/animation_keys.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 
@@ -116,26 +117,15 @@ void PlayerAnimationsController::SetInitialized(bool b) {
 }
 
 void PlayerAnimationsController::TriggerAnimation(std::string_view strAnimKey) {
-    if (!animator)
-        return;
-    if (!strCurrentAnimKey.empty() && strAnimKey.empty())
-        return;
-    strCurrentAnimKey.assign(strAnimKey);
-    bIsAnimUpdated = false;
+    AnimationKeys::Request(animator.get(), strCurrentAnimKey, bIsAnimUpdated, strAnimKey);
 }
 
 void PlayerAnimationsController::OnLateUpdate() {
-    engine::Animator* a = animator.get();
-    if (!a || !bIsInitialized || strCurrentAnimKey.empty() || bIsAnimUpdated)
-        return;
-    a->SetTrigger(strCurrentAnimKey);
-    bIsAnimUpdated = true;
+    AnimationKeys::Fire(animator.get(), bIsInitialized, strCurrentAnimKey, bIsAnimUpdated);
 }
 
 void PlayerAnimationsController::SetWalkingSpeed(float f) {
-    fWalkingSpeed = f > 0.0f ? f + 1.0f : f;
-    if (engine::Animator* a = animator.get())
-        a->SetFloat(strKeyWalkingSpeed, fWalkingSpeed);
+    fWalkingSpeed = AnimationKeys::SetWalkingSpeed(animator.get(), strKeyWalkingSpeed, f);
 }
 
 std::string_view PlayerAnimationsController::SneakyOrFunny() {
