@@ -138,6 +138,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--frames and --seconds cannot be used together";
         return false;
     }
+    if (o.autoplay && !o.inputScript.empty()) {
+        // Both would drive the same finger.
+        error = "--autoplay and --input-script cannot be used together";
+        return false;
+    }
     if (o.levels && !o.autoplay) {
         error = "--levels goes with --autoplay";
         return false;

@@ -5,30 +5,96 @@
 #include <system_error>
 
 #include "engine/content/load_error.h"
-#include "engine/content/scene_load.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input_script.h"
 #include "engine/core/log.h"
 #include "engine/device/analytics_log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scenes/scene_manager.h"
 #include "engine/ui/ui_system.h"
+#include "framework/utility/scenes/entry_scene_loader.h"
 
 namespace app {
 
 namespace {
+constexpr const char* kEntryScene = "scenes/entry.json";
 constexpr const char* kGameScene = "scenes/game.json";
+constexpr double kDefaultHeadlessSeconds = 10.0;
+
+using Corvane::Framework::Utility::Scenes::EntrySceneLoader;
+
+EntrySceneLoader* FindLoader(const engine::Engine& eng) {
+    for (const auto& root : eng.roots())
+        if (auto* loader = root->GetComponentInChildren<EntrySceneLoader>(true))
+            return loader;
+    return nullptr;
+}
+
 }  // namespace
 
-GameSession::GameSession(engine::Engine& eng, const Options& options)
-    : eng_(eng), options_(options), dataDir_(ResolveDataDir(options)) {}
+bool ApplyLogOptions(const Options& options) {
+    engine::LogLevel level = engine::LogLevel::Info;
+    engine::Log::ParseLevel(options.logLevel, level);
+    engine::Log::SetLevel(level);
+    if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile)) {
+        std::fprintf(stderr, "paintline: cannot write the log file '%s'\n",
+                     options.logFile.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CheckRunOptions(const Options& options, int& exitCode) {
+    exitCode = 2;
+    if (!ApplyLogOptions(options))
+        return false;
+    if (!options.contentDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.contentDir, ec)) {
+            std::fprintf(stderr, "paintline: --content '%s' is not a folder\n",
+                         options.contentDir.c_str());
+            return false;
+        }
+    }
+    exitCode = 0;
+    return true;
+}
+
+GameSession::GameSession(engine::Engine& eng, const Options& options, bool windowed)
+    : eng_(eng), options_(options), windowed_(windowed), dataDir_(ResolveDataDir(options)) {}
 
 GameSession::~GameSession() {
+    bot_.reset();       // it unsubscribes from the scene's hub
     eng_.ClearScene();  // components may still write progress on their way out
     if (prefs_)
         engine::PlayerPrefs::Release(prefs_.get());
 }
 
 bool GameSession::Start() {
+    if (!options_.inputScript.empty()) {
+        engine::InputScript parsed;
+        std::string error;
+        if (!engine::InputScript::Load(options_.inputScript, parsed, error)) {
+            std::fprintf(stderr, "paintline: %s\n", error.c_str());
+            exitCode_ = 2;
+            return false;
+        }
+        script_ = std::make_unique<engine::InputScriptPlayer>(
+            std::move(parsed),
+            [](std::string_view name) { return engine::ui::FindTouchTarget(name); },
+            [this](bool paused) { eng_.SetApplicationPaused(paused); });
+    }
+
+    const double frameTime = eng_.config().fixedFrameTime;
+    if (options_.frames) {
+        frameLimit_ = *options_.frames;
+    } else if (options_.seconds) {
+        frameLimit_ = static_cast<std::uint64_t>(*options_.seconds / frameTime + 0.5);
+    } else if (!options_.autoplay && !script_ && !windowed_) {
+        frameLimit_ = static_cast<std::uint64_t>(kDefaultHeadlessSeconds / frameTime + 0.5);
+    }
+
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {
@@ -41,27 +107,105 @@ bool GameSession::Start() {
     engine::PlayerPrefs::SetStore(prefs_.get());
     eng_.Extension<engine::AnalyticsLog>().Open(
         (std::filesystem::path(dataDir_) / "analytics.jsonl").string());
-    return LoadScene();
+    if (!LoadScene())
+        return false;
+    if (options_.autoplay)
+        bot_ = std::make_unique<AutoplayBot>(eng_);
+    if (frameLimit_ == 0 && (options_.frames || options_.seconds))
+        done_ = true;  // --frames 0
+    return true;
 }
 
-// The game scene comes from content (--content DIR or the built-in folder). A bad file spawns
-// nothing and ends the run as bad input.
+// Scenes come from content (--content DIR or the built-in folder). A bad file spawns nothing and
+// ends the run as bad input.
 bool GameSession::LoadScene() {
+    std::error_code ec;
+    const bool entry = std::filesystem::is_regular_file(
+        std::filesystem::path(eng_.contentDir()) / kEntryScene, ec);
     engine::LoadError error;
-    if (engine::LoadScene(eng_, kGameScene, &error))
-        return true;
-    std::fprintf(stderr, "paintline: %s\n", error.ToString().c_str());
-    exitCode_ = 2;
-    return false;
+    if (!engine::SceneManager::Of(eng_).LoadScene(entry ? kEntryScene : kGameScene, &error)) {
+        std::fprintf(stderr, "paintline: %s\n", error.ToString().c_str());
+        exitCode_ = 2;
+        return false;
+    }
+    if (entry)
+        loader_ = FindLoader(eng_);
+    return true;
 }
 
 std::optional<engine::Vector2> GameSession::FindTouchTarget(std::string_view name) const {
     return engine::ui::FindTouchTarget(name);
 }
 
-void GameSession::BeforeFrame() {}
+void GameSession::BeforeFrame() {
+    if (script_)
+        script_->Feed(eng_);
+    if (bot_)
+        bot_->BeforeFrame();
+}
+
+void GameSession::EndWith(int code) {
+    if (exitCode_ == 0)
+        exitCode_ = code;
+    done_ = true;
+}
+
+void GameSession::AfterFrame() {
+    ++frames_;
+    if (bot_)
+        bot_->AfterFrame();
+
+    // The entry scene loads the game scene in the background; a game scene that cannot be built
+    // leaves the boot on the entry screen, so the run ends here as bad content.
+    if (const EntrySceneLoader* loader = loader_.get()) {
+        const engine::SceneLoadOperation* op = loader->loadOperation();
+        if (op && op->failed()) {
+            std::fprintf(stderr, "paintline: %s\n", op->error().ToString().c_str());
+            loader_ = nullptr;
+            EndWith(2);
+            return;
+        }
+    }
+
+    if (frameLimit_ && frames_ >= frameLimit_)
+        done_ = true;
+    if (!frameLimit_ && script_ && script_->finished() && !options_.autoplay) {
+        // A script run ends one second after its last event.
+        if (framesSinceScriptEnd_++ >=
+            static_cast<std::uint64_t>(1.0 / eng_.config().fixedFrameTime))
+            done_ = true;
+    }
+    if (!bot_)
+        return;
+    if (options_.levels && bot_->wonCount() >= *options_.levels)
+        done_ = true;
+    // A bot that cannot finish a level ends the run instead of playing forever.
+    const std::vector<LevelOutcome>& outcomes = bot_->outcomes();
+    if (outcomes.size() > failuresSeen_) {
+        failuresSeen_ = outcomes.size();
+        int streak = 0;
+        for (auto it = outcomes.rbegin(); it != outcomes.rend() && !it->won; ++it)
+            ++streak;
+        if (streak >= kGiveUpFailures) {
+            std::fprintf(stderr, "paintline: autoplay: level %d failed %d times in a row\n",
+                         outcomes.back().level, streak);
+            EndWith(1);
+        }
+    }
+    if (bot_->levelSeconds() > kGiveUpSeconds) {
+        std::fprintf(stderr, "paintline: autoplay: a level was not finished after %.0f s of play\n",
+                     kGiveUpSeconds);
+        EndWith(1);
+    }
+}
 
 int GameSession::Finish() {
+    if (script_ && script_->blocked()) {
+        const engine::ScriptEvent* ev = script_->blocked();
+        engine::Log::Warning(options_.inputScript + ":" + std::to_string(ev->line) +
+                             ": the run ended while waiting for UI element '" + ev->target + "'");
+    }
+    engine::Log::Flush();
     return exitCode_;
 }
 

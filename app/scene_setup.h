@@ -1,28 +1,46 @@
 #pragma once
-// One run of the game: data directory, services, the scene, and what ends the run.
+// One run of the game: data directory, services, the boot scene, the input script, the autoplay
+// bot, and what ends the run. Windowed and headless loops drive it the same way:
+//
+//   session.BeforeFrame();  engine.Step(...);  session.AfterFrame();  until session.done()
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
 
 namespace engine {
 class Prefs;
+class InputScriptPlayer;
+}  // namespace engine
+namespace Corvane::Framework::Utility::Scenes {
+class EntrySceneLoader;
 }
 
 namespace app {
 
+// Log level and file of the options; false (message on stderr) when the log file cannot be
+// written.
+bool ApplyLogOptions(const Options& options);
+// The checks that need no engine: log settings and the content folder. False with the exit code
+// (2) and the message on stderr.
+bool CheckRunOptions(const Options& options, int& exitCode);
+
 class GameSession {
 public:
-    GameSession(engine::Engine& eng, const Options& options);
+    // `windowed`: a window drives the frames (no default frame limit).
+    GameSession(engine::Engine& eng, const Options& options, bool windowed = false);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Opens the data directory and the stores, installs the engine systems and loads the scene;
+    // Reads the input script, opens the data directory and the stores and loads the boot scene;
     // false when the run cannot go on (exitCode() says how it ends).
     bool Start();
     int exitCode() const { return exitCode_; }
@@ -30,22 +48,46 @@ public:
     // Screen position of a named UI element that can be touched now.
     std::optional<engine::Vector2> FindTouchTarget(std::string_view name) const;
 
+    // The script's and the bot's touches for the coming frame.
     void BeforeFrame();
+    // Notes the frame: the boot's progress, the bot's finished levels, the limits. With --levels N
+    // the run is done once the bot has won N levels; a failed level is retried (and reported as
+    // failed), and kGiveUpFailures failures in a row or a level longer than kGiveUpSeconds end
+    // the run with status 1.
+    void AfterFrame();
     bool done() const { return done_; }
+    // Ends the run; the exit status.
     int Finish();
-    std::uint64_t& framesSinceScriptEnd() { return framesSinceScriptEnd_; }
+
+    // The bot, or null without --autoplay.
+    const AutoplayBot* bot() const { return bot_.get(); }
+    std::uint64_t framesRun() const { return frames_; }
+
+    // Game time one level may take before the bot gives up on the run.
+    static constexpr double kGiveUpSeconds = 900.0;
+    // Failed attempts in a row at one level before the bot gives up.
+    static constexpr int kGiveUpFailures = 12;
 
 private:
-    // Loads the game scene; false (exit code 2, the error on stderr) when the file is bad.
+    // The boot: the entry scene, which loads the game scene; a content folder without one loads
+    // the game scene at once. False (exit code 2, the error on stderr) when the file is bad.
     bool LoadScene();
+    void EndWith(int code);
 
     engine::Engine& eng_;
     const Options& options_;
+    const bool windowed_;
     std::string dataDir_;
     std::unique_ptr<engine::Prefs> prefs_;
+    std::unique_ptr<engine::InputScriptPlayer> script_;
+    std::unique_ptr<AutoplayBot> bot_;
+    engine::Ref<Corvane::Framework::Utility::Scenes::EntrySceneLoader> loader_;
+    std::uint64_t frameLimit_ = 0;
+    std::uint64_t frames_ = 0;
+    std::uint64_t framesSinceScriptEnd_ = 0;
+    std::size_t failuresSeen_ = 0;
     int exitCode_ = 0;
     bool done_ = false;
-    std::uint64_t framesSinceScriptEnd_ = 0;
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 
 #include "engine/content/asset_database.h"
 #include "engine/core/engine.h"
+#include "engine/core/text_position.h"
 
 namespace engine::detail {
 namespace {
@@ -227,24 +228,14 @@ bool FileBuilder::Parse(std::string_view text) {
     try {
         doc_ = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
-        // Line and column of the byte where parsing stopped.
-        std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        int line = 1, column = 1;
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
+        const TextPosition pos = PositionBeforeByte(text, e.byte);  // where parsing stopped
         std::string what = e.what();
         std::size_t at = what.find("column");
         at = at == std::string::npos ? std::string::npos : what.find(": ", at);
         std::string detail = at == std::string::npos ? what : what.substr(at + 2);
         Fail("malformed JSON: " + detail);
-        error.line = line;
-        error.column = column;
+        error.line = pos.line;
+        error.column = pos.column;
         return false;
     } catch (const Json::exception& e) {
         // A number too large for a double is refused while parsing too, without a position.
@@ -523,6 +514,26 @@ bool FileBuilder::ReadValue(const Json& v, const ValueType& type, void* dst) {
     auto expected = [&](const std::string& what) {
         return Fail("expected " + what + ", got " + Describe(v));
     };
+    // A refused array of numbers names its wrong length or the item that spoils it.
+    auto badArray = [&](const std::string& what, bool wholeNumbers) {
+        if (!v.is_array())
+            return expected(what);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const Json& e = v[i];
+            float f = 0.0f;
+            const bool fits = wholeNumbers ? e.is_number_integer() && e.get<std::int64_t>() >= 0 &&
+                                                 e.get<std::int64_t>() <= 255
+                                           : ToFloat(e, f);
+            if (fits)
+                continue;
+            field_ += "[" + std::to_string(i) + "]";
+            if (!e.is_number())
+                return Fail(std::string("expected a number, got ") + Describe(e));
+            return Fail(wholeNumbers ? "expected a whole number 0-255"
+                                     : "out of range for a float");
+        }
+        return Fail("expected " + what + ", got an array of " + std::to_string(v.size()));
+    };
     switch (type.kind) {
         case FieldKind::Bool:
             if (!v.is_boolean())
@@ -579,28 +590,30 @@ bool FileBuilder::ReadValue(const Json& v, const ValueType& type, void* dst) {
         }
         case FieldKind::Vector2:
             if (!ToVector<2>(v, *static_cast<Vector2*>(dst)))
-                return expected("[x, y]");
+                return badArray("[x, y]", false);
             return true;
         case FieldKind::Vector3:
             if (!ToVector<3>(v, *static_cast<Vector3*>(dst)))
-                return expected("[x, y, z]");
+                return badArray("[x, y, z]", false);
             return true;
         case FieldKind::Vector4:
             if (!ToVector<4>(v, *static_cast<Vector4*>(dst)))
-                return expected("[x, y, z, w]");
+                return badArray("[x, y, z, w]", false);
             return true;
         case FieldKind::Color:
             if (!ToColor(v, *static_cast<Color*>(dst)))
-                return expected("[r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\"");
+                return badArray("[r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\"", false);
             return true;
         case FieldKind::Color32:
             if (!ToColor32(v, *static_cast<glm::u8vec4*>(dst)))
-                return expected("[r, g, b], [r, g, b, a] (0-255) or \"#RRGGBB[AA]\"");
+                return badArray("[r, g, b], [r, g, b, a] (0-255) or \"#RRGGBB[AA]\"", true);
             return true;
         case FieldKind::Quaternion: {
             std::string why;
             if (!ToRotation(v, *static_cast<Quaternion*>(dst), why))
-                return Fail(why);
+                return v.is_array() && why.rfind("expected", 0) == 0
+                           ? badArray("[x, y, z] Euler degrees or a quaternion [x, y, z, w]", false)
+                           : Fail(why);
             return true;
         }
         case FieldKind::LayerMask: {

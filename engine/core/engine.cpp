@@ -123,6 +123,7 @@ void Engine::OnComponentAttached(Component* c) {
         Create(c);
         if (c->enabled_ && go->activeInHierarchy() && !c->enabledCalled_ && !c->destroyed_) {
             c->enabledCalled_ = true;
+            startsDirty_ = true;
             c->OnEnable();
         }
     }
@@ -147,6 +148,7 @@ void Engine::Create(Component* c) {
         late_.push_back(c);
     }
     pendingStart_.push_back(c->id());
+    startsDirty_ = true;
     c->OnCreate();
 }
 
@@ -173,6 +175,7 @@ void Engine::RunActivation(GameObject* go) {
         Create(c);
         if (c->enabled_ && go->activeInHierarchy_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
+            startsDirty_ = true;
             c->OnEnable();
         }
     }
@@ -217,6 +220,7 @@ void Engine::OnComponentEnabledChanged(Component* c, bool enabled) {
         Create(c);
         if (!c->enabledCalled_) {
             c->enabledCalled_ = true;
+            startsDirty_ = true;
             c->OnEnable();
         }
     } else if (c->enabledCalled_) {
@@ -449,8 +453,12 @@ void Engine::RunInvokes() {
         if (inv.target.valid() && inv.frame < time_.frameCount && inv.due <= time_.time + 1e-6)
             dueScratch_.push_back(i);
     }
-    std::stable_sort(dueScratch_.begin(), dueScratch_.end(), [this](std::size_t a, std::size_t b) {
-        return invokes_[a].due < invokes_[b].due;
+    // By due time, ties in scheduling order: the order a stable sort gives, without the
+    // temporary buffer std::stable_sort takes from the heap.
+    std::sort(dueScratch_.begin(), dueScratch_.end(), [this](std::size_t a, std::size_t b) {
+        const double da = invokes_[a].due;
+        const double db = invokes_[b].due;
+        return da < db || (da == db && a < b);
     });
     for (std::size_t k = 0; k < dueScratch_.size(); ++k) {
         PendingInvoke inv = invokes_[dueScratch_[k]];
@@ -478,6 +486,11 @@ void Engine::RemoveSystem(EngineSystem* s) {
 }
 
 void Engine::RunStarts() {
+    // A waiting component can only become startable by an enable or an activation, which set
+    // the flag; without one the list (inactive pool copies, disabled components) is unchanged.
+    if (!startsDirty_)
+        return;
+    startsDirty_ = false;
     const std::size_t n = pendingStart_.size();
     std::size_t keep = 0;
     for (std::size_t i = 0; i < n; ++i) {

@@ -186,6 +186,7 @@ private:
     std::vector<Component*> late_;
     bool listsDirty_ = false;
     std::vector<ObjectId> pendingStart_;
+    bool startsDirty_ = false;  // something was created or enabled since the last start phase
     std::vector<ObjectId> destroyQueue_;
     std::vector<PendingInvoke> invokes_;
     std::vector<std::size_t> dueScratch_;

@@ -1,7 +1,10 @@
 #include "engine/core/input_script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +34,25 @@ std::vector<std::string_view> Words(std::string_view s) {
         if (j > i)
             out.push_back(s.substr(i, j - i));
         i = j;
+    }
+    return out;
+}
+
+// Script text echoed in a message, with control bytes spelled out so that a binary file neither
+// cuts the message short (NUL) nor writes terminal escapes.
+std::string Shown(std::string_view w) {
+    std::string out;
+    out.reserve(w.size());
+    for (char c : w) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xf];
+        } else {
+            out += c;
+        }
     }
     return out;
 }
@@ -75,11 +97,11 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
         ScriptEvent ev;
         ev.line = lineNo;
         if (!ParseNumber(w[0], ev.time))
-            return fail("expected a time in seconds, got '" + std::string(w[0]) + "'");
+            return fail("expected a time in seconds, got '" + Shown(w[0]) + "'");
         if (ev.time < 0)
             return fail("time must not be negative");
         if (ev.time < last)
-            return fail("time goes backwards (" + std::string(w[0]) + " after an earlier event)");
+            return fail("time goes backwards (" + Shown(w[0]) + " after an earlier event)");
         if (w.size() < 2)
             return fail("expected an event after the time (down, up, tap, pause, resume)");
         std::string_view verb = w[1];
@@ -92,7 +114,7 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
         };
         auto target = [&](std::string_view word) -> bool {
             if (word.size() < 2 || word.front() != '@') {
-                fail("expected @<ui-object-name>, got '" + std::string(word) + "'");
+                fail("expected @<ui-object-name>, got '" + Shown(word) + "'");
                 return false;
             }
             ev.target = std::string(word.substr(1));
@@ -107,8 +129,8 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
             } else if (w.size() == 4) {
                 double x, y;
                 if (!ParseNumber(w[2], x) || !ParseNumber(w[3], y))
-                    return fail("expected pixel coordinates '<x> <y>', got '" + std::string(w[2]) +
-                                " " + std::string(w[3]) + "'");
+                    return fail("expected pixel coordinates '<x> <y>', got '" + Shown(w[2]) + " " +
+                                Shown(w[3]) + "'");
                 ev.position = Vector2(static_cast<float>(x), static_cast<float>(y));
             } else {
                 return fail("expected '<seconds> down <x> <y>' or '<seconds> down @<name>'");
@@ -132,7 +154,7 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
                 return false;
             ev.kind = ScriptEventKind::Resume;
         } else {
-            return fail("unknown event '" + std::string(verb) + "' (down, up, tap, pause, resume)");
+            return fail("unknown event '" + Shown(verb) + "' (down, up, tap, pause, resume)");
         }
         last = ev.time;
         out.events.push_back(std::move(ev));
@@ -141,13 +163,23 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+    // A directory opens as a stream that reads nothing, which would pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": cannot read the input script: it is a directory";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot read the input script";
+        error = path + ": cannot read the input script: " + std::strerror(errno);
         return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = path + ": cannot read the input script: " + std::strerror(errno);
+        return false;
+    }
     return Parse(ss.str(), path, out, error);
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/text_position.h"
 
 namespace engine {
 
@@ -31,13 +32,22 @@ bool LayerTable::LoadFile(const std::string& path, std::string& error) {
 
 bool LayerTable::LoadText(std::string_view text, std::string_view source, std::string& error) {
     using nlohmann::json;
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
     auto fail = [&](const std::string& what) {
         error = std::string(source) + ": " + what;
         return false;
     };
-    if (doc.is_discarded())
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // "file:line:column:" like every other content file.
+        const TextPosition pos = PositionBeforeByte(text, e.byte);
+        error = std::string(source) + ":" + std::to_string(pos.line) + ":" +
+                std::to_string(pos.column) + ": malformed JSON";
+        return false;
+    } catch (const json::exception&) {
         return fail("malformed JSON");
+    }
     if (!doc.is_object())
         return fail("expected an object with \"layers\" and \"tags\"");
     std::array<std::string, 32> names{};

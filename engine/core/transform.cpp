@@ -14,24 +14,58 @@ void Transform::MarkDirty() {
         c->MarkDirty();
 }
 
+// Writing the value a transform already has changes no pose: animators, followers and physics
+// write every frame, and an unchanged write must not dirty the subtree or look like a move.
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (p == localPosition_)
+        return;
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion n = glm::normalize(q);
+    if (n == localRotation_)
+        return;
+    localRotation_ = n;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    if (s == localScale_)
+        return;
     localScale_ = s;
     MarkDirty();
 }
 
+namespace {
+
+// translate * rotate * scale, written out: the same values as the three 4x4 products (the
+// skipped terms are exact zeros), at a fraction of the work.
+Matrix4 LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    Matrix4 m(1.0f);
+    m[0] = Vector4(r[0] * s.x, 0.0f);
+    m[1] = Vector4(r[1] * s.y, 0.0f);
+    m[2] = Vector4(r[2] * s.z, 0.0f);
+    m[3] = Vector4(p, 1.0f);
+    return m;
+}
+
+// parent * local for a local matrix whose last row is (0, 0, 0, 1), summed in the order of the
+// general product so the result is the same.
+Matrix4 MulAffine(const Matrix4& a, const Matrix4& b) {
+    Matrix4 out;
+    for (int j = 0; j < 3; ++j)
+        out[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
+    out[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return out;
+}
+
+}  // namespace
+
 const Matrix4& Transform::localToWorld() const {
     if (dirty_) {
-        Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) *
-                        glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorld() * local : local;
+        const Matrix4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? MulAffine(parent_->localToWorld(), local) : local;
         dirty_ = false;
     }
     return world_;
@@ -77,9 +111,16 @@ void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(glm::inverse(parent_->rotation()) * q);
 }
 
+// Both local values depend only on the parent, so they are found first and the subtree is
+// marked once.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    const Vector3 lp = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const Quaternion lq = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    if (lp == localPosition_ && lq == localRotation_)
+        return;
+    localPosition_ = lp;
+    localRotation_ = lq;
+    MarkDirty();
 }
 
 void Transform::Rotate(const Vector3& eulerDeg) {

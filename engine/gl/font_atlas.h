@@ -23,8 +23,9 @@ public:
     static constexpr const char* kDefaultFontPath =
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     // Pixel heights (ascender to descender) baked by default: small UI captions up to big titles
-    // and 3D labels.
-    static constexpr float kDefaultSizes[] = {14, 20, 28, 40, 56, 80};
+    // and 3D labels. Text is drawn from the next size up, so the largest covers the biggest
+    // title at the phone's 1080-pixel width.
+    static constexpr float kDefaultSizes[] = {14, 20, 28, 40, 56, 80, 128};
 
     // Reads and bakes the font; false with the reason (naming the file) in `error`.
     bool Load(const std::string& path, std::span<const float> pixelSizes, std::string& error);

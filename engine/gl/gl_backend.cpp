@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -49,7 +50,14 @@ struct DriverAllocations {
 constexpr std::size_t kQuadsPerBatch = 16384;
 // How often cached buffers of destroyed meshes are released.
 constexpr std::uint64_t kSweepFrames = 240;
+// Frames the driver may still be working on when the next one starts. Without a bound, a driver
+// whose swap never blocks (SDL's offscreen one) queues frames, and what they hold, without end.
+constexpr std::size_t kFramesInFlight = 2;
+constexpr GLuint64 kFenceWaitNs = 1'000'000'000;
 const Color kDefaultLiquid{0.93f, 0.22f, 0.55f, 1.0f};
+// The drop shadow of 3D labels: offset as a share of the character size, and its opacity.
+constexpr float kLabelShadowOffset = 0.06f;
+constexpr float kLabelShadowAlpha = 0.55f;
 
 struct GlyphVertex {
     float x, y, z;
@@ -87,7 +95,7 @@ struct ParticleProgram {
 };
 struct TextProgram {
     GLuint id = 0;
-    GLint viewProj, atlas;
+    GLint viewProj, atlas, lodBias;
     GLint fogColor, fogParams, cameraPos;
 };
 
@@ -128,13 +136,14 @@ public:
             return;
         const int size = font_.SizeFor(pixelHeight);
         const float s = pixelHeight / font_.pixelSize(size);
-        float baseline = origin.y;
+        // Glyphs start on whole pixels, as they were baked: no half-pixel smear.
+        float baseline = std::round(origin.y);
         for (std::size_t lineStart = 0; lineStart <= text.size();) {
             const std::string_view line = text.substr(lineStart);
             const float lw = font_.LineWidth(size, line) * s;
-            float x = origin.x - (alignment == TextAlignment::Center  ? lw * 0.5f
-                                  : alignment == TextAlignment::Right ? lw
-                                                                      : 0.0f);
+            float x = std::round(origin.x - (alignment == TextAlignment::Center  ? lw * 0.5f
+                                             : alignment == TextAlignment::Right ? lw
+                                                                                 : 0.0f));
             std::size_t pos = 0;
             bool broke = false;
             while (pos < line.size()) {
@@ -144,15 +153,17 @@ public:
                     break;
                 }
                 const Glyph& g = font_.glyph(size, cp);
-                if (g.x1 > g.x0)
-                    Quad(x + g.x0 * s, baseline + g.y0 * s, x + g.x1 * s, baseline + g.y1 * s, g.u0,
-                         g.v0, g.u1, g.v1, color);
+                if (g.x1 > g.x0) {
+                    const float x0 = std::round(x + g.x0 * s), y0 = std::round(baseline + g.y0 * s);
+                    Quad(x0, y0, x0 + (g.x1 - g.x0) * s, y0 + (g.y1 - g.y0) * s, g.u0, g.v0, g.u1,
+                         g.v1, color);
+                }
                 x += g.advance * s;
             }
             if (!broke)
                 break;
             lineStart += pos;
-            baseline -= font_.lineHeight(size) * s;
+            baseline -= std::round(font_.lineHeight(size) * s);
         }
     }
     Vector2 MeasureText(std::string_view text, float pixelHeight) const override {
@@ -219,6 +230,8 @@ struct GlBackend::Impl {
     int width = 0, height = 0;  // of the last frame's target
 
     std::vector<std::uint8_t> readback;
+    GLsync inFlight[kFramesInFlight] = {};
+    std::size_t fenceSlot = 0;
     GlFrameStats stats;
     std::uint64_t framesDrawn = 0;
     int clipAboveId = -1;
@@ -241,8 +254,12 @@ struct GlBackend::Impl {
     void DrawParticles(const CameraView& view);
     void DrawLabels(const CameraView& view);
     void LayoutLabel(const TextMesh& label);
+    void LayoutLabelPass(const TextMesh& label, int size, float s, float left, float top,
+                         float widest, float advance, const Matrix4& m, float dx, float dy,
+                         std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t al);
     void StreamGlyphs(const std::vector<GlyphVertex>& vertices);
     void DrawOverlay();
+    void ThrottleFrames();
     void Sweep();
     static bool Transparent(const Material* m) {
         return m && m->HasProperty(Material::kColor) && m->color().a < 0.999f;
@@ -339,6 +356,7 @@ bool GlBackend::Impl::BuildPrograms(std::string& error) {
     particle.cameraPos = loc(particle.id, "uCameraPos");
     text.viewProj = loc(text.id, "uViewProj");
     text.atlas = loc(text.id, "uAtlas");
+    text.lodBias = loc(text.id, "uLodBias");
     text.fogColor = loc(text.id, "uFogColor");
     text.fogParams = loc(text.id, "uFogParams");
     text.cameraPos = loc(text.id, "uCameraPos");
@@ -355,7 +373,7 @@ void GlBackend::Impl::MakeBuffers() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width(), font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  font.pixels().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -407,6 +425,11 @@ void GlBackend::Impl::MakeBuffers() {
 }
 
 void GlBackend::Impl::Release() {
+    for (GLsync& f : inFlight)
+        if (f) {
+            glDeleteSync(f);
+            f = nullptr;
+        }
     for (auto& [key, g] : meshes) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -663,12 +686,29 @@ void GlBackend::Impl::LayoutLabel(const TextMesh& label) {
     const float top = static_cast<float>(lines) * advance * 0.5f * static_cast<float>(row);
     const Matrix4& m = label.transform()->localToWorld();
     const Color& c = label.color;
-    const std::uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), al = Byte(c.a);
-    float baseline = top - font.ascent(size) * s;
+    // A soft dark copy a little down and right goes first: light labels stay readable over the
+    // light ground and sky.
+    const float shadow = label.characterSize * kLabelShadowOffset;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool isShadow = pass == 0;
+        const float dx = isShadow ? shadow : 0.0f, dy = isShadow ? -shadow : 0.0f;
+        const std::uint8_t r = isShadow ? 0 : Byte(c.r), g = isShadow ? 0 : Byte(c.g),
+                           b = isShadow ? 0 : Byte(c.b),
+                           al = Byte(isShadow ? c.a * kLabelShadowAlpha : c.a);
+        LayoutLabelPass(label, size, s, left, top, widest, advance, m, dx, dy, r, g, b, al);
+    }
+}
+
+void GlBackend::Impl::LayoutLabelPass(const TextMesh& label, int size, float s, float left,
+                                      float top, float widest, float advance, const Matrix4& m,
+                                      float dx, float dy, std::uint8_t r, std::uint8_t g,
+                                      std::uint8_t b, std::uint8_t al) {
+    const std::string_view t = label.text;
+    float baseline = top - font.ascent(size) * s + dy;
     for (std::size_t start = 0; start <= t.size();) {
         const std::string_view line = t.substr(start);
         const float lw = font.LineWidth(size, line) * s;
-        float x = left;
+        float x = left + dx;
         if (label.alignment == TextAlignment::Center)
             x += (widest - lw) * 0.5f;
         else if (label.alignment == TextAlignment::Right)
@@ -740,7 +780,8 @@ void GlBackend::Impl::DrawLabels(const CameraView& view) {
     glUseProgram(text.id);
     Uniform(text.viewProj, view.viewProjection);
     glUniform1i(text.atlas, 0);
-    stats.glyphs += static_cast<int>(glyphs.size() / 4);
+    glUniform1f(text.lodBias, 0.0f);
+    stats.glyphs += static_cast<int>(glyphs.size() / 8);  // each glyph has its shadow
     StreamGlyphs(glyphs);
 }
 
@@ -829,9 +870,25 @@ void GlBackend::Impl::DrawOverlay() {
     Uniform(text.viewProj, glm::ortho(0.0f, static_cast<float>(width), 0.0f,
                                       static_cast<float>(height), -1.0f, 1.0f));
     glUniform1i(text.atlas, 0);
+    // Screen text is drawn from the next baked size up, at most about 1.4 times too big: the full
+    // atlas level keeps it sharp where the mip blend would soften it.
+    glUniform1f(text.lodBias, -1.0f);
     glUniform4f(text.fogParams, 0.0f, 0.0f, 0.0f, 0.0f);
     StreamGlyphs(overlayVertices);
     glEnable(GL_DEPTH_TEST);
+}
+
+// Waits for the frame that used this fence slot before (kFramesInFlight frames ago), then marks
+// the end of this one.
+void GlBackend::Impl::ThrottleFrames() {
+    GLsync& fence = inFlight[fenceSlot];
+    if (fence) {
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNs);
+        glDeleteSync(fence);
+    }
+    fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    fenceSlot = (fenceSlot + 1) % kFramesInFlight;
 }
 
 void GlBackend::Impl::Sweep() {
@@ -887,6 +944,7 @@ void GlBackend::Impl::Render(RenderWorld& world) {
         DrawView(view, settings, sun);
     DrawOverlay();
     glBindVertexArray(0);
+    ThrottleFrames();
     if (++framesDrawn % kSweepFrames == 0)
         Sweep();
 }

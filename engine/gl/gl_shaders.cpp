@@ -162,9 +162,10 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorldPos;
 uniform sampler2D uAtlas;
+uniform float uLodBias;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float coverage = vUv.x < 0.0 ? 1.0 : texture(uAtlas, vUv).r;
+    float coverage = vUv.x < 0.0 ? 1.0 : texture(uAtlas, vUv, uLodBias).r;
     float a = coverage * vColor.a;
     if (a < 0.004) discard;
     fragColor = vec4(ApplyFog(vColor.rgb, vWorldPos), a);

@@ -75,6 +75,13 @@ struct PhysicsPart {
     btCollisionObject* object = nullptr;  // `standalone`, or the node's body for its primary
     btCollisionObject standalone;
     alignas(16) std::byte storage[kShapeBytes];
+    // What the narrow phase last saw of this object: a pair whose two objects kept their
+    // transform and shape since then has the same contacts, so it is not tested again.
+    std::uint32_t shapeGen = 0;
+    std::uint32_t seenShapeGen = ~0u;
+    std::uint64_t seenStep = 0;
+    bool movedSinceSeen = true;
+    btTransform seenTransform = btTransform::getIdentity();
 
     btCollisionShape* shape() { return std::launder(reinterpret_cast<btCollisionShape*>(storage)); }
     ~PhysicsPart() { DropShape(); }
@@ -93,8 +100,11 @@ struct PhysicsNode {
     std::vector<std::unique_ptr<PhysicsPart>> parts;
     std::unique_ptr<btRigidBody> body;
     PhysicsPart* primary = nullptr;
-    bool dirty = true;   // membership or kind changed: rebuild before the next sync
-    bool moved = false;  // a MovePosition/MoveRotation was applied this step
+    bool dirty = true;       // membership or kind changed: rebuild before the next sync
+    bool moved = false;      // a MovePosition/MoveRotation was applied this step
+    bool placed = false;     // `placedPose` is the body's pose as code last set it
+    bool placedNow = false;  // code set the pose for this step (the body is being moved)
+    btTransform placedPose = btTransform::getIdentity();
     bool kinematic = false;
     std::uint32_t poseVersion = 0;
     Vector3 scale{1.0f};
@@ -123,6 +133,37 @@ struct PairFilter final : btOverlapFilterCallback {
     }
     static bool Dynamic(const PhysicsPart& p) { return p.node->rb && !p.node->kinematic; }
 };
+
+// Step number of the narrow phase in progress (one world steps at a time).
+std::uint64_t gNarrowStep = 0;
+
+bool MovedSinceSeen(const btCollisionObject* co) {
+    auto* p = static_cast<PhysicsPart*>(co->getUserPointer());
+    if (!p)
+        return true;
+    if (p->seenStep != gNarrowStep) {
+        p->seenStep = gNarrowStep;
+        const btTransform& t = co->getWorldTransform();
+        p->movedSinceSeen = p->seenShapeGen != p->shapeGen || !(t == p->seenTransform);
+        p->seenTransform = t;
+        p->seenShapeGen = p->shapeGen;
+    }
+    return p->movedSinceSeen;
+}
+
+// Bullet dispatches every overlapping pair every step; a pair that was tested before and
+// whose objects have not moved keeps its manifold as it is (the test would give the same
+// points). Large trigger boxes over rows of pickups are the case this saves.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    const bool movedA =
+        MovedSinceSeen(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    const bool movedB =
+        MovedSinceSeen(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    if (pair.m_algorithm && !movedA && !movedB)
+        return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const btCollisionObject* probe, std::span<Collider*> out, std::uint32_t mask)
@@ -164,6 +205,10 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 struct PhysicsWorldImpl {
     explicit PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&NearCallback);
+        // Sleeping bodies keep their boxes: nothing moves them without Place, which updates the
+        // box itself.
+        world.setForceUpdateAllAabbs(false);
         world.setGravity(ToBt(gravity));
         queryObject.setCollisionShape(&querySphere);
         live.reserve(kReserve);
@@ -342,6 +387,7 @@ struct PhysicsWorldImpl {
 
     static void BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale) {
         p.DropShape();
+        ++p.shapeGen;
         const Vector3 s = glm::abs(scale);
         void* at = static_cast<void*>(p.storage);
         switch (d.kind) {
@@ -406,6 +452,7 @@ struct PhysicsWorldImpl {
 
     void Build(PhysicsNode& n) {
         Detach(n);
+        n.placed = false;
         Transform* t = n.go->transform();
         const Vector3 pos = t->position();
         const Quaternion rot = t->rotation();
@@ -496,6 +543,9 @@ struct PhysicsWorldImpl {
             n.body->setWorldTransform(pose);
             n.body->setInterpolationWorldTransform(pose);
             world.updateSingleAabb(n.body.get());
+            n.placedPose = pose;
+            n.placed = true;
+            n.placedNow = true;
         }
         n.poseVersion = t->poseVersion();
     }
@@ -508,6 +558,7 @@ struct PhysicsWorldImpl {
             const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : t->position();
             const Quaternion rot = rb.hasMoveRotation_ ? rb.moveRotation_ : t->rotation();
             btTransform pose = PartPose(n.primary, n, pos, rot);
+            n.placed = false;
             b.setWorldTransform(pose);
             if (!n.kinematic)
                 b.setInterpolationWorldTransform(pose);  // dynamic bodies jump there
@@ -545,10 +596,27 @@ struct PhysicsWorldImpl {
         }
         b.setLinearVelocity(ToBt(rb.velocity) * lin);
         b.setAngularVelocity(ToBt(rb.angularVelocity) * ang);
+        const Vector3 torque = rb.pendingTorqueImpulse_ + rb.pendingTorque_ * dt;
         if (dt > 0.0f) {
             // Through the inertia, which only Bullet knows; the step's pull shows the result.
-            b.applyTorqueImpulse(ToBt(rb.pendingTorqueImpulse_ + rb.pendingTorque_ * dt));
+            b.applyTorqueImpulse(ToBt(torque));
             rb.pendingTorqueImpulse_ = rb.pendingTorque_ = Vector3(0.0f);
+        }
+        // A weightless body at rest where code put it (pickups on a path) would only be
+        // integrated in place: it sleeps until something sets it moving. A contact with a
+        // moving body wakes it the way Bullet wakes any sleeping island. Decided at the step
+        // only: a query's sync (dt 0) must not forget that code moved the body.
+        if (dt <= 0.0f)
+            return;
+        const bool resting = n.placed && !n.placedNow && !rb.useGravity &&
+                             rb.velocity == Vector3(0.0f) && rb.angularVelocity == Vector3(0.0f) &&
+                             torque == Vector3(0.0f);
+        n.placedNow = false;
+        if (resting) {
+            if (b.getActivationState() == DISABLE_DEACTIVATION)
+                b.forceActivationState(ISLAND_SLEEPING);
+        } else if (b.getActivationState() != DISABLE_DEACTIVATION) {
+            b.forceActivationState(DISABLE_DEACTIVATION);
         }
     }
 
@@ -587,6 +655,19 @@ struct PhysicsWorldImpl {
                 continue;
             n.moved = false;
             btRigidBody& b = *n.body;
+            if (!n.kinematic && n.placed && b.getLinearVelocity().isZero() &&
+                b.getAngularVelocity().isZero()) {
+                // At rest where code put it: the step moved it only by rounding (Bullet's
+                // matrix and quaternion round trip). Writing that back would dirty the object
+                // and whatever follows its pose every step, so the placed pose stays.
+                b.setWorldTransform(n.placedPose);
+                b.setInterpolationWorldTransform(n.placedPose);
+                n.poseVersion = n.go->transform()->poseVersion();
+                n.rb->velocity = Vector3(0.0f);
+                n.rb->angularVelocity = Vector3(0.0f);
+                continue;
+            }
+            n.placed = false;  // the step moves it: its pose is Bullet's from now on
             const btTransform& tr = b.getWorldTransform();
             const Quaternion rot = FromBt(tr.getRotation());
             Vector3 pos = FromBt(tr.getOrigin());
@@ -736,6 +817,7 @@ std::size_t PhysicsWorld::ObjectCount() const {
 
 void PhysicsWorld::PhysicsStep(float dt) {
     impl_->Sync(dt);
+    ++detail::gNarrowStep;
     impl_->world.stepSimulation(dt, 0, dt);
     impl_->Pull();
     impl_->CollectContacts();

@@ -181,11 +181,19 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& dataDir) {
         problem = "no data directory given";
     } else {
         std::error_code ec;
-        fs::create_directories(dataDir, ec);
-        if (ec)
-            problem = fmt::format("cannot create data directory: {}", ec.message());
-        else if (!fs::is_directory(dataDir, ec))
-            problem = "data directory is not a directory";
+        const fs::file_status status = fs::status(dataDir, ec);
+        if (fs::exists(status) && !fs::is_directory(status)) {
+            problem =
+                fmt::format("the data directory '{}' is a file, not a directory", dataDir.string());
+        } else {
+            fs::create_directories(dataDir, ec);
+            if (ec)
+                problem = fmt::format("cannot create the data directory '{}': {}", dataDir.string(),
+                                      ec.message());
+            else if (!fs::is_directory(dataDir, ec))
+                problem =
+                    fmt::format("the data directory '{}' is not a directory", dataDir.string());
+        }
     }
     if (problem.empty())
         return OpenFile(dataDir / kFileName);
@@ -198,6 +206,17 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& dataDir) {
 std::unique_ptr<Prefs> Prefs::OpenFile(const fs::path& file) {
     std::unique_ptr<Prefs> prefs(new Prefs());
     std::string problem;
+    // SQLite only says "unable to open database file" for these; whatever is there is left alone.
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) {
+        prefs->FallBackToMemory(file, "it is a directory, not a database file");
+        return prefs;
+    }
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        prefs->FallBackToMemory(file, "it is not a regular file");
+        return prefs;
+    }
     Attach result = prefs->AttachFile(file, problem);
     if (result == Attach::Damaged) {
         // Keep the damaged file and its journal exactly as found: no checkpoint into it on close.

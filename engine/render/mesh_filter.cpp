@@ -5,6 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/render_world.h"
+#include "engine/splines/spline_mesh_generator.h"
 
 namespace engine {
 
@@ -49,11 +51,67 @@ private:
 
 }  // namespace
 
+MeshFilter::MeshFilter(const MeshFilter& o) : Component(o), mesh(o.mesh), primitive(o.primitive) {}
+
+MeshFilter::~MeshFilter() {
+    if (listing_.world)
+        listing_.world->Remove(this);
+}
+
+splines::SplineMeshGenerator* MeshFilter::generator() const {
+    return generator_.get();
+}
+
 void MeshFilter::OnCreate() {
+    if (auto* gen = GetComponent<splines::SplineMeshGenerator>()) {
+        generator_ = gen;
+        GameObject* go = gameObject();
+        mesh = std::make_shared<Mesh>(go ? go->name() : std::string("Road"));
+        synced_ = false;
+        SyncFromGenerator();
+        return;
+    }
+    EnsureMesh();
+}
+
+void MeshFilter::EnsureMesh() {
     if (mesh || primitive == MeshPrimitive::None)
         return;
     if (GameObject* go = gameObject(); go && go->engine())
         mesh = go->engine()->Extension<PrimitiveMeshes>().Get(primitive);
+}
+
+void MeshFilter::OnEnable() {
+    if (!generator_.id().valid())
+        return;
+    if (GameObject* go = gameObject(); go && go->engine())
+        RenderWorld::Of(*go->engine()).Add(this);
+}
+
+void MeshFilter::OnDisable() {
+    if (listing_.world)
+        listing_.world->Remove(this);
+}
+
+bool MeshFilter::SyncFromGenerator() {
+    splines::SplineMeshGenerator* gen = generator_.get();
+    if (!gen || !mesh)
+        return false;
+    if (synced_ && syncedVersion_ == gen->meshVersion())
+        return false;
+    const splines::SplineMeshData& data = gen->mesh();
+    submeshes_.clear();
+    for (const splines::SplineSubMesh& s : data.submeshes)
+        submeshes_.push_back({s.indexStart, s.indexCount});
+    if (data.vertexCount() == 0) {
+        mesh->Clear();
+    } else if (!mesh->SetData(data.positions, data.normals, data.uvs, data.indices, submeshes_,
+                              data.colors)) {
+        mesh->Clear();
+    }
+    syncedVersion_ = gen->meshVersion();
+    synced_ = true;
+    return true;
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
     cameras_.reserve(8);
     lights_.reserve(8);
     particles_.reserve(256);
+    fedFilters_.reserve(64);
     views_.reserve(8);
     cameraOrder_.reserve(8);
     ranges_.reserve(8);
@@ -37,6 +38,8 @@ RenderWorld::~RenderWorld() {
         l->listing_.world = nullptr, l->listing_.slot = -1;
     for (ParticleSystem* p : particles_)
         p->listing_.world = nullptr, p->listing_.slot = -1;
+    for (MeshFilter* f : fedFilters_)
+        f->listing_.world = nullptr, f->listing_.slot = -1;
 }
 
 RenderWorld* RenderWorld::Current() {
@@ -83,6 +86,12 @@ void RenderWorld::Add(ParticleSystem* p) {
 }
 void RenderWorld::Remove(ParticleSystem* p) {
     Erase(particles_, p);
+}
+void RenderWorld::Add(MeshFilter* f) {
+    Insert(fedFilters_, f);
+}
+void RenderWorld::Remove(MeshFilter* f) {
+    Erase(fedFilters_, f);
 }
 
 // Cameras keep the order they were enabled in, so "the first MainCamera" is stable.
@@ -211,6 +220,8 @@ void RenderWorld::PrepareViews() {
 
 void RenderWorld::Render() {
     const TimeState& time = engine_.time();
+    for (MeshFilter* f : fedFilters_)
+        f->SyncFromGenerator();
     for (ParticleSystem* p : particles_)
         p->Simulate(p->useUnscaledTime ? time.unscaledDeltaTime : time.deltaTime);
     PrepareViews();

@@ -3,7 +3,8 @@
 // per-camera culling of each frame, the shared primitive meshes, and the backend that draws. One
 // per engine (Engine::Extension<RenderWorld>()); it hooks itself into the render step of the frame.
 //
-// Each frame, in the render step: particle systems are simulated, then for every enabled camera
+// Each frame, in the render step: meshes fed by spline mesh generators take the generators' new
+// arrays, particle systems are simulated, then for every enabled camera
 // (lowest depth first) the renderers on a layer in its culling mask whose world bounds meet its
 // frustum are listed, then the backend renders. The lists reuse their storage: a steady frame
 // allocates nothing.
@@ -24,6 +25,7 @@ class Camera;
 class Light;
 class Material;
 class Mesh;
+class MeshFilter;
 class ParticleSystem;
 class Renderer;
 
@@ -96,6 +98,10 @@ public:
     void Remove(Light* l);
     void Add(ParticleSystem* p);
     void Remove(ParticleSystem* p);
+    // Filters fed by a spline mesh generator, synced before culling.
+    void Add(MeshFilter* f);
+    void Remove(MeshFilter* f);
+    std::span<MeshFilter* const> fedFilters() const { return fedFilters_; }
 
 private:
     template <class T>
@@ -110,6 +116,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particles_;
+    std::vector<MeshFilter*> fedFilters_;
     std::vector<CameraView> views_;
     std::vector<Camera*> cameraOrder_;
     struct ViewRange {

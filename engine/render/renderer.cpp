@@ -55,9 +55,13 @@ bool Renderer::ComputeWorldBounds(Bounds& out) const {
     return true;
 }
 
-void Renderer::OnEnable() {
+void Renderer::EnsureMaterials() {
     if (materials.empty() && !materialAssets.empty())
         materials = MaterialsOf(materialAssets);
+}
+
+void Renderer::OnEnable() {
+    EnsureMaterials();
     if (GameObject* go = gameObject(); go && go->engine())
         RenderWorld::Of(*go->engine()).Add(this);
 }

@@ -43,6 +43,8 @@ public:
     // instance that replaces it in the slot; later calls return that instance. Null for a missing
     // or empty slot.
     Material* material(std::size_t i = 0);
+    // Fills `materials` from materialAssets when code set none (what enabling does).
+    void EnsureMaterials();
     // True when slot i holds an instance made by material(i).
     bool HasOwnMaterial(std::size_t i = 0) const;
 

@@ -1,8 +1,53 @@
 #include "engine/render/skinned_mesh_renderer.h"
 
+#include "engine/core/game_object.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+
 namespace engine {
 
 PL_REGISTER_COMPONENT(SkinnedMeshRenderer);
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(const SkinnedMeshRenderer& o)
+    : Renderer(o), partsFromChildren(o.partsFromChildren) {
+    if (!partsFromChildren)
+        parts = o.parts;
+}
+
+void SkinnedMeshRenderer::OnEnable() {
+    if (partsFromChildren && parts.empty())
+        if (const GameObject* go = gameObject()) {
+            EnsureMaterials();
+            for (const auto& child : go->children())
+                GatherParts(*child);
+        }
+    Renderer::OnEnable();
+}
+
+// Children are created after their parent, so their meshes and materials are resolved here.
+void SkinnedMeshRenderer::GatherParts(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        auto* mr = dynamic_cast<MeshRenderer*>(c.get());
+        if (!mr)
+            continue;
+        auto* filter = mr->GetComponent<MeshFilter>();
+        if (filter)
+            filter->EnsureMesh();
+        mr->EnsureMaterials();
+        if (!filter || !filter->mesh)
+            continue;
+        const std::shared_ptr<Material> m = mr->materials.empty() ? nullptr : mr->materials.front();
+        std::size_t slot = 0;
+        while (slot < materials.size() && materials[slot] != m)
+            ++slot;
+        if (slot == materials.size())
+            materials.push_back(m);
+        parts.push_back({filter->mesh, mr->transform(), static_cast<int>(slot)});
+        mr->SetEnabled(false);
+    }
+    for (const auto& child : go.children())
+        GatherParts(*child);
+}
 
 const Matrix4& SkinnedMeshRenderer::PartMatrix(std::size_t i) const {
     if (i < parts.size())

@@ -28,6 +28,7 @@ TEST(CommandLine, BadFlagsAndValuesExitWithTwoAndSayWhatIsWrong) {
         {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
         {{"--levels", "3"}, "--levels goes with --autoplay"},
         {{"--autoplay", "--levels", "0"}, "--levels expects"},
+        {{"--autoplay", "--input-script", "s.txt"}, "--autoplay and --input-script cannot be used"},
         {{"--width", "10"}, "--width expects"},
         {{"--screenshot-every", "1"}, "--screenshot-every goes with --screenshot"},
         {{"--input-script", "/nonexistent/script.txt"}, "/nonexistent/script.txt: cannot read"},

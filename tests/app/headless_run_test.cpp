@@ -26,8 +26,9 @@ TEST(HeadlessRun, PressesInAScriptRaiseTheFirstInputOnce) {
     const std::string dir = MakeTempDir("paintline-run");
     const std::string script = dir + "/presses.txt";
     WriteFile(script,
-              "# three presses; only the first counts until the next launch\n"
-              "0.5 down 540 960\n0.6 up\n1.0 down 100 200\n1.2 up\n1.5 down 10 10\n1.5 up\n");
+              "# three presses once the entry scene has handed over (about 3.5 s); only the "
+              "first counts until the next launch\n"
+              "6.0 down 540 960\n6.1 up\n6.5 down 100 200\n6.7 up\n7.0 down 10 10\n7.0 up\n");
     auto r = RunProgram({"--headless", "--input-script", script, "--data-dir", dir + "/data"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(CountOf(r.out, kFirstInput), 1) << r.out;

@@ -60,7 +60,7 @@ TEST(SceneLaunch, TheSceneOfTheGivenFolderIsTheOneThatRuns) {
 
 TEST(SceneLaunch, TheShippedSceneLaysOutLevelOneWithoutErrors) {
     const std::string dir = MakeTempDir("paintline-scene");
-    auto r = RunProgram({"--headless", "--frames", "60", "--data-dir", dir + "/data"});
+    auto r = RunProgram({"--headless", "--frames", "300", "--data-dir", dir + "/data"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("LEVEL CONTROLLER aSplines: <color='green'>1</color>"), std::string::npos)
         << r.out;

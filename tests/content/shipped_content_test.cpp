@@ -28,6 +28,7 @@
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/building/minion_building_controller.h"
 #include "game/level_mechanics/building/upgrade_building_controller.h"
+#include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/junction_switch.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
 #include "support/game_fixture.h"
@@ -41,6 +42,7 @@ using Corvane::Game::LevelManagement::SplineController;
 using Corvane::Game::LevelMechanics::Building::EnemyTowerController;
 using Corvane::Game::LevelMechanics::Building::MinionBuildingController;
 using Corvane::Game::LevelMechanics::Building::UpgradeBuildingController;
+using Corvane::Game::LevelMechanics::Character::EnemyCharacterController;
 using Corvane::Game::LevelMechanics::Character::JunctionSwitch;
 using Corvane::Game::LevelMechanics::Collectible::CollectibleController;
 using engine::splines::JunctionNode;
@@ -76,6 +78,25 @@ const engine::splines::SplineMeshChannel* DangerChannel(const SplinePath& path) 
     return gen && gen->channelCount() >= 2 ? gen->GetChannel(1) : nullptr;
 }
 
+// Points of a path's danger stretch, every 0.005 of the path.
+std::vector<engine::Vector3> StretchPoints(const SplinePath& path) {
+    std::vector<engine::Vector3> out;
+    const auto* danger = DangerChannel(path);
+    for (double f = danger->clipFrom; f <= danger->clipTo + 1e-9; f += 0.005)
+        out.push_back(path.EvaluatePosition(std::min(f, danger->clipTo)));
+    return out;
+}
+
+// What a level asks of the player, summed over its chunk.
+struct Difficulty {
+    std::size_t sections = 0;
+    std::size_t towers = 0;
+    std::int64_t health = 0;
+    std::size_t enemies = 0;
+    float calm = 0.0f;    // fDangerInterval
+    float danger = 0.0f;  // fDangerDuration
+};
+
 class ShippedContent : public testing_support::GameTest {
 protected:
     engine::AssetDatabase& db() { return engine::AssetDatabase::Of(*eng); }
@@ -87,6 +108,25 @@ protected:
         if (!data || !data->trLevelChunkPrefab)
             return nullptr;
         return data->trLevelChunkPrefab->gameObject();
+    }
+
+    Difficulty Measure(engine::GameObject* chunk) {
+        Difficulty d;
+        std::vector<SplineController*> sections;
+        std::vector<EnemyTowerController*> towers;
+        std::vector<EnemyCharacterController*> enemies;
+        chunk->GetComponentsInChildren(sections);
+        chunk->GetComponentsInChildren(towers);
+        chunk->GetComponentsInChildren(enemies);
+        d.sections = sections.size();
+        d.towers = towers.size();
+        for (const EnemyTowerController* t : towers)
+            d.health += t->nHealth;
+        d.enemies = enemies.size();
+        const auto* controller = chunk->GetComponent<LevelController>();
+        d.calm = controller->fDangerInterval;
+        d.danger = controller->fDangerDuration;
+        return d;
     }
 
     engine::GameObject* Root(const std::string& name) const {
@@ -166,7 +206,7 @@ TEST_F(ShippedContent, GameSceneHoldsTheManagersInCreationOrder) {
     std::vector<std::string> shipped;
     for (const auto& level : ShippedLevels())
         shipped.push_back(level);
-    ASSERT_GE(shipped.size(), 3u);
+    ASSERT_GE(shipped.size(), 6u);
     // Every shipped level is in the list, in file order (a file is loaded once, so the asset the
     // scene names is the one loaded here).
     for (std::size_t i = 0; i < shipped.size(); ++i) {
@@ -178,7 +218,7 @@ TEST_F(ShippedContent, GameSceneHoldsTheManagersInCreationOrder) {
 
 TEST_F(ShippedContent, EveryChunkHasWhatTheLevelNeeds) {
     const auto levels = ShippedLevels();
-    ASSERT_GE(levels.size(), 3u);
+    ASSERT_GE(levels.size(), 6u);
     for (std::size_t n = 0; n < levels.size(); ++n) {
         SCOPED_TRACE(levels[n]);
         engine::GameObject* chunk = Chunk(levels[n]);
@@ -201,6 +241,12 @@ TEST_F(ShippedContent, EveryChunkHasWhatTheLevelNeeds) {
             const auto* renderer = path->gameObject()->GetComponent<engine::MeshRenderer>();
             ASSERT_NE(renderer, nullptr);
             EXPECT_GE(renderer->materialAssets.size(), 3u) << "the path tint needs material 2";
+            // A player without upgrades runs through the stretch within one calm, with a second
+            // to spare, so every stretch can be crossed without a hit.
+            const auto* controller = chunk->GetComponent<LevelController>();
+            ASSERT_NE(controller, nullptr);
+            EXPECT_LT(path->CalculateLength(danger->clipFrom, danger->clipTo) / 10.05,
+                      controller->fDangerInterval - 1.0);
             EXPECT_NE(path->gameObject()->GetComponent<SplineController>(), nullptr);
         }
 
@@ -252,27 +298,146 @@ TEST_F(ShippedContent, EveryChunkHasWhatTheLevelNeeds) {
 
         if (n == 0)
             continue;
-        // Later chunks: two sections joined by a junction the first one opens.
+        // Later chunks: a chain of sections, each joined to the next by a junction it opens once
+        // its towers are gone; the last one ends the level.
         ASSERT_GE(sections.size(), 2u);
-        SplineController* first = sections[0];
-        ASSERT_TRUE(first->junctionToActivate);
-        EXPECT_FALSE(first->listEnemyTowers.empty());
-        JunctionSwitch* js = first->junctionToActivate.get();
-        ASSERT_FALSE(js->bridges.empty());
-        auto* node = js->gameObject()->GetComponent<JunctionNode>();
-        ASSERT_NE(node, nullptr);
-        ASSERT_EQ(node->connections.size(), 2u);
-        const auto& a = node->connections[0];
-        const auto& b = node->connections[1];
-        ASSERT_TRUE(a.path && b.path);
-        EXPECT_NE(a.path.get(), b.path.get());
-        EXPECT_EQ(a.path->gameObject(), first->gameObject());
-        // The two paths meet at the junction's points.
-        EXPECT_LT(FlatDistance(a.path->GetPointSample(a.pointIndex).position,
-                               b.path->GetPointSample(b.pointIndex).position),
-                  0.01f);
-        EXPECT_NE(js->bridges[0].a, js->bridges[0].b);
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            SCOPED_TRACE(sections[i]->gameObject()->name());
+            EXPECT_FALSE(sections[i]->bIsSingleSpline);
+            EXPECT_FALSE(sections[i]->listEnemyTowers.empty());
+            if (i + 1 == sections.size()) {
+                EXPECT_FALSE(sections[i]->junctionToActivate);
+                continue;
+            }
+            ASSERT_TRUE(sections[i]->junctionToActivate);
+            JunctionSwitch* js = sections[i]->junctionToActivate.get();
+            ASSERT_FALSE(js->bridges.empty());
+            auto* node = js->gameObject()->GetComponent<JunctionNode>();
+            ASSERT_NE(node, nullptr);
+            ASSERT_EQ(node->connections.size(), 2u);
+            const auto& a = node->connections[0];
+            const auto& b = node->connections[1];
+            ASSERT_TRUE(a.path && b.path);
+            EXPECT_EQ(a.path->gameObject(), sections[i]->gameObject());
+            EXPECT_EQ(b.path->gameObject(), sections[i + 1]->gameObject());
+            // The two paths meet at the junction's points, and the crossing keeps the player
+            // running the way it came.
+            const auto from = a.path->GetPointSample(a.pointIndex);
+            const auto to = b.path->GetPointSample(b.pointIndex);
+            EXPECT_LT(FlatDistance(from.position, to.position), 0.01f);
+            EXPECT_GT(engine::math::Dot(from.forward, to.forward), 0.5f);
+            const auto& bridge = js->bridges[0];
+            EXPECT_FALSE(bridge.active);
+            EXPECT_EQ(bridge.a, 0);
+            EXPECT_EQ(bridge.b, 1);
+            EXPECT_EQ(bridge.bDirection, JunctionSwitch::Direction::Forward);
+            // The junction lies outside the danger stretch, where the player runs freely.
+            const auto* danger = DangerChannel(*a.path);
+            const double at = a.path->GetPointFraction(a.pointIndex);
+            EXPECT_TRUE(at < danger->clipFrom || at > danger->clipTo);
+        }
     }
+}
+
+TEST_F(ShippedContent, EnemiesStandOnEveryTowerAndGuardOnlyTheirOwnSectionsStretch) {
+    for (const auto& level : ShippedLevels()) {
+        SCOPED_TRACE(level);
+        engine::GameObject* chunk = Chunk(level);
+        ASSERT_NE(chunk, nullptr);
+        std::vector<SplineController*> sections;
+        chunk->GetComponentsInChildren(sections);
+        std::vector<EnemyTowerController*> allTowers;
+        chunk->GetComponentsInChildren(allTowers);
+        for (SplineController* section : sections) {
+            SCOPED_TRACE(section->gameObject()->name());
+            const SplinePath* path = section->gameObject()->GetComponent<SplinePath>();
+            ASSERT_NE(path, nullptr);
+            std::vector<const EnemyCharacterController*> guards;
+            for (const auto& ref : section->listEnemyTowers) {
+                const EnemyTowerController* tower = ref.get();
+                SCOPED_TRACE(tower->gameObject()->name());
+                std::vector<EnemyCharacterController*> enemies;
+                tower->gameObject()->GetComponentsInChildren(enemies);
+                ASSERT_FALSE(enemies.empty()) << "a tower without enemies";
+                for (const EnemyCharacterController* enemy : enemies) {
+                    // Full size in the world whatever the tower's scale, standing on its top.
+                    const engine::Vector3 scale = enemy->transform()->lossyScale();
+                    EXPECT_NEAR(scale.x, 1.0f, 0.01f);
+                    EXPECT_NEAR(scale.y, 1.0f, 0.01f);
+                    EXPECT_NEAR(scale.z, 1.0f, 0.01f);
+                    const engine::Vector3 top = tower->transform()->TransformPoint({0, 1, 0});
+                    EXPECT_GE(enemy->transform()->position().y, top.y);
+                    EXPECT_LT(enemy->transform()->position().y, top.y + 0.3f);
+                    EXPECT_LT(FlatDistance(enemy->transform()->position(), top),
+                              tower->transform()->lossyScale().x * 0.5f);
+                    guards.push_back(enemy);
+                }
+            }
+            // Every point of the stretch is within reach of an enemy of this section, and the
+            // nearest tower is one of this section's, so shots land where the player sees them.
+            for (const engine::Vector3& p : StretchPoints(*path)) {
+                float reach = 1e9f;
+                for (const EnemyCharacterController* e : guards)
+                    reach = std::min(reach, engine::math::Length(e->transform()->position() - p));
+                const float radius = section->listEnemyTowers[0]->fAttackRadius;
+                EXPECT_LE(reach, radius) << "unguarded at " << p.x << ", " << p.z;
+                const EnemyTowerController* nearest = nullptr;
+                for (const EnemyTowerController* t : allTowers)
+                    if (!nearest || engine::math::Length(t->transform()->position() - p) <
+                                        engine::math::Length(nearest->transform()->position() - p))
+                        nearest = t;
+                EXPECT_NE(
+                    std::find_if(section->listEnemyTowers.begin(), section->listEnemyTowers.end(),
+                                 [nearest](const auto& t) { return t.get() == nearest; }),
+                    section->listEnemyTowers.end())
+                    << "a tower of another section is nearest at " << p.x << ", " << p.z;
+            }
+            // Enemies of other sections (hidden, or waiting ahead) never reach this stretch.
+            for (SplineController* other : sections) {
+                if (other == section)
+                    continue;
+                for (const auto& ref : other->listEnemyTowers) {
+                    std::vector<EnemyCharacterController*> enemies;
+                    ref->gameObject()->GetComponentsInChildren(enemies);
+                    for (const EnemyCharacterController* e : enemies)
+                        for (const engine::Vector3& p : StretchPoints(*path))
+                            EXPECT_GT(engine::math::Length(e->transform()->position() - p),
+                                      ref->fAttackRadius)
+                                << other->gameObject()->name() << " reaches in";
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ShippedContent, DifficultyRisesWithTheLevelNumber) {
+    const auto levels = ShippedLevels();
+    ASSERT_GE(levels.size(), 6u);
+    std::vector<Difficulty> d;
+    for (const auto& level : levels) {
+        engine::GameObject* chunk = Chunk(level);
+        ASSERT_NE(chunk, nullptr) << level;
+        d.push_back(Measure(chunk));
+    }
+    std::size_t multiSection = 0;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (d[i].sections >= 2)
+            ++multiSection;
+        if (i == 0)
+            continue;
+        SCOPED_TRACE(levels[i]);
+        EXPECT_GE(d[i].towers, d[i - 1].towers);
+        EXPECT_GE(d[i].health, d[i - 1].health);
+        EXPECT_GE(d[i].enemies, d[i - 1].enemies);
+        EXPECT_LE(d[i].calm, d[i - 1].calm);
+        EXPECT_GE(d[i].danger, d[i - 1].danger);
+        // Each level asks for more in at least one of them.
+        EXPECT_TRUE(d[i].towers > d[i - 1].towers || d[i].health > d[i - 1].health ||
+                    d[i].enemies > d[i - 1].enemies || d[i].calm < d[i - 1].calm);
+    }
+    EXPECT_GE(multiSection, 3u);
+    EXPECT_GE(d[2].sections, 2u);
+    EXPECT_GE(d[1].sections, 2u);
 }
 
 TEST_F(ShippedContent, EachLevelSpawnsFromTheGameSceneWithoutErrors) {

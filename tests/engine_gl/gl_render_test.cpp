@@ -26,6 +26,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_world.h"
 #include "engine/render/text_mesh.h"
+#include "engine/splines/spline_mesh_generator.h"
+#include "engine/splines/spline_path.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -289,6 +291,32 @@ TEST_F(GlRenderTest, TextLabelDrawsGlyphPixels) {
     EXPECT_GT(blended, 10);
 }
 
+// A white label over a light sky would vanish: its dark drop shadow keeps it readable.
+TEST_F(GlRenderTest, LabelCastsADarkShadowDownRight) {
+    AddWorld(false);
+    Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 2, 0));
+    GameObject* go = eng->CreateGameObject("Label");
+    go->transform()->SetLocalPosition(Vector3(0, 2, 0));
+    auto* label = go->AddComponent<TextMesh>();
+    label->SetText("DANGER");
+    label->characterSize = 1.0f;
+    label->alignment = TextAlignment::Center;
+    label->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    Render();
+    const Vector3 c = cam->WorldToScreenPoint(Vector3(0, 2, 0));
+    const int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
+    const Color sky = At(4, kHeight - 4);
+    int dark = 0, white = 0;
+    for (int yy = y - 40; yy < y + 40; ++yy)
+        for (int xx = x - 100; xx < x + 100; ++xx) {
+            const Color p = At(xx, yy);
+            dark += p.r + p.g + p.b < sky.r + sky.g + sky.b - 0.6f;
+            white += Distance(p, Color(1.0f)) < 0.1f;
+        }
+    EXPECT_GT(white, 60) << "the letters themselves";
+    EXPECT_GT(dark, 40) << "the shadow beside them";
+}
+
 TEST_F(GlRenderTest, FrontFacesRunClockwiseBackFacesAreCulled) {
     AddWorld(false);
     // A plane faces +Y: seen from above it shows, from below it is culled.
@@ -302,6 +330,47 @@ TEST_F(GlRenderTest, FrontFacesRunClockwiseBackFacesAreCulled) {
     Render();
     const Color under = AtWorld(*cam, Vector3(0, 0, 0));
     EXPECT_LT(under.r, under.b) << "the back of the plane is not drawn";
+}
+
+// A road swept along a path: the road channel in its material, the danger stretch in its own,
+// and a recoloured lane material (the danger cycle's path tint) shows at once.
+TEST_F(GlRenderTest, SplineRoadDrawsEachChannelInItsMaterial) {
+    AddWorld(false);
+    Camera* cam = AddCamera(Vector3(0, 14, -2), Vector3(0, 0, 8));
+    GameObject* go = eng->CreateGameObject("Road");
+    auto* path = go->AddComponent<splines::SplinePath>();
+    path->type = splines::SplineType::Linear;
+    path->SetPoints({Vector3(0, 0, 0), Vector3(0, 0, 16)});
+    auto* gen = go->AddComponent<splines::SplineMeshGenerator>();
+    gen->width = 3.0f;
+    gen->AddChannel("road");
+    const int danger = gen->AddChannel("danger", 0.5, 1.0);
+    gen->GetChannel(danger)->offset = {0.0f, 0.01f};
+    const int lane = gen->AddChannel("lane");
+    gen->GetChannel(lane)->widthScale = 0.3f;
+    gen->GetChannel(lane)->offset = {0.0f, 0.02f};
+    go->AddComponent<MeshFilter>();
+    auto* mr = go->AddComponent<MeshRenderer>();
+    const Color grey{0.45f, 0.45f, 0.48f, 1.0f}, white{1.0f, 1.0f, 1.0f, 1.0f};
+    for (const Color& c : {grey, kRed, white}) {
+        mr->materials.push_back(std::make_shared<Material>("Standard"));
+        mr->materials.back()->SetColor(c);
+    }
+    Render();
+
+    const Color road = AtWorld(*cam, Vector3(1.0f, 0, 4));
+    const Color stretch = AtWorld(*cam, Vector3(1.0f, 0, 12));
+    const Color laneSafe = AtWorld(*cam, Vector3(0, 0, 4));
+    const Color beside = AtWorld(*cam, Vector3(3.5f, 0, 4));
+    EXPECT_LT(std::abs(road.r - road.b), 0.1f) << "grey road " << road.r << " " << road.b;
+    EXPECT_GT(stretch.r, stretch.g + 0.3f) << "red danger stretch";
+    EXPECT_GT(laneSafe.g, road.g + 0.2f) << "the bright lane over the road";
+    EXPECT_GT(Distance(beside, road), 0.2f) << "nothing drawn beside the road";
+
+    mr->material(2)->SetColor(Color(0.1f, 0.3f, 1.0f, 1.0f));
+    Render();
+    const Color laneDanger = AtWorld(*cam, Vector3(0, 0, 4));
+    EXPECT_GT(laneDanger.b, laneDanger.r + 0.3f) << "the retinted lane";
 }
 
 TEST_F(GlRenderTest, ParticlesDrawAsQuads) {
@@ -370,6 +439,30 @@ TEST_F(GlRenderTest, OverlayPaintsRectsAndTextOnTop) {
                 40.0f * gl->font().lineHeight(gl->font().SizeFor(40.0f)) /
                     gl->font().pixelSize(gl->font().SizeFor(40.0f)),
                 0.01f);
+    gl->SetOverlay(nullptr);
+}
+
+// Screen text lands on whole pixels, as its glyphs were baked: a fractional origin draws the same
+// pixels as the whole one, so labels keep their edges at any layout position.
+TEST_F(GlRenderTest, OverlayTextSnapsToWholePixels) {
+    AddWorld(false);
+    AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
+    struct Painter : OverlayPainter {
+        float x = 0.0f;
+        void Paint(Canvas2D& c) override {
+            c.FillRect(Vector2(0, 150), Vector2(240, 260), Color(0, 0, 0, 1));
+            c.DrawText("Coins 1230", Vector2(x, 200.0f), 28.0f, Color(1, 1, 1, 1));
+        }
+    } painter;
+    gl->SetOverlay(&painter);
+    painter.x = 20.0f;
+    Render();
+    const std::vector<std::uint8_t> whole = pixels;
+    painter.x = 20.3f;
+    Render();
+    EXPECT_EQ(pixels, whole);
+    // Stems of the baked size are fully covered: the text is not smeared across pixels.
+    EXPECT_GT(CountNear(Color(1, 1, 1, 1), 0.02f, 0, 150, 240, 260), 100);
     gl->SetOverlay(nullptr);
 }
 
@@ -445,7 +538,7 @@ TEST(FontAtlas, BakesSeveralSizesAndFallsBackForUnknownCodePoints) {
     FontAtlas font;
     std::string error;
     ASSERT_TRUE(font.Load(FontAtlas::kDefaultFontPath, FontAtlas::kDefaultSizes, error)) << error;
-    ASSERT_EQ(font.sizeCount(), 6);
+    ASSERT_EQ(font.sizeCount(), static_cast<int>(std::size(FontAtlas::kDefaultSizes)));
     EXPECT_EQ(font.SizeFor(10.0f), 0);
     EXPECT_EQ(font.SizeFor(30.0f), 3);
     EXPECT_EQ(font.SizeFor(500.0f), font.largest());

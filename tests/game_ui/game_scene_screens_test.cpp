@@ -29,6 +29,7 @@
 #include "game/ui/view/view_play.h"
 #include "play_view_fixture.h"
 #include "support/game_fixture.h"
+#include "support/scene_path.h"
 
 namespace {
 
@@ -75,28 +76,7 @@ protected:
     }
     void Settle() { Frames(30); }
 
-    GameObject* Find(std::string_view path) const {
-        GameObject* go = nullptr;
-        std::size_t start = 0;
-        while (start <= path.size()) {
-            const std::size_t slash = path.find('/', start);
-            const std::string_view part =
-                path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
-            if (!go) {
-                go = eng->Find(std::string(part));
-            } else {
-                GameObject* next = nullptr;
-                for (engine::Transform* child : go->transform()->children())
-                    if (child->gameObject()->name() == part)
-                        next = child->gameObject();
-                go = next;
-            }
-            if (!go || slash == std::string_view::npos)
-                return go;
-            start = slash + 1;
-        }
-        return go;
-    }
+    GameObject* Find(std::string_view path) const { return test_support::FindPath(*eng, path); }
     Corvane::Game::LevelManagement::EventsManager* Hub() const {
         return motor->LevelManager<Corvane::Game::LevelManagement::LevelManager>()
             ->eventsManager.get();

@@ -53,8 +53,25 @@ void Debug::WriteFormatted(LogType type, const engine::Object* context, fmt::str
     const engine::LogLevel level = LevelOf(type);
     if (!engine::Log::Enabled(level))
         return;  // nobody reads it: skip the formatting
-    const std::string text = fmt::vformat(format, args);
-    engine::Log::Write(level, text, context);
+    // Formatted into kept buffers, one per nesting depth (a listener may log in turn), so a
+    // message in play reuses storage instead of building a string.
+    constexpr int kDepths = 4;
+    static thread_local fmt::memory_buffer buffers[kDepths];
+    static thread_local int depth = 0;
+    if (depth >= kDepths) {
+        const std::string text = fmt::vformat(format, args);
+        engine::Log::Write(level, text, context);
+        return;
+    }
+    fmt::memory_buffer& buffer = buffers[depth];
+    buffer.clear();
+    fmt::vformat_to(fmt::appender(buffer), format, args);
+    struct Nest {
+        int& d;
+        explicit Nest(int& counter) : d(++counter) {}
+        ~Nest() { --d; }
+    } nest(depth);
+    engine::Log::Write(level, std::string_view(buffer.data(), buffer.size()), context);
 }
 
 void Debug::TrapIfDebugged() {

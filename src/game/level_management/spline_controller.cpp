@@ -1,5 +1,7 @@
 #include "game/level_management/spline_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/splines/spline_path.h"
 #include "engine/tween/tween.h"
@@ -30,6 +32,10 @@ void SplineController::OnStart() {
         hub->AfterDangerStart.Subscribe(this, &SplineController::AfterDangerStart);
         hub->AfterDangerPass.Subscribe(this, &SplineController::AfterDangerPass);
     }
+    // The warning switches between two texts every danger cycle: room for the longer one now,
+    // so the switches in play reuse the label's storage.
+    if (engine::TextMesh* text = textDangerWarning.get())
+        text->text.reserve(std::max(strDangerWait.size(), strDangerSafe.size()));
 
     std::vector<CollectibleController*> found;
     GetComponentsInChildren(found, true);

@@ -42,6 +42,10 @@ void EnemyTowerController::OnCreate() {
 void EnemyTowerController::OnStart() {
     col = GetComponent<engine::CapsuleCollider>();
     meshRenderer = GetComponent<engine::MeshRenderer>();
+    // The fill plane is written to the renderer's own material; making that copy now keeps the
+    // first hit in play off the heap.
+    if (engine::MeshRenderer* renderer = meshRenderer.get())
+        renderer->material(0);
     Subscribe();
 
     std::vector<EnemyCharacterController*> found;

@@ -1,0 +1,145 @@
+#pragma once
+// The autoplay bot: plays the game like a person, through touches only. It reads the scene to
+// decide (where the player is on its path, the danger cycle, the paint stack, coins, which buttons
+// can be tapped) and acts by queueing touches into the engine's input, the path input scripts
+// take: taps on named UI elements, and one finger held down to run and lifted to stand.
+//
+// Strategy, per frame of play:
+// - run along the path, collecting paint;
+// - stop on a production unit while the section has towers, so the paint leaves as minions;
+// - stop on an upgrade unit when an upgrade is affordable and tap the affordable buttons,
+//   cheapest first;
+// - in front of a danger stretch, stand while a danger phase is on or would begin before the
+//   stretch is crossed; inside it, stand and shoot near its end while paint is left and the safe
+//   phase lasts, and run out before the next danger phase. A stretch too long for one safe phase
+//   is entered the moment a safe phase begins, with paint kept back (not spent on minions) for
+//   the shots and hits it costs; a danger phase caught inside is waited out where no enemy
+//   reaches, else run out of;
+// - on the main and finish screens tap play, or retry after a failed level.
+// Everything it reads is state the frame left behind, so a run with a seed repeats exactly. A
+// steady frame allocates nothing.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+namespace splines {
+class SplinePath;
+}
+}  // namespace engine
+namespace Corvane::Game::LevelManagement {
+class EventsManager;
+class LevelController;
+}  // namespace Corvane::Game::LevelManagement
+
+namespace app {
+
+struct LevelOutcome {
+    int level;
+    bool won;
+    double gameSeconds;  // game time in play, from the start tap to the finish
+    std::int64_t coins;  // coin balance at the finish
+};
+
+class AutoplayBot {
+public:
+    explicit AutoplayBot(engine::Engine& eng);
+    ~AutoplayBot();
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    // Queues this frame's touches; call before Engine::Step.
+    void BeforeFrame();
+    // Notes what the frame did (finished levels, the danger cycle); call after Engine::Step.
+    void AfterFrame();
+
+    const std::vector<LevelOutcome>& outcomes() const { return outcomes_; }
+    int wonCount() const { return won_; }
+    // Game seconds the level in play has been running, 0 outside play.
+    double levelSeconds() const;
+
+    // Handlers of the gameplay hub's level events.
+    void OnLevelComplete(std::int32_t nLevel);
+    void OnLevelFail(std::int32_t nLevel);
+
+private:
+    // Where a unit sits on the current path.
+    struct UnitSpot {
+        double fraction;
+        bool production;  // else an upgrade unit
+    };
+    enum class Stop : std::uint8_t { None, Production, Upgrade, BeforeDanger, InDanger };
+
+    void Attach();
+    void Detach();
+    void PlayFrame();
+    void MenuFrame(const char* button);
+    void RefreshPath(engine::splines::SplinePath* path);
+    bool SectionHasTowers() const;
+    // Paint kept for a stretch that takes `crossSeconds` to run through: what its shots and hits
+    // cost when it cannot be crossed within one safe phase, else 0.
+    int PaintReserve(double crossSeconds, int capacity) const;
+    // No living tower's enemies can reach this point.
+    bool OutOfEnemyRange(const engine::Vector3& at) const;
+    std::int64_t Coins() const;
+    // Stored level of upgrade i (kUpgrades order), cached until the bot buys it.
+    int UpgradeLevel(int i);
+    // Index of the cheapest upgrade the coins pay for, or -1.
+    int CheapestAffordableUpgrade();
+    bool TryBuyUpgrade();
+    // Distance (world units) from fraction `from` to `to` in the travel direction.
+    double Ahead(double from, double to) const;
+    // Seconds until the next danger phase begins; 0 while one is on.
+    double SecondsToDanger() const;
+    void Hold();
+    void Release();
+    void Tap(const engine::Vector2& at);
+    bool RunPointFree(const engine::Vector2& at);
+
+    engine::Engine& eng_;
+    engine::Ref<Corvane::Game::LevelManagement::EventsManager> hub_;
+    engine::Ref<Corvane::Game::LevelManagement::LevelController> level_;
+    engine::Ref<engine::splines::SplinePath> path_;
+    std::uint32_t pathVersion_ = 0;
+    double pathLength_ = 1.0;
+    bool hasDanger_ = false;
+    double dangerFrom_ = 0.0;
+    double dangerTo_ = 0.0;
+    int direction_ = 1;
+    double speed_ = 10.0;
+    std::vector<UnitSpot> units_;
+    engine::Ref<engine::GameObject> section_;  // the SplineController's object of the path
+
+    std::vector<LevelOutcome> outcomes_;
+    int won_ = 0;
+    bool pending_ = false;
+    bool pendingWon_ = false;
+    int pendingLevel_ = 0;
+
+    // Danger cycle: game time the cycle (re)started, resynchronised on every observed flip.
+    bool cycleRunning_ = false;
+    double cycleStart_ = 0.0;
+    bool lastDanger_ = false;
+    bool lastFirstInput_ = false;
+    double levelStart_ = 0.0;
+    bool inPlay_ = false;
+
+    bool fingerDown_ = false;
+    engine::Vector2 runPoint_{540.0f, 760.0f};
+    std::vector<engine::GameObject*> hits_;
+    int tapCooldown_ = 0;
+    Stop stop_ = Stop::None;
+    double stopSince_ = 0.0;
+    double unitFraction_ = -1.0;  // the unit of the current stop
+    double stopFraction_ = -1.0;  // the unit the bot stood on last, so it moves on afterwards
+    std::array<int, 4> upgradeLevels_{-1, -1, -1, -1};
+    int lastPaint_ = 0;
+    double lastPaintChange_ = 0.0;
+};
+
+}  // namespace app

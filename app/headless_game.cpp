@@ -1,0 +1,221 @@
+#include "app/headless_game.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/scene_setup.h"
+#include "engine/core/log.h"
+#include "engine/gl/gl_backend.h"
+#include "engine/gl/screenshot_recorder.h"
+#include "engine/gl/ui_overlay.h"
+#include "engine/platform/window.h"
+#include "engine/render/render_world.h"
+
+namespace app {
+
+// Headless screenshots draw through a hidden GL context on SDL's offscreen video driver (Mesa's
+// software renderer, no display or X server). Frames go to a framebuffer of the headless screen
+// size, not to the window's surface.
+class OffscreenShots {
+public:
+    // Opens the hidden context; false with the exit code (1 no GL, 2 bad folder) after saying why.
+    bool Open(engine::Engine& eng, const Options& options, int& exitCode) {
+        exitCode = 1;
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);  // a driver named in the environment wins
+        engine::WindowConfig wc;
+        wc.title = "Paintline (offscreen)";
+        wc.width = 64;
+        wc.height = 64;
+        wc.resizable = false;
+        wc.vsync = false;
+        std::string error;
+        window_ = engine::Window::Open(wc, error);
+        if (!window_) {
+            std::fprintf(stderr, "paintline: headless screenshots need an OpenGL context: %s\n",
+                         error.c_str());
+            return false;
+        }
+        engine::GlBackendConfig gc;
+        gc.emptyColor = engine::Color(0.55f, 0.75f, 0.95f, 1.0f);  // until the scene has a camera
+        auto backend = engine::GlBackend::Create(gc, error);
+        if (!backend) {
+            std::fprintf(stderr, "paintline: cannot start the renderer: %s\n", error.c_str());
+            return false;
+        }
+        engine::Log::Info("OpenGL: " + backend->DriverInfo());
+        if (!backend->RenderOffscreen(eng.screenWidth(), eng.screenHeight()))
+            return false;
+        overlay_ = std::make_unique<engine::UiOverlay>(eng);
+        backend->SetOverlay(overlay_.get());
+        gl_ = backend.get();
+        engine::RenderWorld::Of(eng).SetBackend(std::move(backend));
+        recorder_ = std::make_unique<engine::ScreenshotRecorder>(
+            options.screenshotDir, options.screenshotEvery.value_or(1.0));
+        if (!recorder_->Open(error)) {
+            std::fprintf(stderr, "paintline: %s\n", error.c_str());
+            exitCode = 2;
+            return false;
+        }
+        exitCode = 0;
+        return true;
+    }
+
+    // Software rendering is slow: only the frames that are captured are drawn.
+    void BeforeStep(engine::Engine& eng) {
+        const engine::TimeState& t = eng.time();
+        // The engine's own arithmetic, so the prediction matches the frame's game time.
+        const float dt = static_cast<float>(
+            std::min(eng.config().fixedFrameTime, static_cast<double>(t.maximumDeltaTime)));
+        const double next = t.time + static_cast<double>(dt * t.timeScale);
+        gl_->SetDrawing(recorder_->Due(next));
+    }
+    void AfterStep(engine::Engine& eng) {
+        recorder_->AfterFrame(*gl_, eng.frameCount(), eng.time().time);
+    }
+
+private:
+    std::unique_ptr<engine::Window> window_;  // the context outlives the renderer
+    std::unique_ptr<engine::UiOverlay> overlay_;
+    std::unique_ptr<engine::ScreenshotRecorder> recorder_;
+    engine::GlBackend* gl_ = nullptr;
+};
+
+namespace {
+
+engine::EngineConfig ConfigFor(const Options& options) {
+    engine::EngineConfig config;
+    config.seed = options.seed;
+    config.contentDir = options.contentDir;
+    // Headless screenshots come at the size asked for; otherwise the reference 1080x1920, which
+    // input scripts' pixels refer to.
+    if (options.sizeGiven && !options.screenshotDir.empty()) {
+        config.screenWidth = options.width;
+        config.screenHeight = options.height;
+    }
+    return config;
+}
+
+Options Headless(Options options) {
+    options.headless = true;
+    return options;
+}
+
+const std::vector<LevelOutcome>& NoOutcomes() {
+    static const std::vector<LevelOutcome> none;
+    return none;
+}
+
+}  // namespace
+
+HeadlessGame::HeadlessGame(Options options)
+    : options_(Headless(std::move(options))),
+      engine_(std::make_unique<engine::Engine>(ConfigFor(options_))) {}
+
+HeadlessGame::~HeadlessGame() {
+    session_.reset();
+    engine_.reset();
+    shots_.reset();
+}
+
+bool HeadlessGame::Start() {
+    if (started_)
+        return exitCode_ == 0;
+    started_ = true;
+    if (!CheckRunOptions(options_, exitCode_))
+        return false;
+    if (!options_.screenshotDir.empty()) {
+        shots_ = std::make_unique<OffscreenShots>();
+        if (!shots_->Open(*engine_, options_, exitCode_))
+            return false;
+    }
+    session_ = std::make_unique<GameSession>(*engine_, options_);
+    if (!session_->Start()) {
+        exitCode_ = session_->exitCode();
+        return false;
+    }
+    return true;
+}
+
+int HeadlessGame::exitCode() const {
+    return session_ && exitCode_ == 0 ? session_->exitCode() : exitCode_;
+}
+
+void HeadlessGame::StepFrame() {
+    if (!session_)
+        return;
+    session_->BeforeFrame();
+    if (shots_)
+        shots_->BeforeStep(*engine_);
+    engine_->Step();
+    if (shots_)
+        shots_->AfterStep(*engine_);
+    session_->AfterFrame();
+}
+
+engine::Engine& HeadlessGame::engine() {
+    return *engine_;
+}
+
+const std::vector<LevelOutcome>& HeadlessGame::outcomes() const {
+    const AutoplayBot* bot = session_ ? session_->bot() : nullptr;
+    return bot ? bot->outcomes() : NoOutcomes();
+}
+
+bool HeadlessGame::done() const {
+    return !session_ || session_->done();
+}
+
+int HeadlessGame::Run() {
+    while (!done())
+        StepFrame();
+    return Finish();
+}
+
+int HeadlessGame::Finish() {
+    if (!session_)
+        return exitCode_;
+    return session_->Finish();
+}
+
+std::string FormatLevelLine(const LevelOutcome& o) {
+    char line[128];
+    std::snprintf(line, sizeof line, "level %d %s game_s=%.1f coins=%lld", o.level,
+                  o.won ? "won" : "failed", o.gameSeconds, static_cast<long long>(o.coins));
+    return line;
+}
+
+std::string FormatSummaryLine(const RunSummary& s) {
+    const double ratio = s.wallSeconds > 0.0 ? s.gameSeconds / s.wallSeconds : 0.0;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "autoplay levels=%d won=%d game_s=%.1f wall_s=%.2f ratio=%.1f frames=%llu "
+                  "peak_rss_mib=%.1f",
+                  s.levels, s.won, s.gameSeconds, s.wallSeconds, ratio,
+                  static_cast<unsigned long long>(s.frames), s.peakRssMib);
+    return line;
+}
+
+double PeakRssMib() {
+    // VmHWM is the resident high-water mark; getrusage says the same in KiB where /proc is absent.
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kib = 0.0;
+            if (status >> kib)
+                return kib / 1024.0;
+            break;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return 0.0;
+}
+
+}  // namespace app

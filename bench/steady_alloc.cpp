@@ -1,0 +1,109 @@
+// Heap allocations in steady play: the autoplay bot plays the heaviest shipped level headless,
+// after a warm-up of one level, with the engine log filtered to warnings, and every operator new
+// in 600 frames of that level is counted. The figure must be 0.
+//
+// To find a source: run under gdb, break on SteadyFramesBegin, then on malloc, and take the
+// backtraces (the first counted frame follows the marker).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/headless_game.h"
+#include "bench/alloc_counter.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+#include "framework/game/motor.h"
+#include "framework/storage/player_stats_manager.h"
+
+namespace {
+
+// The heaviest shipped level by bench_game_frame's figures (most towers, enemies and path).
+constexpr int kHeaviestLevel = 6;
+constexpr int kCountedFrames = 600;
+
+// Breakpoint anchor for hunting allocations; kept out of line.
+[[gnu::noipa]] void SteadyFramesBegin() {
+    asm volatile("");
+}
+
+std::string FreshDataDir() {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("paintline-steady-alloc-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// Progress stored so the run starts one level before the measured one: that level is the
+// warm-up, the next is the heaviest.
+void StoreProgress(const std::string& dir, int finished) {
+    std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(dir);
+    prefs->SetInt(Corvane::Framework::Storage::PlayerStatsManager::strKeyMaxFinishedLevel,
+                  finished);
+    prefs->SetInt(
+        std::string(Corvane::Framework::Storage::PlayerStatsManager::strKeyLastFinishedLevel),
+        finished);
+}
+
+bool Playing() {
+    const auto* motor = Corvane::Framework::Game::Motor::Instance();
+    return motor && motor->IsGamePlaying();
+}
+
+void BM_SteadyPlayAllocations(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string dir = FreshDataDir();
+        StoreProgress(dir, kHeaviestLevel - 2);
+        app::Options options;
+        options.autoplay = true;
+        options.levels = 50;
+        options.seed = 1;
+        options.dataDir = dir;
+        options.logLevel = "warning";
+        app::HeadlessGame game(options);
+        engine::Log::SetConsole(false);
+        if (!game.Start()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        // Warm-up: the level before the heaviest, played to its end.
+        int guard = 0;
+        while (!game.done() && game.outcomes().empty() && ++guard < 200000)
+            game.StepFrame();
+        const int warmupLevel = game.outcomes().empty() ? 0 : game.outcomes().front().level;
+        while (!game.done() && !Playing() && ++guard < 200000)
+            game.StepFrame();
+        if (game.done() || !Playing()) {
+            state.SkipWithError("the bot did not reach the measured level");
+            return;
+        }
+        // Past the level's first frames: its spawn and the first shots fill the pools.
+        for (int i = 0; i < 60; ++i)
+            game.StepFrame();
+        SteadyFramesBegin();
+        int frames = 0;
+        const std::uint64_t allocs = bench::CountAllocations([&] {
+            for (; frames < kCountedFrames && Playing() && !game.done(); ++frames)
+                game.StepFrame();
+        });
+        const std::size_t finishedBefore = game.outcomes().size();
+        game.Finish();
+        std::filesystem::remove_all(dir);
+        state.counters["allocs"] = static_cast<double>(allocs);
+        state.counters["frames"] = frames;
+        state.counters["warmup_level"] = warmupLevel;
+        state.counters["level"] = kHeaviestLevel;
+        state.counters["levels_done"] = static_cast<double>(finishedBefore);
+        if (frames < kCountedFrames)
+            state.SkipWithError("the level ended before 600 frames were counted");
+    }
+}
+BENCHMARK(BM_SteadyPlayAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+// The bot in-process: how it plays a level (never inside a danger stretch while the enemies
+// shoot, minions from the production units, shots from the stretch) and its retry after a failed
+// level.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/headless_game.h"
+#include "framework/game/motor.h"
+#include "game/level_management/events_manager.h"
+#include "game/level_management/instance_datas.h"
+#include "game/level_management/level_controller.h"
+#include "game/level_management/level_manager.h"
+#include "support/run_program.h"
+
+namespace {
+
+using Corvane::Framework::Game::Motor;
+namespace Character = Corvane::Game::LevelMechanics::Character;
+namespace Building = Corvane::Game::LevelMechanics::Building;
+
+app::Options BotOptions(int levels) {
+    app::Options o;
+    o.dataDir = testing_support::MakeTempDir("paintline-bot") + "/data";
+    o.logLevel = "off";
+    o.autoplay = true;
+    o.levels = levels;
+    return o;
+}
+
+Corvane::Game::LevelManagement::LevelManager* Manager() {
+    Motor* motor = Motor::Instance();
+    return motor ? motor->LevelManager() : nullptr;
+}
+
+// What the hub saw while the bot played.
+struct Seen {
+    int entriesInDanger = 0;
+    int entries = 0;
+    int enemyShots = 0;
+    int playerShots = 0;
+    int minionHits = 0;
+};
+Seen seen;
+
+void OnEnters(Corvane::Game::LevelMechanics::Zone::DangerZoneTriggerController*) {
+    ++seen.entries;
+    const auto* manager = Manager();
+    if (const auto* level = manager ? manager->controller.get() : nullptr;
+        level && level->bIsDanger)
+        ++seen.entriesInDanger;
+}
+void OnEnemyShot(Character::EnemyCharacterController*, Character::PlayerCharacterController*) {
+    ++seen.enemyShots;
+}
+void OnPlayerShot(Character::PlayerCharacterController*) {
+    ++seen.playerShots;
+}
+void OnMinionHit(Building::EnemyTowerController*, Character::MinionCharacterController*) {
+    ++seen.minionHits;
+}
+
+TEST(AutoplayBot, KeepsOutOfDangerPhasesAndAttacksWithMinionsAndShots) {
+    app::HeadlessGame game(BotOptions(2));
+    ASSERT_TRUE(game.Start());
+    seen = {};
+    Corvane::Game::LevelManagement::EventsManager* hub = nullptr;
+    for (int frames = 0; !game.done() && frames < 60 * 300; ++frames) {
+        game.StepFrame();
+        if (!hub && Manager() && Manager()->eventsManager) {
+            hub = Manager()->eventsManager.get();
+            hub->OnPlayerEntersDangerZone.Subscribe(&OnEnters);
+            hub->OnEnemyFiredShotAtPlayer.Subscribe(&OnEnemyShot);
+            hub->OnPlayerFiredShot.Subscribe(&OnPlayerShot);
+            hub->OnMinionHitsTower.Subscribe(&OnMinionHit);
+        }
+    }
+    ASSERT_TRUE(game.done());
+    ASSERT_EQ(game.outcomes().size(), 2u);
+    EXPECT_TRUE(game.outcomes()[0].won);
+    EXPECT_TRUE(game.outcomes()[1].won);
+    // Both levels' stretches can be crossed within a safe phase: the bot never needs to be
+    // where the enemies shoot.
+    EXPECT_GT(seen.entries, 2);
+    EXPECT_EQ(seen.entriesInDanger, 0);
+    EXPECT_EQ(seen.enemyShots, 0);
+    EXPECT_GT(seen.playerShots, 0);
+    EXPECT_GT(seen.minionHits, 0);
+    if (Manager() && Manager()->eventsManager.get() == hub) {
+        hub->OnPlayerEntersDangerZone.Unsubscribe(&OnEnters);
+        hub->OnEnemyFiredShotAtPlayer.Unsubscribe(&OnEnemyShot);
+        hub->OnPlayerFiredShot.Unsubscribe(&OnPlayerShot);
+        hub->OnMinionHitsTower.Unsubscribe(&OnMinionHit);
+    }
+}
+
+TEST(AutoplayBot, ReportsAFailedLevelAndRetriesIt) {
+    app::HeadlessGame game(BotOptions(1));
+    ASSERT_TRUE(game.Start());
+
+    // Into the level and a few seconds of play, then the level is lost.
+    int frames = 0;
+    auto playing = [] {
+        const Motor* motor = Motor::Instance();
+        return motor && motor->IsGamePlaying();
+    };
+    for (; frames < 1200 && !playing(); ++frames)
+        game.StepFrame();
+    ASSERT_TRUE(playing());
+    for (int i = 0; i < 180; ++i)
+        game.StepFrame();
+    ASSERT_TRUE(playing());
+    auto* manager = Motor::Instance()->LevelManager();
+    manager->eventsManager->FailLevel(manager->datas->nLevelNumber);
+    EXPECT_FALSE(playing());
+
+    while (!game.done() && frames++ < 60 * 120)
+        game.StepFrame();
+    ASSERT_TRUE(game.done());
+    const std::vector<app::LevelOutcome>& outcomes = game.outcomes();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].level, 1);
+    EXPECT_FALSE(outcomes[0].won);
+    EXPECT_NEAR(outcomes[0].gameSeconds, 3.0, 0.1);
+    // The retry plays the same level again, to a win, which ends a one-level run.
+    EXPECT_EQ(outcomes[1].level, 1);
+    EXPECT_TRUE(outcomes[1].won);
+    EXPECT_GT(outcomes[1].coins, 0);
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace

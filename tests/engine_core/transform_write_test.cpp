@@ -1,0 +1,99 @@
+// Writing the pose a transform already has changes nothing (no dirtying, no pose version), any
+// other write reaches the whole subtree, and the cached world matrix is the product
+// parent * translate * rotate * scale.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class TransformWrites : public testing_support::EngineTest {
+protected:
+    TransformWrites() {
+        parent = eng->CreateGameObject("parent");
+        parent->transform()->SetPosition(Vector3(1.0f, 2.0f, 3.0f));
+        parent->transform()->SetRotation(math::Euler(10.0f, 20.0f, 30.0f));
+        parent->transform()->SetLocalScale(Vector3(2.0f, 1.5f, 0.5f));
+        child = eng->CreateGameObject("child");
+        child->transform()->SetParent(parent->transform(), false);
+        child->transform()->SetLocalPosition(Vector3(0.3f, -0.7f, 1.1f));
+        child->transform()->SetLocalRotation(math::Euler(-5.0f, 40.0f, 12.0f));
+        grandchild = eng->CreateGameObject("grandchild");
+        grandchild->transform()->SetParent(child->transform(), false);
+    }
+    GameObject* parent = nullptr;
+    GameObject* child = nullptr;
+    GameObject* grandchild = nullptr;
+};
+
+struct WriteCase {
+    const char* name;
+    std::function<void(Transform&)> write;
+    bool changes;
+};
+
+class TransformWriteCases : public TransformWrites,
+                            public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(TransformWriteCases, OnlyAChangeBumpsTheSubtree) {
+    Transform& t = *child->transform();
+    const std::uint32_t own = t.poseVersion();
+    const std::uint32_t below = grandchild->transform()->poseVersion();
+    GetParam().write(t);
+    EXPECT_EQ(t.poseVersion() != own, GetParam().changes);
+    EXPECT_EQ(grandchild->transform()->poseVersion() != below, GetParam().changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, TransformWriteCases,
+    testing::Values(
+        WriteCase{"SameLocalPosition", [](Transform& t) { t.SetLocalPosition(t.localPosition()); },
+                  false},
+        WriteCase{"SameLocalRotation", [](Transform& t) { t.SetLocalRotation(t.localRotation()); },
+                  false},
+        WriteCase{"SameLocalScale", [](Transform& t) { t.SetLocalScale(t.localScale()); }, false},
+        WriteCase{
+            "SameWorldPoseAgain",
+            [](Transform& t) {
+                t.SetPositionAndRotation(Vector3(4.0f, 5.0f, 6.0f), math::Euler(0.0f, 90.0f, 0.0f));
+                const std::uint32_t v = t.poseVersion();
+                t.SetPositionAndRotation(Vector3(4.0f, 5.0f, 6.0f), math::Euler(0.0f, 90.0f, 0.0f));
+                EXPECT_EQ(t.poseVersion(), v);
+            },
+            true},
+        WriteCase{"OtherLocalPosition",
+                  [](Transform& t) { t.SetLocalPosition(t.localPosition() + Vector3(0, 1, 0)); },
+                  true},
+        WriteCase{"OtherLocalScale", [](Transform& t) { t.SetLocalScale(Vector3(3.0f)); }, true},
+        WriteCase{"OnlyTheRotationOfAWorldPose",
+                  [](Transform& t) {
+                      t.SetPositionAndRotation(t.position(), math::Euler(0.0f, 45.0f, 0.0f));
+                  },
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransformWrites, WorldMatrixIsTheProductOfTheChain) {
+    auto local = [](const Transform& t) {
+        return glm::translate(Matrix4(1.0f), t.localPosition()) *
+               glm::mat4_cast(t.localRotation()) * glm::scale(Matrix4(1.0f), t.localScale());
+    };
+    const Matrix4 expected = local(*parent->transform()) * local(*child->transform());
+    const Matrix4& world = child->transform()->localToWorld();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(world[c][r], expected[c][r], 1e-6f) << c << "," << r;
+    // A parent's move reaches the cached matrix below it.
+    parent->transform()->SetPosition(Vector3(-8.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(grandchild->transform()->position().x,
+                (local(*parent->transform()) * local(*child->transform()))[3][0], 1e-5f);
+}
+
+}  // namespace

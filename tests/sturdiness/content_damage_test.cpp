@@ -1,0 +1,256 @@
+// Every content file the game reads, cut short or with one value of the wrong type, run through
+// the real program on a copy of the content folder: the message names the file and the place,
+// files read at boot end the run with status 2, and the progress already stored survives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sturdiness/store_probe.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using testing_support::MakeTempDir;
+using testing_support::ProgramResult;
+using testing_support::RunProgram;
+using testing_support::WriteFile;
+
+const fs::path kContent = fs::path(PAINTLINE_SOURCE_DIR) / "content";
+// Long enough for the boot, the game scene and the first level's spawn (which reads the
+// character animators).
+constexpr const char* kRunSeconds = "8";
+
+enum class Damage { CutShort, WrongType };
+
+struct Case {
+    std::string file;  // relative to content/
+    bool atBoot;       // read before play can begin: a bad one ends the run
+    Damage damage;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.file << (c.atBoot ? " (read at boot)" : " (read in play)")
+        << (c.damage == Damage::CutShort ? ", cut short" : ", a value of the wrong type");
+}
+
+std::string ReadText(const fs::path& p) {
+    return sturdiness::ReadBytes(p);
+}
+
+// Which files the game reads, found from the files themselves: the boot scenes and the layer
+// table, everything reached from them through "asset:" references (loaded with the scene, so at
+// boot), and plain paths to other content files (scene names, animator controllers), which are
+// read when first needed.
+std::vector<Case> FilesTheGameReads() {
+    std::map<std::string, Json> docs;
+    for (const auto& e : fs::recursive_directory_iterator(kContent))
+        if (e.is_regular_file() && e.path().extension() == ".json")
+            docs[e.path().lexically_relative(kContent).generic_string()] =
+                Json::parse(ReadText(e.path()), nullptr, false);
+
+    std::map<std::string, bool> reached;  // file -> read at boot
+    std::deque<std::string> queue;
+    auto reach = [&](const std::string& file, bool atBoot) {
+        if (!docs.count(file))
+            return;
+        auto [it, fresh] = reached.emplace(file, atBoot);
+        if (!fresh && (it->second || !atBoot))
+            return;
+        it->second = it->second || atBoot;
+        queue.push_back(file);
+    };
+    for (const char* root : {"layers.json", "scenes/entry.json", "scenes/game.json"})
+        reach(root, true);
+    while (!queue.empty()) {
+        const std::string file = queue.front();
+        queue.pop_front();
+        const bool boot = reached[file];
+        std::vector<const Json*> stack{&docs[file]};
+        while (!stack.empty()) {
+            const Json* j = stack.back();
+            stack.pop_back();
+            if (j->is_structured()) {
+                for (const auto& item : *j)
+                    stack.push_back(&item);
+            } else if (j->is_string()) {
+                const std::string& s = j->get_ref<const std::string&>();
+                if (s.rfind("asset:", 0) == 0)
+                    reach(s.substr(6), boot);
+                else if (s.size() > 5 && s.ends_with(".json"))
+                    reach(s, s.rfind("scenes/", 0) == 0 && boot);
+            }
+        }
+    }
+    std::vector<Case> cases;
+    for (const auto& [file, boot] : reached)
+        for (Damage d : {Damage::CutShort, Damage::WrongType})
+            cases.push_back({file, boot, d});
+    return cases;
+}
+
+// "name.json:12:7: " (content, layers) or "line 12, column 7" (animator controllers).
+bool NamesLineAndColumn(const std::string& line) {
+    auto digitsThen = [&](std::size_t at, char end) {
+        std::size_t i = at;
+        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
+            ++i;
+        return i > at && i < line.size() && line[i] == end ? i + 1 : std::string::npos;
+    };
+    for (std::size_t at = line.find(".json:"); at != line.npos; at = line.find(".json:", at + 1)) {
+        const std::size_t column = digitsThen(at + 6, ':');
+        if (column != line.npos && digitsThen(column, ':') != line.npos)
+            return true;
+    }
+    for (std::size_t at = line.find("line "); at != line.npos; at = line.find("line ", at + 1)) {
+        const std::size_t comma = digitsThen(at + 5, ',');
+        if (comma != line.npos && line.compare(comma, 8, " column ") == 0 &&
+            comma + 8 < line.size() && std::isdigit(static_cast<unsigned char>(line[comma + 8])))
+            return true;
+    }
+    return false;
+}
+
+using PathStep = std::variant<std::string, std::size_t>;
+
+// The first scalar in document order, preferring one inside a component's or asset's "fields".
+bool FindLeaf(const Json& j, std::vector<PathStep>& path, bool inFields, bool needFields) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            path.emplace_back(it.key());
+            if (FindLeaf(it.value(), path, inFields || it.key() == "fields", needFields))
+                return true;
+            path.pop_back();
+        }
+        return false;
+    }
+    if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            path.emplace_back(i);
+            if (FindLeaf(j[i], path, inFields, needFields))
+                return true;
+            path.pop_back();
+        }
+        return false;
+    }
+    return !j.is_null() && (inFields || !needFields);
+}
+
+Json& At(Json& j, const std::vector<PathStep>& path) {
+    Json* at = &j;
+    for (const PathStep& step : path)
+        at = std::holds_alternative<std::string>(step) ? &(*at)[std::get<std::string>(step)]
+                                                       : &(*at)[std::get<std::size_t>(step)];
+    return *at;
+}
+
+// The ways the loaders write a place: "Type.field[0]:" (content), "a[0].b:" (animator
+// controllers), "a/0:" (layer table).
+std::vector<std::string> PlaceSpellings(const std::vector<PathStep>& path) {
+    std::string dotted, slashed, tail;
+    for (const PathStep& step : path) {
+        if (std::holds_alternative<std::string>(step)) {
+            const std::string& key = std::get<std::string>(step);
+            dotted += (dotted.empty() ? "" : ".") + key;
+            slashed += (slashed.empty() ? "" : "/") + key;
+            tail = key;
+        } else {
+            const std::string index = "[" + std::to_string(std::get<std::size_t>(step)) + "]";
+            dotted += index;
+            slashed += "/" + std::to_string(std::get<std::size_t>(step));
+            tail += index;
+        }
+    }
+    return {"." + tail + ":", dotted + ":", slashed + ":"};
+}
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.file;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name + (info.param.damage == Damage::CutShort ? "_CutShort" : "_WrongType");
+}
+
+class DamagedContent : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        dir_ = MakeTempDir("paintline-damage");
+        ASSERT_FALSE(dir_.empty());
+        content_ = dir_ / "content";
+        fs::copy(kContent, content_, fs::copy_options::recursive);
+        sturdiness::SeedProgress(dir_ / "data");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    ProgramResult Run() {
+        return RunProgram({"--headless", "--seconds", kRunSeconds, "--content", content_.string(),
+                           "--data-dir", (dir_ / "data").string(), "--log-level", "warning"});
+    }
+
+    fs::path dir_, content_;
+};
+
+TEST_P(DamagedContent, IsNamedWithItsPlaceAndCostsNoStoredProgress) {
+    const Case& c = GetParam();
+    const fs::path target = content_ / c.file;
+    std::vector<std::string> places;
+    if (c.damage == Damage::CutShort) {
+        const std::string text = ReadText(target);
+        WriteFile(target.string(), text.substr(0, text.size() / 2));
+    } else {
+        Json doc = Json::parse(ReadText(target));
+        std::vector<PathStep> path;
+        ASSERT_TRUE(FindLeaf(doc, path, false, true) || FindLeaf(doc, path, false, false));
+        Json& leaf = At(doc, path);
+        leaf = leaf.is_string() ? Json(7) : leaf.is_boolean() ? Json("yes") : Json("seven");
+        WriteFile(target.string(), doc.dump(2));
+        places = PlaceSpellings(path);
+    }
+
+    const ProgramResult r = Run();
+    const std::string said = r.err + r.out;
+    if (c.atBoot)
+        EXPECT_EQ(r.exitCode, 2) << said;
+    else
+        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 2) << r.exitCode << "\n" << said;
+
+    // A message that names the file must name the place in the same line.
+    std::vector<std::string> lines;
+    for (std::size_t at = said.find(c.file); at != std::string::npos;
+         at = said.find(c.file, at + 1)) {
+        const std::size_t begin = said.rfind('\n', at) + 1;  // npos + 1 == 0
+        lines.push_back(said.substr(begin, said.find('\n', at) - begin));
+    }
+    ASSERT_FALSE(lines.empty()) << "no message names " << c.file << ":\n" << said;
+    const bool placed = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        if (c.damage == Damage::CutShort)
+            return NamesLineAndColumn(line);
+        return std::any_of(places.begin(), places.end(),
+                           [&](const std::string& p) { return line.find(p) != line.npos; });
+    });
+    EXPECT_TRUE(placed) << "expected "
+                        << (c.damage == Damage::CutShort ? "a line and column" : places[0])
+                        << " with the file name in:\n"
+                        << said;
+    sturdiness::ExpectProgressKept(dir_ / "data");
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedContent, DamagedContent, testing::ValuesIn(FilesTheGameReads()),
+                         CaseName);
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The data directory gone wrong, through the real program: a store that is garbage is moved
+// aside whole and a fresh one starts; a directory that cannot be written gives a loud in-memory
+// run; an analytics file that cannot be written costs a warning. Each run still plays (and wins)
+// a level with the autoplay bot.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sturdiness/store_probe.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sturdiness::FilesStartingWith;
+using sturdiness::ReadBytes;
+using sturdiness::StoreProbe;
+using testing_support::MakeTempDir;
+using testing_support::ProgramResult;
+using testing_support::RunProgram;
+using testing_support::WriteFile;
+
+class DataDir : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = MakeTempDir("paintline-datadir");
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    static ProgramResult Run(const fs::path& dataDir) {
+        return RunProgram({"--headless", "--autoplay", "--levels", "1", "--data-dir",
+                           dataDir.string(), "--log-level", "warning"});
+    }
+    // A line of standard output that begins with `start`.
+    static bool PrintsLine(const ProgramResult& r, const std::string& start) {
+        return r.out.rfind(start, 0) == 0 || r.out.find("\n" + start) != std::string::npos;
+    }
+    static bool Says(const ProgramResult& r, const std::string& text) {
+        return r.out.find(text) != std::string::npos || r.err.find(text) != std::string::npos;
+    }
+
+    fs::path dir_;
+};
+
+// Deterministic junk, so a failure can be replayed.
+std::string Junk(std::size_t size, std::uint32_t seed) {
+    std::string s(size, '\0');
+    for (char& c : s) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return s;
+}
+
+std::string ForeignDatabase(const fs::path& scratch) {
+    sqlite3* db = nullptr;
+    sqlite3_open(scratch.string().c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores "
+                 "VALUES('ada', 9000)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ReadBytes(scratch);
+}
+
+TEST_F(DataDir, AGarbageStoreIsMovedAsideWholeAndAFreshOneStarts) {
+    struct Garbage {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Garbage> cases = {
+        {"random bytes", Junk(5000, 7)},
+        {"an SQLite header over junk", std::string("SQLite format 3\0", 16) + Junk(8176, 11)},
+        {"another program's database", ForeignDatabase(dir_ / "foreign.db")},
+    };
+    for (const Garbage& g : cases) {
+        SCOPED_TRACE(g.what);
+        const fs::path data = dir_ / ("data-" + std::to_string(&g - cases.data()));
+        fs::create_directories(data);
+        WriteFile((data / "prefs.db").string(), g.bytes);
+
+        const ProgramResult r = Run(data);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(
+            Says(r, "'" + (data / "prefs.db").string() + "' is damaged or not a prefs store"))
+            << r.out << r.err;
+        const auto aside = FilesStartingWith(data, "prefs.db.corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(Says(r, "moved it aside as '" + aside[0].string() + "'"));
+        EXPECT_TRUE(ReadBytes(aside[0]) == g.bytes) << "the moved file must keep every byte";
+
+        EXPECT_TRUE(PrintsLine(r, "level 1 won ")) << "a fresh start plays level 1:\n" << r.out;
+        StoreProbe fresh(data / "prefs.db");
+        EXPECT_EQ(fresh.IntegrityCheck(), "ok");
+        EXPECT_EQ(fresh.Int("Stats_MaxFinishedLevel"), 1) << "the fresh store keeps progress";
+    }
+}
+
+TEST_F(DataDir, AnUnwritableDirectoryPlaysOnInMemoryAndSaysProgressIsNotKept) {
+    // Tests may run as root, for whom permissions do not bind: put files where directories
+    // belong instead.
+    struct Unwritable {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;  // returns the --data-dir
+        std::string reason;
+    };
+    const std::vector<Unwritable> cases = {
+        {"the data directory is a file",
+         [](const fs::path& d) {
+             WriteFile((d / "file").string(), "precious");
+             return d / "file";
+         },
+         "is a file, not a directory"},
+        {"the data directory would be inside a file",
+         [](const fs::path& d) {
+             WriteFile((d / "file").string(), "precious");
+             return d / "file" / "paintline";
+         },
+         "cannot create the data directory"},
+        {"prefs.db is a directory",
+         [](const fs::path& d) {
+             fs::create_directories(d / "data" / "prefs.db");
+             WriteFile((d / "data" / "prefs.db" / "note").string(), "precious");
+             return d / "data";
+         },
+         "it is a directory, not a database file"},
+    };
+    for (const Unwritable& u : cases) {
+        SCOPED_TRACE(u.what);
+        const fs::path base = dir_ / ("case-" + std::to_string(&u - cases.data()));
+        fs::create_directories(base);
+        const fs::path data = u.make(base);
+
+        const ProgramResult r = Run(data);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(PrintsLine(r, "level 1 won ")) << "the game plays on:\n" << r.out;
+        EXPECT_TRUE(Says(r, "progress will NOT be kept")) << r.out << r.err;
+        EXPECT_TRUE(Says(r, u.reason)) << r.out << r.err;
+        EXPECT_TRUE(Says(r, data.string())) << "the message names the place";
+        // Whatever stood in the way is left as it was.
+        const fs::path precious =
+            fs::is_directory(base / "data") ? base / "data/prefs.db/note" : base / "file";
+        EXPECT_EQ(ReadBytes(precious), "precious");
+    }
+}
+
+TEST_F(DataDir, AnUnwritableAnalyticsFileCostsAWarningAndKeepsTheStore) {
+    const fs::path data = dir_ / "data";
+    sturdiness::SeedProgress(data);
+    fs::create_directories(data / "analytics.jsonl");  // a directory where the file belongs
+
+    const ProgramResult r = Run(data);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Says(r, "cannot write the analytics file '" + (data / "analytics.jsonl").string()))
+        << r.out << r.err;
+    EXPECT_FALSE(Says(r, "progress will NOT be kept")) << "the store is fine";
+    EXPECT_TRUE(PrintsLine(r, "level 2 won ")) << "play goes on from the stored level:\n" << r.out;
+    StoreProbe store(data / "prefs.db");
+    EXPECT_EQ(store.Int("Stats_MaxFinishedLevel"), 2) << "and its progress is stored";
+    EXPECT_EQ(store.Text("Sturdiness.Marker"), "kept");
+}
+
+}  // namespace
