@@ -137,6 +137,9 @@ bool HeadlessGame::Start() {
         exitCode_ = session_->exitCode();
         return false;
     }
+    // A run without screenshots draws nothing: no backend, so the render step skips culling.
+    if (!shots_)
+        engine::RenderWorld::Of(*engine_).SetBackend(nullptr);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/render_world.h"
 #include "framework/game/motor.h"
 #include "framework/storage/player_stats_manager.h"
 #include "game/level_management/level_data_so.h"
@@ -89,6 +90,8 @@ public:
             error_ = error.ToString();
             return;
         }
+        // As the headless program without screenshots: nothing draws, so nothing is culled.
+        engine::RenderWorld::Of(*eng_).SetBackend(nullptr);
         auto* manager = FindLevelManager();
         if (!manager) {
             error_ = "the game scene has no level manager";

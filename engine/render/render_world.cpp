@@ -132,6 +132,14 @@ Light* RenderWorld::sun() const {
 
 void RenderWorld::SetBackend(std::unique_ptr<RenderBackend> backend) {
     backend_ = std::move(backend);
+    if (!backend_) {
+        // Nothing will read this frame's lists: drop them rather than leave them stale.
+        views_.clear();
+        visible_.clear();
+        visibleParticles_.clear();
+        for (Renderer* r : renderers_)
+            r->visible_ = false;
+    }
 }
 
 const std::shared_ptr<Mesh>& RenderWorld::PrimitiveMesh(PrimitiveType type) {
@@ -224,10 +232,12 @@ void RenderWorld::Render() {
         f->SyncFromGenerator();
     for (ParticleSystem* p : particles_)
         p->Simulate(p->useUnscaledTime ? time.unscaledDeltaTime : time.deltaTime);
-    PrepareViews();
     ++frames_;
-    if (backend_)
-        backend_->RenderFrame(*this);
+    // Without a backend nothing draws, so the per-camera culling and listing is skipped.
+    if (!backend_)
+        return;
+    PrepareViews();
+    backend_->RenderFrame(*this);
 }
 
 }  // namespace engine

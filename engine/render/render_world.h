@@ -6,8 +6,9 @@
 // Each frame, in the render step: meshes fed by spline mesh generators take the generators' new
 // arrays, particle systems are simulated, then for every enabled camera
 // (lowest depth first) the renderers on a layer in its culling mask whose world bounds meet its
-// frustum are listed, then the backend renders. The lists reuse their storage: a steady frame
-// allocates nothing.
+// frustum are listed, then the backend renders. Without a backend (headless runs that draw
+// nothing) the meshes are fed and the particles simulated, but nothing is culled or listed. The
+// lists reuse their storage: a steady frame allocates nothing.
 #include <array>
 #include <memory>
 #include <span>
@@ -67,6 +68,8 @@ public:
     std::span<const CameraView> views() const { return views_; }
     std::uint64_t framesRendered() const { return frames_; }
 
+    // The NullBackend unless set otherwise; null skips culling (views stay empty, no renderer
+    // is visible) while render steps still count in framesRendered().
     RenderBackend* backend() const { return backend_.get(); }
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     template <class B, class... A>

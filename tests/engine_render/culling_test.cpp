@@ -216,6 +216,35 @@ TEST_F(NullBackendTest, ABackendCanBeSwapped) {
     EXPECT_EQ(world().framesRendered(), 2u);
 }
 
+// A run that draws nothing drops the backend: the render step still feeds particles, but
+// culls nothing, and a backend set again culls from the next frame on.
+TEST_F(NullBackendTest, WithoutABackendNothingIsCulledButParticlesRun) {
+    GameObject* ahead = Box(Vector3(0, 0, 10));
+    auto* ps = eng->CreateGameObject("trail")->AddComponent<ParticleSystem>();
+    ps->transform()->SetLocalPosition(Vector3(0, 0, 5));
+    ps->rateOverTime = 60.0f;
+    Frames(1);
+    ASSERT_TRUE(ahead->GetComponent<MeshRenderer>()->isVisible());
+    ASSERT_EQ(world().views().size(), 1u);
+
+    world().SetBackend(nullptr);
+    EXPECT_FALSE(ahead->GetComponent<MeshRenderer>()->isVisible());
+    EXPECT_TRUE(world().views().empty());
+    const std::uint64_t before = world().framesRendered();
+    Frames(2);
+    EXPECT_TRUE(world().views().empty());
+    EXPECT_FALSE(ahead->GetComponent<MeshRenderer>()->isVisible());
+    EXPECT_EQ(world().framesRendered(), before + 2);
+    EXPECT_EQ(ps->particleCount(), 3);  // simulated on every step all the same
+
+    NullBackend& backend = world().EmplaceBackend<NullBackend>();
+    Frames(1);
+    EXPECT_EQ(backend.framesRendered(), 1u);
+    EXPECT_EQ(backend.lastFrame().visibleRenderers, 1);
+    EXPECT_EQ(backend.lastFrame().visibleParticleSystems, 1);
+    EXPECT_TRUE(ahead->GetComponent<MeshRenderer>()->isVisible());
+}
+
 TEST_F(NullBackendTest, SunIsTheChosenOrFirstDirectionalLight) {
     EXPECT_EQ(world().sun(), nullptr);
     auto* first = eng->CreateGameObject("key")->AddComponent<Light>();
