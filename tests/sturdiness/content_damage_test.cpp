@@ -166,9 +166,14 @@ std::vector<std::string> PlaceSpellings(const std::vector<PathStep>& path) {
             slashed += (slashed.empty() ? "" : "/") + key;
             tail = key;
         } else {
-            const std::string index = "[" + std::to_string(std::get<std::size_t>(step)) + "]";
+            // Appended piece by piece: GCC 12 at -O3 warns falsely about "[" + std::string.
+            const std::string number = std::to_string(std::get<std::size_t>(step));
+            std::string index = "[";
+            index += number;
+            index += ']';
             dotted += index;
-            slashed += "/" + std::to_string(std::get<std::size_t>(step));
+            slashed += '/';
+            slashed += number;
             tail += index;
         }
     }
