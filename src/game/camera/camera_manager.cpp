@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
+#include "game/utility/component_transform.h"
 
 namespace Corvane::Game::Camera {
 
@@ -16,28 +17,6 @@ LevelManagement::EventsManager* GameHub() {
     if (!hub || !hub->GetType().IsA(LevelManagement::EventsManager::StaticType()))
         return nullptr;
     return static_cast<LevelManagement::EventsManager*>(hub);
-}
-
-engine::Transform* FindOwnerTransform(const engine::GameObject& go, const void* object) {
-    for (const auto& c : go.components())
-        if (dynamic_cast<const void*>(c.get()) == object)
-            return c->transform();
-    for (const auto& child : go.children())
-        if (engine::Transform* tr = FindOwnerTransform(*child, object))
-            return tr;
-    return nullptr;
-}
-
-// The hub hands the player as its game class, which this layer knows by declaration only, so
-// its transform is found by identity among the scene's components (once per spawn).
-engine::Transform* TransformOf(const void* character) {
-    engine::Engine* eng = engine::Engine::CurrentOrNull();
-    if (!eng || !character)
-        return nullptr;
-    for (const auto& root : eng->roots())
-        if (engine::Transform* tr = FindOwnerTransform(*root, character))
-            return tr;
-    return nullptr;
 }
 
 }  // namespace
@@ -69,7 +48,7 @@ void CameraManager::OnDisable() {
 }
 
 void CameraManager::OnPlayerSpawned(PlayerCharacterController* character) {
-    SetFollowTarget(TransformOf(character));
+    SetFollowTarget(Utility::TransformOfComponent(character));
 }
 
 void CameraManager::OnPlayerGotDamageAtPoint(PlayerCharacterController*, engine::Vector3) {

@@ -11,6 +11,7 @@
 #include "framework/game/state.h"
 #include "framework/storage/inventory_manager.h"
 #include "framework/utility/input/input_helper.h"
+#include "game/utility/component_transform.h"
 
 namespace Corvane::Game::UI::View {
 
@@ -50,28 +51,6 @@ ViewPlay::Hub* GameHub() {
 Framework::Storage::InventoryManager* Inventory() {
     Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     return motor ? motor->InventoryManager<Framework::Storage::InventoryManager>() : nullptr;
-}
-
-engine::Transform* FindOwnerTransform(const engine::GameObject& go, const void* object) {
-    for (const auto& c : go.components())
-        if (dynamic_cast<const void*>(c.get()) == object)
-            return c->transform();
-    for (const auto& child : go.children())
-        if (engine::Transform* tr = FindOwnerTransform(*child, object))
-            return tr;
-    return nullptr;
-}
-
-// The hub hands the player as its game class, which this layer knows by declaration only, so its
-// transform is found by identity among the scene's components.
-engine::Transform* TransformOf(const void* character) {
-    engine::Engine* eng = engine::Engine::CurrentOrNull();
-    if (!eng || !character)
-        return nullptr;
-    for (const auto& root : eng->roots())
-        if (engine::Transform* tr = FindOwnerTransform(*root, character))
-            return tr;
-    return nullptr;
 }
 
 // 1000 + 200 x level, the level manager's price of the next level.
@@ -272,7 +251,7 @@ void ViewPlay::OnPlayerPaintStackCapacityReachesMax(PlayerCharacterController* c
         return;
     if (character != characterPlayer || !trCharacterPlayer) {
         characterPlayer = character;
-        trCharacterPlayer = TransformOf(character);
+        trCharacterPlayer = Utility::TransformOfComponent(character);
     }
     StartRoutine(ShowTimedCTALabel("", fOSDLabelSeconds));
 }
