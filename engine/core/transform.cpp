@@ -7,8 +7,13 @@
 
 namespace engine {
 
+// A transform still dirty and unread since its last mark has its whole subtree dirty and unread
+// too (cleaning or reading a descendant cleans or marks this one): nothing more to mark.
 void Transform::MarkDirty() {
+    if (dirty_ && !poseSeen_)
+        return;
     dirty_ = true;
+    poseSeen_ = false;
     ++poseVersion_;
     for (Transform* c : children_)
         c->MarkDirty();

@@ -68,8 +68,14 @@ public:
     // Reparents, keeping the world pose when worldPositionStays.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
 
-    // Bumped on every change of the world pose; lets physics see what code moved.
-    std::uint32_t poseVersion() const { return poseVersion_; }
+    // Changes whenever the world pose has changed since it was last read; lets physics see
+    // what code moved. Reading marks the chain up to the root as seen, so a subtree nobody
+    // watches (animated bones) is marked once and not walked again until somebody looks.
+    std::uint32_t poseVersion() const {
+        for (const Transform* t = this; t && !t->poseSeen_; t = t->parent_)
+            t->poseSeen_ = true;
+        return poseVersion_;
+    }
 
 private:
     friend class GameObject;
@@ -84,6 +90,7 @@ private:
     Vector3 localScale_{1.0f};
     mutable Matrix4 world_{1.0f};
     mutable bool dirty_ = true;
+    mutable bool poseSeen_ = false;
     std::uint32_t poseVersion_ = 0;
 };
 

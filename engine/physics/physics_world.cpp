@@ -106,6 +106,10 @@ struct PhysicsNode {
     bool placedNow = false;  // code set the pose for this step (the body is being moved)
     btTransform placedPose = btTransform::getIdentity();
     bool kinematic = false;
+    // Asleep at rest with only triggers: flagged kinematic in Bullet meanwhile, which then
+    // skips it in every per-body pass (a sleeping dynamic body is still predicted each step).
+    // Nothing can push a trigger, so this changes no motion.
+    bool parked = false;
     std::uint32_t poseVersion = 0;
     Vector3 scale{1.0f};
     float mass = -1.0f;
@@ -462,6 +466,7 @@ struct PhysicsWorldImpl {
             BuildShape(*p, p->collider->shape(), n.scale);
         }
         n.primary = nullptr;
+        n.parked = false;
         if (n.rb) {
             if (!n.body) {
                 btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &placeholder);
@@ -613,11 +618,35 @@ struct PhysicsWorldImpl {
                              torque == Vector3(0.0f);
         n.placedNow = false;
         if (resting) {
-            if (b.getActivationState() == DISABLE_DEACTIVATION)
+            if (b.getActivationState() == DISABLE_DEACTIVATION) {
                 b.forceActivationState(ISLAND_SLEEPING);
+                if (OnlyTriggers(n)) {
+                    b.setCollisionFlags(b.getCollisionFlags() |
+                                        btCollisionObject::CF_KINEMATIC_OBJECT);
+                    n.parked = true;
+                }
+            }
         } else if (b.getActivationState() != DISABLE_DEACTIVATION) {
+            Unpark(n);
             b.forceActivationState(DISABLE_DEACTIVATION);
         }
+    }
+
+    static bool OnlyTriggers(const PhysicsNode& n) {
+        if (n.parts.empty())
+            return false;
+        for (const auto& p : n.parts)
+            if (!p->trigger)
+                return false;
+        return true;
+    }
+
+    static void Unpark(PhysicsNode& n) {
+        if (!n.parked)
+            return;
+        n.parked = false;
+        n.body->setCollisionFlags(n.body->getCollisionFlags() &
+                                  ~btCollisionObject::CF_KINEMATIC_OBJECT);
     }
 
     void Sync(float dt) {
@@ -651,7 +680,7 @@ struct PhysicsWorldImpl {
     void Pull() {
         for (std::size_t i = 0; i < live.size(); ++i) {
             PhysicsNode& n = *live[i];
-            if (!n.rb || !n.body || (n.kinematic && !n.moved))
+            if (!n.rb || !n.body || (n.kinematic && !n.moved) || n.parked)
                 continue;
             n.moved = false;
             btRigidBody& b = *n.body;

@@ -80,6 +80,38 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Marking stops at a subtree that is still dirty and unread; a watcher anywhere below must still
+// see every move made after its last read, however the writes and reads interleave.
+TEST_F(TransformWrites, AWatcherBelowSeesEveryMoveAfterItsLastRead) {
+    Transform& top = *parent->transform();
+    Transform& watched = *grandchild->transform();
+    auto moved = [&watched, last = watched.poseVersion()]() mutable {
+        const std::uint32_t now = watched.poseVersion();
+        const bool changed = now != last;
+        last = now;
+        return changed;
+    };
+    top.SetLocalPosition(Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(moved()) << "first move";
+    // The parent has not been cleaned or read itself since its mark: only the read below
+    // tells the next mark to walk down again.
+    top.SetLocalPosition(Vector3(6.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(moved()) << "second move of a still-dirty ancestor";
+    top.SetLocalPosition(Vector3(7.0f, 0.0f, 0.0f));
+    child->transform()->SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
+    top.SetLocalPosition(Vector3(8.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(moved()) << "several marks between reads";
+    EXPECT_FALSE(moved()) << "no write, no change";
+    // Moved under another unread subtree, then that subtree moves.
+    GameObject* other = eng->CreateGameObject("other");
+    other->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, 9.0f));
+    grandchild->transform()->SetParent(other->transform(), false);
+    EXPECT_TRUE(moved()) << "reparented";
+    other->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, 10.0f));
+    EXPECT_TRUE(moved()) << "new parent moved";
+    EXPECT_NEAR(watched.position().z, 10.0f, 1e-6f);
+}
+
 TEST_F(TransformWrites, WorldMatrixIsTheProductOfTheChain) {
     auto local = [](const Transform& t) {
         return glm::translate(Matrix4(1.0f), t.localPosition()) *
