@@ -6,11 +6,7 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* ptr = nullptr;
-    std::uint32_t gen = 1;
-    std::uint32_t nextFree = 0;
-};
+using Slot = detail::ObjectSlot;
 
 struct Table {
     std::vector<Slot> slots;
@@ -19,6 +15,11 @@ struct Table {
     Table() {
         slots.reserve(16384);
         slots.emplace_back();  // slot 0 is never used, so a zero id is always empty
+        Publish();
+    }
+    void Publish() const {
+        detail::gObjectSlots = slots.data();
+        detail::gObjectSlotCount = static_cast<std::uint32_t>(slots.size());
     }
 };
 
@@ -43,6 +44,7 @@ Object::Object() {
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        t.Publish();
     }
     Slot& s = t.slots[index];
     s.ptr = this;
@@ -61,16 +63,6 @@ Object::~Object() {
     s.nextFree = t.freeHead;
     t.freeHead = id_.index;
     --t.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-    if (id.gen == 0)
-        return nullptr;
-    const Table& t = T();
-    if (id.index >= t.slots.size())
-        return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.gen == id.gen ? s.ptr : nullptr;
 }
 
 std::size_t Object::LiveCount() {

@@ -53,6 +53,19 @@ struct TypeInfo {
     static TypeInfo& Register(TypeInfo* info);
 };
 
+namespace detail {
+// One slot of the object table; its generation is never 0, so an empty id matches no slot.
+struct ObjectSlot {
+    Object* ptr = nullptr;
+    std::uint32_t gen = 1;
+    std::uint32_t nextFree = 0;
+};
+// The table as Resolve sees it, kept current by the table itself: looking a handle up is the
+// commonest call in a frame, so it is inline. Zero-initialised, so valid before any object.
+inline const ObjectSlot* gObjectSlots = nullptr;
+inline std::uint32_t gObjectSlotCount = 0;
+}  // namespace detail
+
 class Object {
 public:
     Object();
@@ -61,7 +74,12 @@ public:
     virtual ~Object();
 
     ObjectId id() const { return id_; }
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        if (id.index >= detail::gObjectSlotCount)
+            return nullptr;
+        const detail::ObjectSlot& s = detail::gObjectSlots[id.index];
+        return s.gen == id.gen ? s.ptr : nullptr;
+    }
     // Number of live objects; tests use it to see that destruction really frees.
     static std::size_t LiveCount();
 

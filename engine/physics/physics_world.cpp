@@ -110,6 +110,7 @@ struct PhysicsNode {
     // skips it in every per-body pass (a sleeping dynamic body is still predicted each step).
     // Nothing can push a trigger, so this changes no motion.
     bool parked = false;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;  // as last given to Bullet
     std::uint32_t poseVersion = 0;
     Vector3 scale{1.0f};
     float mass = -1.0f;
@@ -523,7 +524,9 @@ struct PhysicsWorldImpl {
     }
 
     // Places the node's Bullet objects at the transform's pose; the body too unless skipped.
-    void Place(PhysicsNode& n, bool placeBody) {
+    // `boxes` false leaves the broadphase boxes to the step about to run: everything placed
+    // then is active, and Bullet recomputes the box of every active object itself.
+    void Place(PhysicsNode& n, bool placeBody, bool boxes = true) {
         Transform* t = n.go->transform();
         const Vector3 pos = t->position();
         const Quaternion rot = t->rotation();
@@ -539,7 +542,8 @@ struct PhysicsWorldImpl {
             if (p.get() == n.primary)
                 continue;
             p->standalone.setWorldTransform(PartPose(p.get(), n, pos, rot));
-            world.updateSingleAabb(&p->standalone);
+            if (boxes)
+                world.updateSingleAabb(&p->standalone);
         }
         if (placeBody && n.rb && n.body) {
             btTransform pose = PartPose(n.primary, n, pos, rot);
@@ -547,7 +551,8 @@ struct PhysicsWorldImpl {
             // leaves the last pose in place for the step to derive a sweeping velocity from.
             n.body->setWorldTransform(pose);
             n.body->setInterpolationWorldTransform(pose);
-            world.updateSingleAabb(n.body.get());
+            if (boxes)
+                world.updateSingleAabb(n.body.get());
             n.placedPose = pose;
             n.placed = true;
             n.placedNow = true;
@@ -555,9 +560,22 @@ struct PhysicsWorldImpl {
         n.poseVersion = t->poseVersion();
     }
 
+    // Parked and nothing asks it to move: Bullet already holds exactly what a full sync would
+    // give it (no velocity, no gravity, the same factors and mass).
+    static bool StaysParked(const PhysicsNode& n, const Rigidbody& rb) {
+        const Vector3 zero(0.0f);
+        return n.parked && !n.placedNow && !rb.hasMovePosition_ && !rb.hasMoveRotation_ &&
+               !rb.useGravity && rb.constraints == n.constraints && rb.mass == n.mass &&
+               rb.drag == n.drag && rb.angularDrag == n.angularDrag && rb.velocity == zero &&
+               rb.angularVelocity == zero && rb.pendingForce_ == zero && rb.pendingSpin_ == zero &&
+               rb.pendingTorque_ == zero && rb.pendingTorqueImpulse_ == zero;
+    }
+
     void SyncBody(PhysicsNode& n, float dt) {
         Rigidbody& rb = *n.rb;
         btRigidBody& b = *n.body;
+        if (dt > 0.0f && StaysParked(n, rb))
+            return;
         if (dt > 0.0f && (rb.hasMovePosition_ || rb.hasMoveRotation_)) {
             Transform* t = n.go->transform();
             const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : t->position();
@@ -567,7 +585,6 @@ struct PhysicsWorldImpl {
             b.setWorldTransform(pose);
             if (!n.kinematic)
                 b.setInterpolationWorldTransform(pose);  // dynamic bodies jump there
-            world.updateSingleAabb(&b);
             rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
             n.moved = true;
         }
@@ -584,6 +601,7 @@ struct PhysicsWorldImpl {
             n.angularDrag = rb.angularDrag;
         }
         const auto c = rb.constraints;
+        n.constraints = c;
         using RC = RigidbodyConstraints;
         const btVector3 lin(HasAny(c, RC::FreezePositionX) ? 0.0f : 1.0f,
                             HasAny(c, RC::FreezePositionY) ? 0.0f : 1.0f,
@@ -670,7 +688,7 @@ struct PhysicsWorldImpl {
                 if (reshaped && n.rb && n.body)
                     UpdateMass(n);
                 if (reshaped || n.go->transform()->poseVersion() != n.poseVersion)
-                    Place(n, true);
+                    Place(n, true, dt <= 0.0f);
             }
             if (n.rb)
                 SyncBody(n, dt);
