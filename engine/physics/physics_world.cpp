@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/core_overlap.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -141,6 +143,9 @@ struct PairFilter final : btOverlapFilterCallback {
 
 // Step number of the narrow phase in progress (one world steps at a time).
 std::uint64_t gNarrowStep = 0;
+// The step's trigger pairs that touch, and those that touched at the step before (sorted).
+std::vector<PairKey>* gTouching = nullptr;
+const std::vector<PairKey>* gTouched = nullptr;
 
 bool MovedSinceSeen(const btCollisionObject* co) {
     auto* p = static_cast<PhysicsPart*>(co->getUserPointer());
@@ -156,15 +161,94 @@ bool MovedSinceSeen(const btCollisionObject* co) {
     return p->movedSinceSeen;
 }
 
-// Bullet dispatches every overlapping pair every step; a pair that was tested before and
-// whose objects have not moved keeps its manifold as it is (the test would give the same
-// points). Large trigger boxes over rows of pickups are the case this saves.
+ConvexCore CoreOf(const btCollisionObject& co, bool& known) {
+    const btCollisionShape* shape = co.getCollisionShape();
+    const btTransform& t = co.getWorldTransform();
+    ConvexCore c;
+    known = true;
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            c.kind = ConvexCore::Kind::Point;
+            c.a = FromBt(t.getOrigin());
+            c.margin = static_cast<const btSphereShape*>(shape)->getRadius();
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            const btVector3 half =
+                t.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+            c.kind = ConvexCore::Kind::Segment;
+            c.a = FromBt(t.getOrigin() - half);
+            c.b = FromBt(t.getOrigin() + half);
+            c.margin = capsule->getRadius();
+            break;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            c.kind = ConvexCore::Kind::Box;
+            c.center = FromBt(t.getOrigin());
+            for (int i = 0; i < 3; ++i)
+                c.axes[i] = FromBt(t.getBasis().getColumn(i));
+            c.half = FromBt(box->getHalfExtentsWithoutMargin().absolute());
+            c.margin = box->getMargin();
+            break;
+        }
+        default:
+            known = false;
+    }
+    return c;
+}
+
+// Whether two convex shapes meet, in Bullet's own model of them; boxes against boxes (and any
+// other shape) through its distance search on the cores.
+bool ShapesMeet(const btCollisionObject& x, const btCollisionObject& y) {
+    bool knownX = false;
+    bool knownY = false;
+    const ConvexCore cx = CoreOf(x, knownX);
+    const ConvexCore cy = CoreOf(y, knownY);
+    float d2 = 0.0f;
+    if (knownX && knownY && CoreDistanceSquared(cx, cy, d2)) {
+        const float reach = cx.margin + cy.margin;
+        return d2 < reach * reach;
+    }
+    const auto* sx = static_cast<const btConvexShape*>(x.getCollisionShape());
+    const auto* sy = static_cast<const btConvexShape*>(y.getCollisionShape());
+    btGjkEpaSolver2::sResults result;
+    if (btGjkEpaSolver2::Distance(sx, x.getWorldTransform(), sy, y.getWorldTransform(),
+                                  btVector3(1, 0, 0), result))
+        return result.distance < sx->getMargin() + sy->getMargin();
+    return result.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
+// Bullet dispatches every overlapping pair every step. A trigger pair only needs to know whether
+// its shapes meet, so it never reaches Bullet's contact generation (for a sphere or capsule deep
+// in a box that is a penetration-depth search each step). A solid pair that was tested before
+// and whose objects have not moved keeps its manifold as it is (the test would give the same
+// points).
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
-    const bool movedA =
-        MovedSinceSeen(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    const bool movedB =
-        MovedSinceSeen(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    auto* objectA = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* objectB = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const bool movedA = MovedSinceSeen(objectA);
+    const bool movedB = MovedSinceSeen(objectB);
+    auto* a = static_cast<PhysicsPart*>(objectA->getUserPointer());
+    auto* b = static_cast<PhysicsPart*>(objectB->getUserPointer());
+    if (a && b && (a->trigger || b->trigger)) {
+        // Only a body (moving or not) makes a trigger pair heard.
+        if ((!a->node->rb && !b->node->rb) || !gTouching)
+            return;
+        const std::uint64_t ka = Pack(a->colliderId);
+        const std::uint64_t kb = Pack(b->colliderId);
+        const PairKey key = ka < kb ? PairKey{ka, kb} : PairKey{kb, ka};
+        bool meet = false;
+        if (!movedA && !movedB && gTouched &&
+            a->desc.kind == ShapeKind::Box && b->desc.kind == ShapeKind::Box)
+            meet = std::binary_search(gTouched->begin(), gTouched->end(), key);
+        else
+            meet = ShapesMeet(*objectA, *objectB);
+        if (meet)
+            gTouching->push_back(key);
+        return;
+    }
     if (pair.m_algorithm && !movedA && !movedB)
         return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -733,26 +817,9 @@ struct PhysicsWorldImpl {
         }
     }
 
-    // A trigger pair touches while its manifold has a point of negative distance; the
-    // broadphase pair alone appears a few steps before the shapes meet.
+    // The step itself noted every trigger pair whose shapes meet (the broadphase pair alone
+    // appears a few steps before they do); a pair that meets now and did not before enters.
     void CollectContacts() {
-        touching.clear();
-        const int count = dispatcher.getNumManifolds();
-        for (int i = 0; i < count; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            auto* a = static_cast<PhysicsPart*>(m->getBody0()->getUserPointer());
-            auto* b = static_cast<PhysicsPart*>(m->getBody1()->getUserPointer());
-            if (!a || !b || (!a->trigger && !b->trigger) || (!a->node->rb && !b->node->rb))
-                continue;
-            bool touches = false;
-            for (int k = 0; k < m->getNumContacts() && !touches; ++k)
-                touches = m->getContactPoint(k).getDistance() < 0;
-            if (!touches)
-                continue;
-            std::uint64_t ka = Pack(a->colliderId);
-            std::uint64_t kb = Pack(b->colliderId);
-            touching.push_back(ka < kb ? PairKey{ka, kb} : PairKey{kb, ka});
-        }
         std::sort(touching.begin(), touching.end());
         touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
         std::size_t j = 0;
@@ -865,7 +932,12 @@ std::size_t PhysicsWorld::ObjectCount() const {
 void PhysicsWorld::PhysicsStep(float dt) {
     impl_->Sync(dt);
     ++detail::gNarrowStep;
+    impl_->touching.clear();
+    detail::gTouching = &impl_->touching;
+    detail::gTouched = &impl_->previous;
     impl_->world.stepSimulation(dt, 0, dt);
+    detail::gTouching = nullptr;
+    detail::gTouched = nullptr;
     impl_->Pull();
     impl_->CollectContacts();
 }
