@@ -600,7 +600,9 @@ struct PhysicsWorldImpl {
             co.setInterpolationWorldTransform(co.getWorldTransform());
             world.addCollisionObject(&co, n.rb ? kBodyGroup : kStaticGroup,
                                      n.rb ? kBodyMask : kStaticMask);
-            co.forceActivationState(DISABLE_DEACTIVATION);
+            // A collider without a body moves only when code places it, which updates its box:
+            // asleep, the step leaves its box alone. Riders of a body stay awake with it.
+            co.forceActivationState(n.rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             p->object = &co;
         }
         n.poseVersion = t->poseVersion();
@@ -608,8 +610,8 @@ struct PhysicsWorldImpl {
     }
 
     // Places the node's Bullet objects at the transform's pose; the body too unless skipped.
-    // `boxes` false leaves the broadphase boxes to the step about to run: everything placed
-    // then is active, and Bullet recomputes the box of every active object itself.
+    // `boxes` false leaves the broadphase boxes of active objects to the step about to run:
+    // Bullet recomputes the box of every active object itself.
     void Place(PhysicsNode& n, bool placeBody, bool boxes = true) {
         Transform* t = n.go->transform();
         const Vector3 pos = t->position();
@@ -626,7 +628,7 @@ struct PhysicsWorldImpl {
             if (p.get() == n.primary)
                 continue;
             p->standalone.setWorldTransform(PartPose(p.get(), n, pos, rot));
-            if (boxes)
+            if (boxes || !p->standalone.isActive())
                 world.updateSingleAabb(&p->standalone);
         }
         if (placeBody && n.rb && n.body) {
@@ -655,12 +657,13 @@ struct PhysicsWorldImpl {
                rb.pendingTorque_ == zero && rb.pendingTorqueImpulse_ == zero;
     }
 
+    // Before a step of dt > 0: what code asked of the body since the last one.
     void SyncBody(PhysicsNode& n, float dt) {
         Rigidbody& rb = *n.rb;
         btRigidBody& b = *n.body;
-        if (dt > 0.0f && StaysParked(n, rb))
+        if (StaysParked(n, rb))
             return;
-        if (dt > 0.0f && (rb.hasMovePosition_ || rb.hasMoveRotation_)) {
+        if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
             Transform* t = n.go->transform();
             const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : t->position();
             const Quaternion rot = rb.hasMoveRotation_ ? rb.moveRotation_ : t->rotation();
@@ -695,26 +698,23 @@ struct PhysicsWorldImpl {
                             HasAny(c, RC::FreezeRotationZ) ? 0.0f : 1.0f);
         b.setLinearFactor(lin);
         b.setAngularFactor(ang);
+        // With every rotation frozen the spin stays zero and the gyroscopic term with it:
+        // Bullet would still work it out for the body each step.
+        const int gyro = ang.isZero() ? 0 : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        b.setFlags((b.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) | gyro);
         b.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
-        if (dt > 0.0f) {
-            rb.velocity += rb.pendingForce_ * dt;
-            rb.angularVelocity += rb.pendingSpin_ * dt;
-            rb.pendingForce_ = rb.pendingSpin_ = Vector3(0.0f);
-        }
+        rb.velocity += rb.pendingForce_ * dt;
+        rb.angularVelocity += rb.pendingSpin_ * dt;
+        rb.pendingForce_ = rb.pendingSpin_ = Vector3(0.0f);
         b.setLinearVelocity(ToBt(rb.velocity) * lin);
         b.setAngularVelocity(ToBt(rb.angularVelocity) * ang);
         const Vector3 torque = rb.pendingTorqueImpulse_ + rb.pendingTorque_ * dt;
-        if (dt > 0.0f) {
-            // Through the inertia, which only Bullet knows; the step's pull shows the result.
-            b.applyTorqueImpulse(ToBt(torque));
-            rb.pendingTorqueImpulse_ = rb.pendingTorque_ = Vector3(0.0f);
-        }
+        // Through the inertia, which only Bullet knows; the step's pull shows the result.
+        b.applyTorqueImpulse(ToBt(torque));
+        rb.pendingTorqueImpulse_ = rb.pendingTorque_ = Vector3(0.0f);
         // A weightless body at rest where code put it (pickups on a path) would only be
         // integrated in place: it sleeps until something sets it moving. A contact with a
-        // moving body wakes it the way Bullet wakes any sleeping island. Decided at the step
-        // only: a query's sync (dt 0) must not forget that code moved the body.
-        if (dt <= 0.0f)
-            return;
+        // moving body wakes it the way Bullet wakes any sleeping island.
         const bool resting = n.placed && !n.placedNow && !rb.useGravity &&
                              rb.velocity == Vector3(0.0f) && rb.angularVelocity == Vector3(0.0f) &&
                              torque == Vector3(0.0f);
@@ -774,7 +774,8 @@ struct PhysicsWorldImpl {
                 if (reshaped || n.go->transform()->poseVersion() != n.poseVersion)
                     Place(n, true, dt <= 0.0f);
             }
-            if (n.rb)
+            // A query needs poses and shapes only; the step's sync gives a body the rest.
+            if (n.rb && dt > 0.0f)
                 SyncBody(n, dt);
         }
     }
