@@ -170,11 +170,13 @@ void BM_OverlapSphere(benchmark::State& state) {
     const std::uint32_t mask = (1u << 12) | (1u << 13) | (1u << 14);
     int probe = 0;
     long found = 0;
-    const std::uint64_t steady = AllAllocations([&] {
+    auto queries = [&] {
         for (int i = 0; i < 1000; ++i)
             found += Physics::OverlapSphere(Vector3(static_cast<float>(i % 30), 0, 5), 0.5f, buffer,
                                             mask);
-    });
+    };
+    queries();  // the first queries grow one of Bullet's internal buffers, once
+    const std::uint64_t steady = AllAllocations(queries);
     state.counters["allocs/query(1000 steady)"] =
         benchmark::Counter(static_cast<double>(steady) / 1000.0);
     bench::AllocScope allocs(state);
