@@ -240,8 +240,8 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
         const std::uint64_t kb = Pack(b->colliderId);
         const PairKey key = ka < kb ? PairKey{ka, kb} : PairKey{kb, ka};
         bool meet = false;
-        if (!movedA && !movedB && gTouched &&
-            a->desc.kind == ShapeKind::Box && b->desc.kind == ShapeKind::Box)
+        if (!movedA && !movedB && gTouched && a->desc.kind == ShapeKind::Box &&
+            b->desc.kind == ShapeKind::Box)
             meet = std::binary_search(gTouched->begin(), gTouched->end(), key);
         else
             meet = ShapesMeet(*objectA, *objectB);

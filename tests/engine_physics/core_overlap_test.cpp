@@ -38,13 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cores, SegmentBox,
     testing::Values(
         SegmentBoxCase{"InsideWhole", {-0.2f, 0, 0}, {0.2f, 0.1f, 0}, {1, 1, 1}, 0.0f},
-        SegmentBoxCase{"CrossesThroughWithBothEndsOutside", {-5, 0.5f, 0}, {5, 0.5f, 0}, {1, 1, 1},
-                       0.0f},
+        SegmentBoxCase{
+            "CrossesThroughWithBothEndsOutside", {-5, 0.5f, 0}, {5, 0.5f, 0}, {1, 1, 1}, 0.0f},
         SegmentBoxCase{"ParallelToAFace", {-3, 2, 0}, {3, 2, 0}, {1, 1, 1}, 1.0f},
         SegmentBoxCase{"EndNearestAFace", {3, 0, 0}, {6, 0, 0}, {1, 1, 1}, 2.0f},
         SegmentBoxCase{"CutsACorner", {2, -1, 0}, {-1, 2, 0}, {1, 1, 1}, 0.0f},
-        SegmentBoxCase{"MissesACorner", {3, 0, 2}, {0, 3, 2}, {1, 1, 1},
-                       std::sqrt(0.5f * 0.5f * 2.0f + 1.0f)},
+        SegmentBoxCase{
+            "MissesACorner", {3, 0, 2}, {0, 3, 2}, {1, 1, 1}, std::sqrt(0.5f * 0.5f * 2.0f + 1.0f)},
         SegmentBoxCase{"Point", {2, 2, 2}, {2, 2, 2}, {1, 1, 1}, std::sqrt(3.0f)},
         SegmentBoxCase{"FlatBox", {0, 1, 0}, {0, 3, 0}, {1, 0, 1}, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });

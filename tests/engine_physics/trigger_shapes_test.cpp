@@ -71,38 +71,37 @@ TEST_P(TriggerShapes, MeetWhereTheShapesFirstOverlap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, TriggerShapes,
-    testing::Values(
-        ShapeCase{"Sphere",
-                  [](GameObject* g) {
-                      auto* c = g->AddComponent<SphereCollider>();
-                      c->radius = 0.5f;
-                      c->isTrigger = true;
-                  },
-                  0.5f},
-        ShapeCase{"UprightCapsule",
-                  [](GameObject* g) {
-                      auto* c = g->AddComponent<CapsuleCollider>();
-                      c->radius = 0.4f;
-                      c->isTrigger = true;
-                  },
-                  0.4f},
-        ShapeCase{"CapsuleAlongTheWay",
-                  [](GameObject* g) {
-                      auto* c = g->AddComponent<CapsuleCollider>();
-                      c->radius = 0.3f;
-                      c->height = 2.0f;
-                      c->direction = 0;
-                      c->isTrigger = true;
-                  },
-                  1.0f},
-        ShapeCase{"Box", [](GameObject* g) { TriggerBox(g); }, 0.5f},
-        // Turned 45 degrees: the leading edge is rounded by the margin.
-        ShapeCase{"TurnedBox",
-                  [](GameObject* g) {
-                      TriggerBox(g);
-                      g->transform()->SetRotation(math::Euler(0.0f, 45.0f, 0.0f));
-                  },
-                  (0.5f - kBoxMargin) * std::sqrt(2.0f) + kBoxMargin}),
+    testing::Values(ShapeCase{"Sphere",
+                              [](GameObject* g) {
+                                  auto* c = g->AddComponent<SphereCollider>();
+                                  c->radius = 0.5f;
+                                  c->isTrigger = true;
+                              },
+                              0.5f},
+                    ShapeCase{"UprightCapsule",
+                              [](GameObject* g) {
+                                  auto* c = g->AddComponent<CapsuleCollider>();
+                                  c->radius = 0.4f;
+                                  c->isTrigger = true;
+                              },
+                              0.4f},
+                    ShapeCase{"CapsuleAlongTheWay",
+                              [](GameObject* g) {
+                                  auto* c = g->AddComponent<CapsuleCollider>();
+                                  c->radius = 0.3f;
+                                  c->height = 2.0f;
+                                  c->direction = 0;
+                                  c->isTrigger = true;
+                              },
+                              1.0f},
+                    ShapeCase{"Box", [](GameObject* g) { TriggerBox(g); }, 0.5f},
+                    // Turned 45 degrees: the leading edge is rounded by the margin.
+                    ShapeCase{"TurnedBox",
+                              [](GameObject* g) {
+                                  TriggerBox(g);
+                                  g->transform()->SetRotation(math::Euler(0.0f, 45.0f, 0.0f));
+                              },
+                              (0.5f - kBoxMargin) * std::sqrt(2.0f) + kBoxMargin}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
