@@ -15,6 +15,7 @@
 #include "engine/content/scene_load.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "paintline_paths.h"
 
 using namespace engine;
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "paintline_paths.h"
 
 namespace engine {
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
 #include "support/run_program.h"
+#include "paintline_paths.h"
 
 namespace {
 

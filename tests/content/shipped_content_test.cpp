@@ -32,6 +32,7 @@
 #include "game/level_mechanics/character/junction_switch.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
 #include "support/game_fixture.h"
+#include "paintline_paths.h"
 
 namespace {
 

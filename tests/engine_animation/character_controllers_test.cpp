@@ -13,6 +13,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "tests/support/engine_fixture.h"
+#include "paintline_paths.h"
 
 using namespace engine;
 

@@ -14,6 +14,7 @@
 #include "engine/content/scene_load.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "paintline_paths.h"
 
 namespace ctest {
 

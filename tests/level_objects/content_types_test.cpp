@@ -19,6 +19,7 @@
 #include "game/level_mechanics/character/building_unit_so.h"
 #include "game/level_mechanics/character/character_unit_so.h"
 #include "game/utility/auxiliary/gizmo_indicator_drawer_so.h"
+#include "paintline_paths.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "level_flow/level_flow_fixture.h"
 #include "pooling/pooling_manager.h"
+#include "paintline_paths.h"
 
 namespace player_tests {
 

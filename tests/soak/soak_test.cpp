@@ -15,6 +15,7 @@
 #include "sturdiness/child_process.h"
 #include "sturdiness/store_probe.h"
 #include "support/run_program.h"
+#include "paintline_paths.h"
 
 namespace {
 

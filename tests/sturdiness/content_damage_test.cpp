@@ -17,6 +17,7 @@
 
 #include "sturdiness/store_probe.h"
 #include "support/run_program.h"
+#include "paintline_paths.h"
 
 namespace {
 

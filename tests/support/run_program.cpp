@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "paintline_paths.h"
 
 namespace testing_support {
 namespace {
