@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content_check.h"
 #include "app/game_app.h"
 #include "app/options.h"
 
@@ -18,5 +19,8 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    if (options.checkContent)
+        return app::RunContentCheck(options.checkContentDir.empty() ? options.contentDir
+                                                                    : options.checkContentDir);
     return app::RunGame(options);
 }

@@ -30,6 +30,7 @@ std::string Usage() {
            "                 [--log-file FILE] [--content DIR] [--screenshot DIR "
            "[--screenshot-every S]]\n"
            "                 [--width W --height H] [--fullscreen]\n"
+           "       paintline --check-content [DIR]\n"
            "  LEVEL is one of trace, info, warning, error, off\n";
 }
 
@@ -51,6 +52,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.autoplay = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+            // The folder is optional: the next word, unless it is another flag.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                o.checkContentDir = args[++i];
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seed") {

@@ -26,6 +26,10 @@ struct Options {
     bool sizeGiven = false;
     bool fullscreen = false;
     bool help = false;
+    // --check-content [DIR]: check the content folder (DIR, else --content, else the built-in
+    // one) without playing.
+    bool checkContent = false;
+    std::string checkContentDir;
 };
 
 // Fills `out` from argv; on a bad command line returns false with the reason in `error`.

@@ -31,6 +31,7 @@
 #include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/junction_switch.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
+#include "app/layout_rules.h"
 #include "support/game_fixture.h"
 #include "paintline_paths.h"
 
@@ -62,30 +63,9 @@ std::vector<std::string> ShippedLevels() {
     return out;
 }
 
-float FlatDistance(const engine::Vector3& a, const engine::Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-// Closest approach of a point to a path between two fractions.
-float DistanceToStretch(const SplinePath& path, double from, double to, const engine::Vector3& p) {
-    float best = 1e9f;
-    for (double f = from; f <= to + 1e-9; f += 0.005)
-        best = std::min(best, FlatDistance(path.EvaluatePosition(std::min(f, to)), p));
-    return best;
-}
-
 const engine::splines::SplineMeshChannel* DangerChannel(const SplinePath& path) {
     const auto* gen = path.gameObject()->GetComponent<SplineMeshGenerator>();
     return gen && gen->channelCount() >= 2 ? gen->GetChannel(1) : nullptr;
-}
-
-// Points of a path's danger stretch, every 0.005 of the path.
-std::vector<engine::Vector3> StretchPoints(const SplinePath& path) {
-    std::vector<engine::Vector3> out;
-    const auto* danger = DangerChannel(path);
-    for (double f = danger->clipFrom; f <= danger->clipTo + 1e-9; f += 0.005)
-        out.push_back(path.EvaluatePosition(std::min(f, danger->clipTo)));
-    return out;
 }
 
 // What a level asks of the player, summed over its chunk.
@@ -217,197 +197,25 @@ TEST_F(ShippedContent, GameSceneHoldsTheManagersInCreationOrder) {
     }
 }
 
-TEST_F(ShippedContent, EveryChunkHasWhatTheLevelNeeds) {
+// The layout rules (app/layout_rules.h, the ones `paintline --check-content` applies): what the
+// level code looks up, towers in reach and off the road, units outside the stretches, stretches
+// crossable in one calm, junctions that lead on, enemies that guard only their own section.
+TEST_F(ShippedContent, EveryChunkKeepsTheLayoutRules) {
     const auto levels = ShippedLevels();
     ASSERT_GE(levels.size(), 6u);
     for (std::size_t n = 0; n < levels.size(); ++n) {
         SCOPED_TRACE(levels[n]);
         engine::GameObject* chunk = Chunk(levels[n]);
         ASSERT_NE(chunk, nullptr);
-        EXPECT_NE(chunk->GetComponent<LevelController>(), nullptr) << "no controller on the root";
-
-        std::vector<SplinePath*> paths;
-        chunk->GetComponentsInChildren(paths);
-        ASSERT_FALSE(paths.empty());
-        for (SplinePath* path : paths) {
-            SCOPED_TRACE(path->gameObject()->name());
-            EXPECT_TRUE(path->closed);
-            const auto* danger = DangerChannel(*path);
-            ASSERT_NE(danger, nullptr) << "no danger channel";
-            EXPECT_GT(danger->clipFrom, 0.0);
-            EXPECT_LT(danger->clipTo, 1.0);
-            // Room for paint outside the stretch.
-            EXPECT_LT(danger->clipTo - danger->clipFrom, 0.6);
-            EXPECT_GT(danger->clipTo, danger->clipFrom);
-            const auto* renderer = path->gameObject()->GetComponent<engine::MeshRenderer>();
-            ASSERT_NE(renderer, nullptr);
-            EXPECT_GE(renderer->materialAssets.size(), 3u) << "the path tint needs material 2";
-            // A player without upgrades runs through the stretch within one calm, with a second
-            // to spare, so every stretch can be crossed without a hit.
-            const auto* controller = chunk->GetComponent<LevelController>();
-            ASSERT_NE(controller, nullptr);
-            EXPECT_LT(path->CalculateLength(danger->clipFrom, danger->clipTo) / 10.05,
-                      controller->fDangerInterval - 1.0);
-            EXPECT_NE(path->gameObject()->GetComponent<SplineController>(), nullptr);
-        }
-
-        std::vector<EnemyTowerController*> towers;
-        chunk->GetComponentsInChildren(towers);
-        ASSERT_FALSE(towers.empty());
-        for (EnemyTowerController* tower : towers) {
-            SCOPED_TRACE(tower->gameObject()->name());
-            EXPECT_GT(tower->nHealth, 0);
-            EXPECT_NE(tower->gameObject()->GetComponent<engine::MeshRenderer>(), nullptr);
-            const engine::Vector3 at = tower->transform()->position();
-            float reach = 1e9f, road = 1e9f;
-            for (SplinePath* path : paths) {
-                const auto* danger = DangerChannel(*path);
-                reach =
-                    std::min(reach, DistanceToStretch(*path, danger->clipFrom, danger->clipTo, at));
-                road = std::min(road, DistanceToStretch(*path, 0.0, 1.0, at));
-            }
-            EXPECT_LE(reach, tower->fAttackRadius) << "out of reach of every danger stretch";
-            EXPECT_GE(road, 3.0f) << "stands on the road";
-        }
-
-        std::vector<UpgradeBuildingController*> upgrades;
-        std::vector<MinionBuildingController*> producers;
-        chunk->GetComponentsInChildren(upgrades);
-        chunk->GetComponentsInChildren(producers);
-        EXPECT_FALSE(upgrades.empty());
-        EXPECT_FALSE(producers.empty());
-        std::vector<SplinePositioner*> placed;
-        chunk->GetComponentsInChildren(placed);
-        for (SplinePositioner* p : placed) {
-            // Units stand on their path, outside its danger stretch.
-            ASSERT_TRUE(p->spline) << p->gameObject()->name();
-            const auto* danger = DangerChannel(*p->spline);
-            EXPECT_TRUE(p->fraction < danger->clipFrom || p->fraction > danger->clipTo)
-                << p->gameObject()->name();
-        }
-
-        // Every tower and unit belongs to a section.
+        for (const app::LayoutProblem& p : app::CheckChunkLayout(*chunk))
+            ADD_FAILURE() << p.object << ": " << p.field << ": " << p.message;
         std::vector<SplineController*> sections;
         chunk->GetComponentsInChildren(sections);
-        std::size_t listedTowers = 0;
-        for (SplineController* s : sections) {
-            listedTowers += s->listEnemyTowers.size();
-            for (const auto& t : s->listEnemyTowers)
-                EXPECT_TRUE(t);
-        }
-        EXPECT_EQ(listedTowers, towers.size());
-
+        // The first level is one loop; every later one has sections joined by junctions.
         if (n == 0)
-            continue;
-        // Later chunks: a chain of sections, each joined to the next by a junction it opens once
-        // its towers are gone; the last one ends the level.
-        ASSERT_GE(sections.size(), 2u);
-        for (std::size_t i = 0; i < sections.size(); ++i) {
-            SCOPED_TRACE(sections[i]->gameObject()->name());
-            EXPECT_FALSE(sections[i]->bIsSingleSpline);
-            EXPECT_FALSE(sections[i]->listEnemyTowers.empty());
-            if (i + 1 == sections.size()) {
-                EXPECT_FALSE(sections[i]->junctionToActivate);
-                continue;
-            }
-            ASSERT_TRUE(sections[i]->junctionToActivate);
-            JunctionSwitch* js = sections[i]->junctionToActivate.get();
-            ASSERT_FALSE(js->bridges.empty());
-            auto* node = js->gameObject()->GetComponent<JunctionNode>();
-            ASSERT_NE(node, nullptr);
-            ASSERT_EQ(node->connections.size(), 2u);
-            const auto& a = node->connections[0];
-            const auto& b = node->connections[1];
-            ASSERT_TRUE(a.path && b.path);
-            EXPECT_EQ(a.path->gameObject(), sections[i]->gameObject());
-            EXPECT_EQ(b.path->gameObject(), sections[i + 1]->gameObject());
-            // The two paths meet at the junction's points, and the crossing keeps the player
-            // running the way it came.
-            const auto from = a.path->GetPointSample(a.pointIndex);
-            const auto to = b.path->GetPointSample(b.pointIndex);
-            EXPECT_LT(FlatDistance(from.position, to.position), 0.01f);
-            EXPECT_GT(engine::math::Dot(from.forward, to.forward), 0.5f);
-            const auto& bridge = js->bridges[0];
-            EXPECT_FALSE(bridge.active);
-            EXPECT_EQ(bridge.a, 0);
-            EXPECT_EQ(bridge.b, 1);
-            EXPECT_EQ(bridge.bDirection, JunctionSwitch::Direction::Forward);
-            // The junction lies outside the danger stretch, where the player runs freely.
-            const auto* danger = DangerChannel(*a.path);
-            const double at = a.path->GetPointFraction(a.pointIndex);
-            EXPECT_TRUE(at < danger->clipFrom || at > danger->clipTo);
-        }
-    }
-}
-
-TEST_F(ShippedContent, EnemiesStandOnEveryTowerAndGuardOnlyTheirOwnSectionsStretch) {
-    for (const auto& level : ShippedLevels()) {
-        SCOPED_TRACE(level);
-        engine::GameObject* chunk = Chunk(level);
-        ASSERT_NE(chunk, nullptr);
-        std::vector<SplineController*> sections;
-        chunk->GetComponentsInChildren(sections);
-        std::vector<EnemyTowerController*> allTowers;
-        chunk->GetComponentsInChildren(allTowers);
-        for (SplineController* section : sections) {
-            SCOPED_TRACE(section->gameObject()->name());
-            const SplinePath* path = section->gameObject()->GetComponent<SplinePath>();
-            ASSERT_NE(path, nullptr);
-            std::vector<const EnemyCharacterController*> guards;
-            for (const auto& ref : section->listEnemyTowers) {
-                const EnemyTowerController* tower = ref.get();
-                SCOPED_TRACE(tower->gameObject()->name());
-                std::vector<EnemyCharacterController*> enemies;
-                tower->gameObject()->GetComponentsInChildren(enemies);
-                ASSERT_FALSE(enemies.empty()) << "a tower without enemies";
-                for (const EnemyCharacterController* enemy : enemies) {
-                    // Full size in the world whatever the tower's scale, standing on its top.
-                    const engine::Vector3 scale = enemy->transform()->lossyScale();
-                    EXPECT_NEAR(scale.x, 1.0f, 0.01f);
-                    EXPECT_NEAR(scale.y, 1.0f, 0.01f);
-                    EXPECT_NEAR(scale.z, 1.0f, 0.01f);
-                    const engine::Vector3 top = tower->transform()->TransformPoint({0, 1, 0});
-                    EXPECT_GE(enemy->transform()->position().y, top.y);
-                    EXPECT_LT(enemy->transform()->position().y, top.y + 0.3f);
-                    EXPECT_LT(FlatDistance(enemy->transform()->position(), top),
-                              tower->transform()->lossyScale().x * 0.5f);
-                    guards.push_back(enemy);
-                }
-            }
-            // Every point of the stretch is within reach of an enemy of this section, and the
-            // nearest tower is one of this section's, so shots land where the player sees them.
-            for (const engine::Vector3& p : StretchPoints(*path)) {
-                float reach = 1e9f;
-                for (const EnemyCharacterController* e : guards)
-                    reach = std::min(reach, engine::math::Length(e->transform()->position() - p));
-                const float radius = section->listEnemyTowers[0]->fAttackRadius;
-                EXPECT_LE(reach, radius) << "unguarded at " << p.x << ", " << p.z;
-                const EnemyTowerController* nearest = nullptr;
-                for (const EnemyTowerController* t : allTowers)
-                    if (!nearest || engine::math::Length(t->transform()->position() - p) <
-                                        engine::math::Length(nearest->transform()->position() - p))
-                        nearest = t;
-                EXPECT_NE(
-                    std::find_if(section->listEnemyTowers.begin(), section->listEnemyTowers.end(),
-                                 [nearest](const auto& t) { return t.get() == nearest; }),
-                    section->listEnemyTowers.end())
-                    << "a tower of another section is nearest at " << p.x << ", " << p.z;
-            }
-            // Enemies of other sections (hidden, or waiting ahead) never reach this stretch.
-            for (SplineController* other : sections) {
-                if (other == section)
-                    continue;
-                for (const auto& ref : other->listEnemyTowers) {
-                    std::vector<EnemyCharacterController*> enemies;
-                    ref->gameObject()->GetComponentsInChildren(enemies);
-                    for (const EnemyCharacterController* e : enemies)
-                        for (const engine::Vector3& p : StretchPoints(*path))
-                            EXPECT_GT(engine::math::Length(e->transform()->position() - p),
-                                      ref->fAttackRadius)
-                                << other->gameObject()->name() << " reaches in";
-                }
-            }
-        }
+            EXPECT_EQ(sections.size(), 1u);
+        else
+            EXPECT_GE(sections.size(), 2u);
     }
 }
 

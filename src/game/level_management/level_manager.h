@@ -47,6 +47,8 @@ public:
     LevelDataSO* GetCurrentLevelChunk() const { return ldCurrentLevelChunk.get(); }
     // 1-based position in the level list, -1 when absent.
     std::int32_t GetLevelNumber(const LevelDataSO* level) const;
+    // The authored level list, in play order (content checks read it).
+    const std::vector<engine::Ref<LevelDataSO>>& GetLevels() const { return listLevels; }
 
     // Save-data hooks of a level; the level flow calls none of them.
     bool IsLevelSaveDataExists(const LevelDataSO* level) const;

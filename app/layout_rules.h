@@ -1,0 +1,34 @@
+#pragma once
+// The rules a level chunk's layout must keep so that a level can be played through: what the
+// level code looks up, where towers and units stand, how far enemies reach, how long a danger
+// stretch is, and how junctions join the sections. `paintline --check-content` and the content
+// tests both ask these questions of a chunk template (a tree built outside the scene).
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+// One broken rule: the object path inside the chunk ("Level06/Towers/TowerA1Spot/TowerA1"), the
+// field or part it concerns (may be empty) and what is wrong.
+struct LayoutProblem {
+    std::string object;
+    std::string field;
+    std::string message;
+};
+
+// Base speed of a player without upgrades, units per second.
+constexpr double kBaseRunSpeed = 10.05;
+// Towers stand at least this far off the road.
+constexpr float kTowerRoadClearance = 3.0f;
+
+// Every broken rule of a chunk, in a fixed order (paths, towers, units, sections, enemies).
+std::vector<LayoutProblem> CheckChunkLayout(const engine::GameObject& chunk);
+
+// "Level06/Towers/TowerA1Spot/TowerA1": names from the chunk's root down.
+std::string LayoutObjectPath(const engine::GameObject& go);
+
+}  // namespace app
