@@ -202,7 +202,7 @@ TEST_F(ShippedContent, GameSceneHoldsTheManagersInCreationOrder) {
 // crossable in one calm, junctions that lead on, enemies that guard only their own section.
 TEST_F(ShippedContent, EveryChunkKeepsTheLayoutRules) {
     const auto levels = ShippedLevels();
-    ASSERT_GE(levels.size(), 6u);
+    ASSERT_GE(levels.size(), 30u);
     for (std::size_t n = 0; n < levels.size(); ++n) {
         SCOPED_TRACE(levels[n]);
         engine::GameObject* chunk = Chunk(levels[n]);
