@@ -48,8 +48,13 @@ protected:
     }
 
     // Runs the check on the planted copy; every plant is named on a line of its own.
-    void ExpectEveryPlantReported(const std::vector<Plant>& plants) {
-        const auto result = RunProgram({"--check-content", (dir_ / "content").string()});
+    // The folder comes after the flag or, without one, from --content.
+    void ExpectEveryPlantReported(const std::vector<Plant>& plants, bool folderAfterFlag) {
+        const std::string folder = (dir_ / "content").string();
+        const auto result =
+            RunProgram(folderAfterFlag ? std::vector<std::string>{"--check-content", folder}
+                                       : std::vector<std::string>{"--content", folder,
+                                                                  "--check-content"});
         EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
         std::vector<std::string> lines;
         std::istringstream in(result.out);
@@ -99,7 +104,7 @@ TEST_F(ContentCheck, OneRunNamesAFaultInEachKindOfFile) {
          "engine.Material.shader"},
     };
     PlantAll(plants);
-    ExpectEveryPlantReported(plants);
+    ExpectEveryPlantReported(plants, true);
 }
 
 TEST_F(ContentCheck, OneRunNamesABrokenLayoutRuleInEachChunk) {
@@ -122,7 +127,13 @@ TEST_F(ContentCheck, OneRunNamesABrokenLayoutRuleInEachChunk) {
          "one of several sections cannot be single"},
     };
     PlantAll(plants);
-    ExpectEveryPlantReported(plants);
+    ExpectEveryPlantReported(plants, false);
+}
+
+TEST_F(ContentCheck, AFolderThatIsNotThereIsAProblem) {
+    const auto result = RunProgram({"--check-content", (dir_ / "missing").string()});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.out.find("missing: not a content folder"), std::string::npos) << result.out;
 }
 
 }  // namespace
