@@ -9,6 +9,7 @@
 
 #include "app/scene_setup.h"
 #include "engine/core/log.h"
+#include "engine/animation/animation_system.h"
 #include "engine/gl/gl_backend.h"
 #include "engine/gl/screenshot_recorder.h"
 #include "engine/gl/ui_overlay.h"
@@ -137,9 +138,12 @@ bool HeadlessGame::Start() {
         exitCode_ = session_->exitCode();
         return false;
     }
-    // A run without screenshots draws nothing: no backend, so the render step skips culling.
-    if (!shots_)
+    // A run without screenshots draws nothing: no backend, so the render step skips culling, and
+    // no bone poses but those that move colliders.
+    if (!shots_) {
         engine::RenderWorld::Of(*engine_).SetBackend(nullptr);
+        engine::AnimationSystem::Of(*engine_).SetPosesWanted(false);
+    }
     return true;
 }
 

@@ -646,12 +646,18 @@ struct PhysicsWorldImpl {
         n.poseVersion = t->poseVersion();
     }
 
+    // Every axis frozen: no force, contact or gravity can move it, only code can.
+    static bool Frozen(RigidbodyConstraints c) {
+        return (c & RigidbodyConstraints::FreezeAll) == RigidbodyConstraints::FreezeAll;
+    }
+
     // Parked and nothing asks it to move: Bullet already holds exactly what a full sync would
     // give it (no velocity, no gravity, the same factors and mass).
     static bool StaysParked(const PhysicsNode& n, const Rigidbody& rb) {
         const Vector3 zero(0.0f);
         return n.parked && !n.placedNow && !rb.hasMovePosition_ && !rb.hasMoveRotation_ &&
-               !rb.useGravity && rb.constraints == n.constraints && rb.mass == n.mass &&
+               (!rb.useGravity || Frozen(rb.constraints)) && rb.constraints == n.constraints &&
+               rb.mass == n.mass &&
                rb.drag == n.drag && rb.angularDrag == n.angularDrag && rb.velocity == zero &&
                rb.angularVelocity == zero && rb.pendingForce_ == zero && rb.pendingSpin_ == zero &&
                rb.pendingTorque_ == zero && rb.pendingTorqueImpulse_ == zero;
@@ -715,14 +721,17 @@ struct PhysicsWorldImpl {
         // A weightless body at rest where code put it (pickups on a path) would only be
         // integrated in place: it sleeps until something sets it moving. A contact with a
         // moving body wakes it the way Bullet wakes any sleeping island.
-        const bool resting = n.placed && !n.placedNow && !rb.useGravity &&
-                             rb.velocity == Vector3(0.0f) && rb.angularVelocity == Vector3(0.0f) &&
-                             torque == Vector3(0.0f);
+        const bool still = rb.velocity == Vector3(0.0f) &&
+                           rb.angularVelocity == Vector3(0.0f) && torque == Vector3(0.0f);
+        // A body frozen on every axis is a wall to whatever meets it, moving or not: where it
+        // stands, Bullet would integrate and solve it each step to no effect.
+        const bool frozen = Frozen(c) && !n.placedNow && !n.moved && still;
+        const bool resting = frozen || (n.placed && !n.placedNow && !rb.useGravity && still);
         n.placedNow = false;
         if (resting) {
             if (b.getActivationState() == DISABLE_DEACTIVATION) {
                 b.forceActivationState(ISLAND_SLEEPING);
-                if (OnlyTriggers(n)) {
+                if (frozen || OnlyTriggers(n)) {
                     b.setCollisionFlags(b.getCollisionFlags() |
                                         btCollisionObject::CF_KINEMATIC_OBJECT);
                     n.parked = true;
