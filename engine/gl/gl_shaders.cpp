@@ -48,7 +48,9 @@ void main() {
 }
 )";
 
-// uPlane: x 1 for a liquid container, y the fill plane's world height, z 1 to discard above it.
+// Liquid containers (LIQUID defined) only: uPlane y is the fill plane's world height, z 1 to
+// discard above it. Plain meshes take the variant without the branch and its discard, so the
+// rasteriser keeps its early depth test for them.
 constexpr const char* kLitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -62,16 +64,16 @@ uniform vec4 uLiquidColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 base = uColor * vColor;
-    if (uPlane.x > 0.5) {
-        float above = vWorldPos.y - uPlane.y;
-        if (above > 0.0) {
-            if (uPlane.z > 0.5) discard;
-        } else {
-            base.rgb = uLiquidColor.rgb * vColor.rgb;
-            // A lighter rim where the surface meets the wall makes the level easy to read.
-            base.rgb = mix(base.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.08, -above)));
-        }
+#ifdef LIQUID
+    float above = vWorldPos.y - uPlane.y;
+    if (above > 0.0) {
+        if (uPlane.z > 0.5) discard;
+    } else {
+        base.rgb = uLiquidColor.rgb * vColor.rgb;
+        // A lighter rim where the surface meets the wall makes the level easy to read.
+        base.rgb = mix(base.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.08, -above)));
     }
+#endif
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uLightDir), 0.0);
     vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
@@ -79,25 +81,27 @@ void main() {
 }
 )";
 
-// A full-screen triangle at the far plane; the view ray of each pixel picks the gradient.
+// A full-screen triangle at the far plane; the view ray of each pixel picks the gradient. The
+// ray's ends are worked out per vertex: with w 1 at every corner they interpolate exactly.
 constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec4 uTint;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     // The horizon is the tint itself (the fog colour matches it), deepening towards the zenith.
     vec3 zenith = uTint.rgb * vec3(0.62, 0.74, 0.92);
     vec3 color = mix(uTint.rgb, zenith, smoothstep(0.0, 0.75, dir.y));
@@ -196,6 +200,7 @@ GLuint Compile(GLenum stage, const char* name, const char* const* parts, GLsizei
 }  // namespace
 
 const Sources kLit{"lit", kLitVertex, kLitFragment};
+const Sources kLitLiquid{"lit liquid", kLitVertex, kLitFragment, "#define LIQUID 1\n"};
 const Sources kSky{"sky", kSkyVertex, kSkyFragment};
 const Sources kParticle{"particle", kParticleVertex, kParticleFragment};
 const Sources kText{"text", kTextVertex, kTextFragment};
@@ -207,11 +212,11 @@ const char* Prefix(bool gles) {
 
 GLuint Build(const Sources& src, bool gles, std::string& error) {
     const char* vs[] = {Prefix(gles), src.vertex};
-    const char* fs[] = {Prefix(gles), kFog, src.fragment};
+    const char* fs[] = {Prefix(gles), src.defines, kFog, src.fragment};
     const GLuint v = Compile(GL_VERTEX_SHADER, src.name, vs, 2, error);
     if (!v)
         return 0;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, src.name, fs, 3, error);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, src.name, fs, 4, error);
     if (!f) {
         glDeleteShader(v);
         return 0;

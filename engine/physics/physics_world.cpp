@@ -939,6 +939,15 @@ std::size_t PhysicsWorld::ObjectCount() const {
     return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
 }
 
+std::size_t PhysicsWorld::AwakeBodyCount() const {
+    std::size_t n = 0;
+    for (const detail::PhysicsNode* node : impl_->live)
+        if (node->rb && node->body && !node->kinematic && !node->parked &&
+            node->body->getBroadphaseHandle() && node->body->isActive())
+            ++n;
+    return n;
+}
+
 void PhysicsWorld::PhysicsStep(float dt) {
     impl_->Sync(dt);
     ++detail::gNarrowStep;
