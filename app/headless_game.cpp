@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "app/scene_setup.h"
-#include "engine/core/log.h"
 #include "engine/animation/animation_system.h"
+#include "engine/core/log.h"
 #include "engine/gl/gl_backend.h"
 #include "engine/gl/screenshot_recorder.h"
 #include "engine/gl/ui_overlay.h"

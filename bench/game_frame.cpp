@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -471,9 +471,16 @@ BENCHMARK(BM_AutoplayHeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
 
 // A game frame against its floor, in the same run: every timed game frame is recorded (untimed)
 // and, each `kFloorChunk` frames, the recorded ones are replayed through the floor, each timed
-// alone. The benchmark's time is the game frame's; the counters give both medians and the
-// ratio of the means (frame / floor).
+// alone. Both are timed in this thread's CPU time, so a machine shared with other work does not
+// bill them for time spent waiting for a core. The benchmark's time is the game frame's; the
+// counters give medians and means, `ratio` is median frame / median floor.
 constexpr std::size_t kFloorChunk = 120;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 class FloorRatio {
 public:
@@ -484,10 +491,9 @@ public:
     template <class Step>
     void Frame(benchmark::State& state, engine::Engine& eng, Step&& step) {
         const double fixedBefore = eng.time().fixedTime;
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadSeconds();
         step();
-        const double s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = ThreadSeconds() - t0;
         state.SetIterationTime(s);
         game_.push_back(s * 1e6);
         recording_.Record(eng, fixedBefore);
@@ -512,7 +518,8 @@ public:
         state.counters["floor_median_us"] = Median(floor_);
         state.counters["frame_mean_us"] = gameMean;
         state.counters["floor_mean_us"] = floorMean;
-        state.counters["ratio"] = gameMean / floorMean;
+        state.counters["ratio"] = Median(game_) / Median(floor_);
+        state.counters["ratio_of_means"] = gameMean / floorMean;
         state.counters["floor_bodies"] = static_cast<double>(floor_world_.bodies());
         benchmark::DoNotOptimize(floor_world_.sink());
     }
@@ -532,11 +539,9 @@ private:
             warm_ = true;
         }
         for (std::size_t i = 0; i < recording_.frames(); ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadSeconds();
             floor_world_.Replay(recording_, i);
-            floor_.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                    .count());
+            floor_.push_back((ThreadSeconds() - t0) * 1e6);
         }
         recording_.Clear();
     }

@@ -19,8 +19,6 @@
 namespace bench {
 namespace {
 
-constexpr float kMin = 1e-4f;
-
 // A pair with a trigger needs no contact points: the broadphase overlap stands for its answer,
 // which no exact test can undercut. Solid pairs take Bullet's own path.
 void FloorNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -40,30 +38,20 @@ std::uint64_t Key(engine::ObjectId id) {
 void Describe(const engine::Collider& c, FloorBody& b) {
     const engine::ShapeDesc d = c.shape();
     const engine::Transform* t = c.transform();
-    const engine::Vector3 s = glm::abs(t->lossyScale());
-    switch (d.kind) {
+    const engine::ScaledShape shape = engine::ScaleShape(d, t->lossyScale());
+    b.dims = shape.dims;
+    switch (shape.kind) {
         case engine::ShapeKind::Box:
             b.shape = FloorShape::Box;
-            b.dims = glm::max(glm::abs(d.size) * s * 0.5f, engine::Vector3(kMin));
             break;
         case engine::ShapeKind::Sphere:
             b.shape = FloorShape::Sphere;
-            b.dims = engine::Vector3(std::max(std::abs(d.size.x) * std::max({s.x, s.y, s.z}), kMin),
-                                     0.0f, 0.0f);
             break;
-        case engine::ShapeKind::Capsule: {
-            const int axis = std::clamp(d.direction, 0, 2);
-            const float radial = axis == 0   ? std::max(s.y, s.z)
-                                 : axis == 1 ? std::max(s.x, s.z)
-                                             : std::max(s.x, s.y);
-            const float r = std::max(std::abs(d.size.x) * radial, kMin);
-            const float h = std::abs(d.size.y) * s[axis];
-            b.shape = axis == 0 ? FloorShape::CapsuleX
-                      : axis == 1 ? FloorShape::CapsuleY
-                                  : FloorShape::CapsuleZ;
-            b.dims = engine::Vector3(r, std::max(h - 2.0f * r, 0.0f), 0.0f);
+        case engine::ShapeKind::Capsule:
+            b.shape = shape.axis == 0   ? FloorShape::CapsuleX
+                      : shape.axis == 1 ? FloorShape::CapsuleY
+                                        : FloorShape::CapsuleZ;
             break;
-        }
     }
     b.rotation = t->rotation();
     b.position = t->position() + b.rotation * (d.center * t->lossyScale());
@@ -99,8 +87,8 @@ void FloorRecording::Record(engine::Engine& eng, double fixedTimeBefore) {
     f.bodies = bodies_.size();
     f.clips = clips_.size();
     f.splines = splines_.size();
-    f.steps = static_cast<int>(std::lround((time.fixedTime - fixedTimeBefore) /
-                                           static_cast<double>(time.fixedDeltaTime)));
+    f.steps = static_cast<int>(
+        std::lround((time.fixedTime - fixedTimeBefore) / static_cast<double>(time.fixedDeltaTime)));
 
     Collect(eng, scratch_);
     for (engine::Collider* c : scratch_) {
@@ -121,7 +109,8 @@ void FloorRecording::Record(engine::Engine& eng, double fixedTimeBefore) {
         const engine::AnimatorController* ctl = a->controller();
         if (!ctl || a->currentState() < 0)
             continue;
-        const engine::AnimatorState& st = ctl->states()[static_cast<std::size_t>(a->currentState())];
+        const engine::AnimatorState& st =
+            ctl->states()[static_cast<std::size_t>(a->currentState())];
         const engine::AnimationClip& clip = ctl->clips()[static_cast<std::size_t>(st.clip)];
         clips_.push_back({&clip, engine::ClipTime(clip, a->stateTime())});
     }
@@ -303,8 +292,8 @@ void HeadlessFloor::Replay(const FloorRecording& rec, std::size_t i) {
         const FloorClip& c = rec.clips_[k];
         for (const engine::PoseCurve& curve : c.clip->curves) {
             const engine::PoseValue v = engine::SampleCurve(curve, c.time);
-            const engine::Matrix4 m = glm::translate(engine::Matrix4(1.0f), v.value) *
-                                      glm::mat4_cast(v.rotation);
+            const engine::Matrix4 m =
+                glm::translate(engine::Matrix4(1.0f), v.value) * glm::mat4_cast(v.rotation);
             sum += m[3][0] + m[0][0];
         }
     }

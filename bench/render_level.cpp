@@ -26,6 +26,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_lod.h"
 #include "engine/render/render_world.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "framework/game/motor.h"
@@ -108,20 +109,27 @@ int HeaviestLevel(std::size_t& renderers) {
 // target of the same size. Whatever the game frame costs beyond it is the renderer's.
 class GlFloor {
 public:
+    // Round primitives take the coarser copy the game's frame draws them with.
     GlFloor(engine::RenderWorld& world, int w, int h) : w_(w), h_(h) {
         std::vector<float> v;
+        engine::PrimitiveLods& lods = engine::PrimitiveLods::Of(world.engine());
         for (const engine::CameraView& view : world.views()) {
             viewProj_ = view.viewProjection;
             for (engine::Renderer* r : view.renderers) {
                 if (r->kind() == engine::RendererKind::Mesh) {
                     const auto* mr = static_cast<const engine::MeshRenderer*>(r);
                     if (mr->mesh())
-                        Add(*mr->mesh(), mr->transform()->localToWorld(), v);
+                        Add(*lods.ForView(mr->mesh(), mr->bounds(), view, h),
+                            mr->transform()->localToWorld(), v);
                 } else if (r->kind() == engine::RendererKind::SkinnedMesh) {
                     const auto* sk = static_cast<const engine::SkinnedMeshRenderer*>(r);
-                    for (std::size_t p = 0; p < sk->parts.size(); ++p)
-                        if (sk->parts[p].mesh)
-                            Add(*sk->parts[p].mesh, sk->PartMatrix(p), v);
+                    for (std::size_t p = 0; p < sk->parts.size(); ++p) {
+                        const engine::Mesh* mesh = sk->parts[p].mesh.get();
+                        if (!mesh)
+                            continue;
+                        const engine::Matrix4& m = sk->PartMatrix(p);
+                        Add(*lods.ForView(mesh, mesh->bounds().Transformed(m), view, h), m, v);
+                    }
                 }
             }
             break;  // the main camera's view
@@ -141,7 +149,8 @@ void main() {
     fragColor = vec4(vec3(0.8, 0.7, 0.6) * (0.35 + d), 1.0);
 })";
         program_ = glCreateProgram();
-        for (const auto& [stage, src] : {std::pair{GL_VERTEX_SHADER, kVs}, {GL_FRAGMENT_SHADER, kFs}}) {
+        for (const auto& [stage, src] :
+             {std::pair{GL_VERTEX_SHADER, kVs}, {GL_FRAGMENT_SHADER, kFs}}) {
             const GLuint sh = glCreateShader(stage);
             glShaderSource(sh, 1, &src, nullptr);
             glCompileShader(sh);

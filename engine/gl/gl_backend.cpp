@@ -21,6 +21,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/primitive_lod.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_world.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -214,6 +215,7 @@ struct GlBackend::Impl {
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::vector<DrawItem> opaque;
+    PrimitiveLods* lods = nullptr;  // of the engine whose frame is drawn
 
     GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
     GLsizeiptr instanceCapacity = 0;
@@ -257,7 +259,7 @@ struct GlBackend::Impl {
                   const Light* sun, const Vector3& eye);
     void DrawSky(const CameraView& view, const Material& skyMat, const Color& fallback);
     void DrawOpaque(const CameraView& view);
-    void DrawItemNow(const LitProgram& p, const DrawItem& item);
+    void DrawItemNow(const LitProgram& p, const DrawItem& item, const CameraView& view);
     void DrawTransparent(const CameraView& view);
     void DrawParticles(const CameraView& view);
     void DrawLabels(const CameraView& view);
@@ -470,23 +472,9 @@ void GlBackend::Impl::Release() {
 
 void GlBackend::Impl::SetFog(GLint color, GLint params, GLint cameraPos,
                              const RenderSettings& settings, const Vector3& eye) {
-    float mode = 0.0f;
-    if (settings.fog) {
-        switch (settings.fogMode) {
-            case FogMode::Linear:
-                mode = 1.0f;
-                break;
-            case FogMode::Exponential:
-                mode = 2.0f;
-                break;
-            case FogMode::ExponentialSquared:
-                mode = 3.0f;
-                break;
-        }
-    }
     Uniform(color, settings.fogColor);
-    glUniform4f(params, mode, settings.fogDensity, settings.fogStartDistance,
-                settings.fogEndDistance);
+    const FogCoefficients k = settings.ShaderFog();
+    glUniform4f(params, k.ramp, k.offset, k.linear, k.square);
     Uniform(cameraPos, eye);
 }
 
@@ -630,15 +618,18 @@ void GlBackend::Impl::DrawOpaque(const CameraView& view) {
             pass = item.pass;
             glUseProgram(litLiquid.id);
         }
-        DrawItemNow(pass ? litLiquid : lit, item);
+        DrawItemNow(pass ? litLiquid : lit, item, view);
     }
 }
 
-void GlBackend::Impl::DrawItemNow(const LitProgram& p, const DrawItem& item) {
+// Round primitives small on screen draw from a coarser copy of the same shape.
+void GlBackend::Impl::DrawItemNow(const LitProgram& p, const DrawItem& item,
+                                  const CameraView& view) {
     if (item.renderer->kind() == RendererKind::Mesh) {
         const auto* mr = static_cast<const MeshRenderer*>(item.renderer);
         const Material* m = SubmeshMaterial(*mr, item.part);
-        DrawMesh(p, *mr->mesh(), item.part, m, mr->transform()->localToWorld(),
+        const Mesh* mesh = lods->ForView(mr->mesh(), mr->bounds(), view, height);
+        DrawMesh(p, *mesh, item.part, m, mr->transform()->localToWorld(),
                  Liquid(m) ? mr->bounds().min().y : 0.0f);
         return;
     }
@@ -646,8 +637,11 @@ void GlBackend::Impl::DrawItemNow(const LitProgram& p, const DrawItem& item) {
     const SkinnedMeshPart& part = sk->parts[item.part];
     const Material* m = PartMaterial(*sk, part);
     const float bottom = Liquid(m) ? sk->bounds().min().y : 0.0f;
-    for (std::size_t i = 0; i < part.mesh->submeshCount(); ++i)
-        DrawMesh(p, *part.mesh, i, m, sk->PartMatrix(item.part), bottom);
+    const Matrix4& model = sk->PartMatrix(item.part);
+    const Mesh* mesh =
+        lods->ForView(part.mesh.get(), part.mesh->bounds().Transformed(model), view, height);
+    for (std::size_t i = 0; i < mesh->submeshCount(); ++i)
+        DrawMesh(p, *mesh, i, m, model, bottom);
 }
 
 // Blended draws keep the listing order.
@@ -672,7 +666,7 @@ void GlBackend::Impl::DrawTransparent(const CameraView& view) {
                     const Material* m = SubmeshMaterial(*mr, i);
                     if (Transparent(m))
                         DrawItemNow(use(Liquid(m) ? litLiquid : lit),
-                                    {r, static_cast<std::uint32_t>(i), order++, 0.0f, 0});
+                                    {r, static_cast<std::uint32_t>(i), order++, 0.0f, 0}, view);
                 }
                 break;
             }
@@ -682,7 +676,7 @@ void GlBackend::Impl::DrawTransparent(const CameraView& view) {
                     const Material* m = PartMaterial(*sk, sk->parts[p]);
                     if (sk->parts[p].mesh && Transparent(m))
                         DrawItemNow(use(Liquid(m) ? litLiquid : lit),
-                                    {r, static_cast<std::uint32_t>(p), order++, 0.0f, 0});
+                                    {r, static_cast<std::uint32_t>(p), order++, 0.0f, 0}, view);
                 }
                 break;
             }
@@ -975,7 +969,7 @@ void GlBackend::Impl::DrawOverlay() {
     // Screen text is drawn from the next baked size up, at most about 1.4 times too big: the full
     // atlas level keeps it sharp where the mip blend would soften it.
     glUniform1f(text.lodBias, -1.0f);
-    glUniform4f(text.fogParams, 0.0f, 0.0f, 0.0f, 0.0f);
+    glUniform4f(text.fogParams, 0.0f, 1.0f, 0.0f, 0.0f);  // no fog
     StreamGlyphs(overlayVertices);
     glEnable(GL_DEPTH_TEST);
 }
@@ -1014,6 +1008,7 @@ void GlBackend::Impl::Render(RenderWorld& world) {
         return;
     stats.drawn = true;
     stats.cameras = static_cast<int>(world.views().size());
+    lods = &PrimitiveLods::Of(eng);
     if (offscreen) {
         width = fboWidth;
         height = fboHeight;

@@ -6,23 +6,16 @@
 namespace engine::glshaders {
 namespace {
 
-// Fog as RenderSettings::FogFactor computes it: x mode (0 off, 1 linear, 2 exp, 3 exp2),
-// y density, z start, w end.
+// Fog as RenderSettings::FogFactor computes it, in one form for every mode so the shader has no
+// branch: clamp(x d + y) exp2(-(z d + w d^2)). The backend picks the coefficients (off: 0 1 0 0).
 constexpr const char* kFog = R"(
 uniform vec4 uFogColor;
 uniform vec4 uFogParams;
 uniform vec3 uCameraPos;
 float FogFactor(float d) {
-    if (uFogParams.x < 0.5) return 1.0;
     d = max(d, 0.0);
-    if (uFogParams.x < 1.5) {
-        float range = uFogParams.w - uFogParams.z;
-        if (range <= 0.0) return d < uFogParams.z ? 1.0 : 0.0;
-        return clamp((uFogParams.w - d) / range, 0.0, 1.0);
-    }
-    if (uFogParams.x < 2.5) return clamp(exp(-uFogParams.y * d), 0.0, 1.0);
-    float x = uFogParams.y * d;
-    return clamp(exp(-x * x), 0.0, 1.0);
+    float ramp = clamp(uFogParams.x * d + uFogParams.y, 0.0, 1.0);
+    return ramp * exp2(-(uFogParams.z + uFogParams.w * d) * d);
 }
 vec3 ApplyFog(vec3 color, vec3 worldPos) {
     return mix(uFogColor.rgb, color, FogFactor(length(worldPos - uCameraPos)));

@@ -92,7 +92,8 @@ TEST_P(FrozenBodies, HearWhatMovesIntoThemOncePerContact) {
     ASSERT_EQ(world().AwakeBodyCount(), 0u);
     for (int pass = 1; pass <= 2; ++pass) {
         for (int i = 0; i <= 60; ++i) {
-            mover->transform()->SetPosition(Vector3(-6.0f + 0.2f * static_cast<float>(i), 0.85f, 0));
+            mover->transform()->SetPosition(
+                Vector3(-6.0f + 0.2f * static_cast<float>(i), 0.85f, 0));
             Steps(1);
         }
         // Each of the body's colliders meets the mover once.

@@ -19,8 +19,8 @@ TEST(DrawOrder, DepthIsTheDistanceInFrontOfTheCamera) {
         float depth;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 10.0f}, {{5, 3, 0}, 10.0f}, {{0, 0, -10}, 0.0f}, {{0, 0, -12}, -2.0f},
-        {{0, 0, 20}, 30.0f},
+        {{0, 0, 0}, 10.0f},   {{5, 3, 0}, 10.0f},  {{0, 0, -10}, 0.0f},
+        {{0, 0, -12}, -2.0f}, {{0, 0, 20}, 30.0f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ViewDepth(view, c.point), c.depth, 1e-4f)
