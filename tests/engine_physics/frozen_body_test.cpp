@@ -69,6 +69,12 @@ TEST_P(FrozenBodies, GoWhereCodePutsThemAndRestThereAgain) {
     Steps(10);
     EXPECT_EQ(g->transform()->position(), to);
     EXPECT_EQ(world().AwakeBodyCount(), 0u);
+    // Physics knows the new place: what runs into it there is stopped.
+    GameObject* ball = Make("ball", to + Vector3(-4.0f, 0.85f, 0.0f));
+    Sphere(ball, 0.3f, false);
+    Body(ball, false)->velocity = Vector3(4.0f, 0.0f, 0.0f);
+    Steps(100);
+    EXPECT_LT(ball->transform()->position().x, to.x - 0.3f) << "the ball went through";
 }
 
 TEST_P(FrozenBodies, StopWhatRunsIntoThem) {
