@@ -1,5 +1,7 @@
 #include "game/level_management/level_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/mesh_renderer.h"
@@ -181,12 +183,59 @@ void LevelController::PayCoins(std::int32_t nCoins) {
     Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     if (Storage::InventoryManager* inventory = motor ? motor->InventoryManager() : nullptr)
         inventory->IncreaseCoinsCount(nCoins);
+    const LevelManager* manager = GameLevelManager();
+    InstanceDatas* run = manager ? manager->datas.get() : nullptr;
+    if (!run || !IsThisCurrentLevel())
+        return;
+    run->IncreaseCoins(nCoins);
+    // A finished run keeps the score it was judged by (a lost one is 0).
+    if (!run->bIsLevelFinished) {
+        run->IncreaseScore(nCoins);
+        bScoreStale = true;
+    }
+}
+
+void LevelController::GetTowerProgress(float& fDestroyed, float& fTotal) const {
+    fDestroyed = 0.0f;
+    fTotal = 0.0f;
+    for (const auto& ref : listEnemyTowers) {
+        const EnemyTowerController* tower = ref.get();
+        if (!tower || tower->nHealth <= 0)
+            continue;
+        fTotal += static_cast<float>(tower->nHealth);
+        fDestroyed += static_cast<float>(std::clamp(tower->nDamage, 0, tower->nHealth));
+    }
+}
+
+void LevelController::ReportProgress() {
+    bProgressStale = false;
+    if (!IsThisCurrentLevel())
+        return;
+    float fDestroyed = 0.0f;
+    float fTotal = 0.0f;
+    GetTowerProgress(fDestroyed, fTotal);
+    if (fTotal > 0.0f)
+        ChangeLevelProgressValue(0.0f, fTotal, fDestroyed);
+}
+
+void LevelController::OnLateUpdate() {
+    if (bProgressStale)
+        ReportProgress();
+    if (!bScoreStale)
+        return;
+    bScoreStale = false;
+    const LevelManager* manager = GameLevelManager();
+    const InstanceDatas* run = manager ? manager->datas.get() : nullptr;
+    if (run && !run->bIsLevelFinished)
+        ChangeScoreValue(run->nScore);
 }
 
 // --- handlers ----------------------------------------------------------------------------------
 
 void LevelController::OnGameGotFirstInputAfterGameStart() {
     ToggleDangerTimingLoop(true);
+    // The bar starts each level empty rather than where the last level left it.
+    ReportProgress();
 }
 
 void LevelController::OnPlayerSpawned(PlayerCharacterController* spawned) {
@@ -227,6 +276,8 @@ void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
     if (!bOwn)
         return;
     Debug::Log("<color='green'>OnEnemyTowerDie</color> APPROVED", tower->gameObject());
+    // Full before the finish screen comes up.
+    ReportProgress();
 
     if (GetAliveEnemyTowersCount() <= 0) {
         Debug::Log("<color='orange'>OnEnemyTowerDie CompleteLevel</color> CHECK");
@@ -246,11 +297,13 @@ void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
 
 void LevelController::OnMinionHitsTower(EnemyTowerController* /*tower*/,
                                         MinionCharacterController* /*minion*/) {
+    bProgressStale = true;
     PayCoins(nCoinsPerMinionHit);
 }
 
 void LevelController::OnPlayerShootsTower(PlayerCharacterController* /*character*/,
                                           EnemyTowerController* /*tower*/) {
+    bProgressStale = true;
     PayCoins(nCoinsPerPlayerHit);
 }
 
