@@ -234,8 +234,9 @@ void LevelController::OnLateUpdate() {
 
 void LevelController::OnGameGotFirstInputAfterGameStart() {
     ToggleDangerTimingLoop(true);
-    // The bar starts each level empty rather than where the last level left it.
+    // The bar and the score start each level from 0 rather than where the last level left them.
     ReportProgress();
+    bScoreStale = IsThisCurrentLevel();
 }
 
 void LevelController::OnPlayerSpawned(PlayerCharacterController* spawned) {

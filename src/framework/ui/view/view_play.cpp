@@ -57,18 +57,22 @@ void ViewPlay::UpdateLevelLabels() {
         return;
     // Read directly: the getter writes a log line per call.
     const std::int32_t n = datas->nLevelNumber;
-    if (engine::ui::Text* label = tmpLevelFrom.get()) {
-        char buffer[strLevelFromPrefix.size() + 16];
-        strLevelFromPrefix.copy(buffer, strLevelFromPrefix.size());
-        char* const end = buffer + sizeof(buffer);
-        const auto result = std::to_chars(buffer + strLevelFromPrefix.size(), end, n);
-        label->SetText(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
-    }
+    SetLevelText(tmpLevelFrom.get(), n);
     if (engine::ui::Text* label = tmpLevelTo.get()) {
         // Wraps like the run data's own counters rather than overflowing.
         const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + 1u);
         label->SetText(next);
     }
+}
+
+void ViewPlay::SetLevelText(engine::ui::Text* label, std::int32_t n) {
+    if (!label)
+        return;
+    char buffer[strLevelFromPrefix.size() + 16];
+    strLevelFromPrefix.copy(buffer, strLevelFromPrefix.size());
+    char* const end = buffer + sizeof(buffer);
+    const auto result = std::to_chars(buffer + strLevelFromPrefix.size(), end, n);
+    label->SetText(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
 void ViewPlay::UpdateVirtualCurrencyLabel() {

@@ -1,5 +1,11 @@
 #include "game/ui/view/view_main.h"
 
+#include "framework/game/motor.h"
+#include "framework/storage/inventory_manager.h"
+#include "game/level_management/instance_datas.h"
+#include "game/level_management/level_manager.h"
+#include "framework/ui/view/view_play.h"
+
 namespace Corvane::Game::UI::View {
 
 PL_REGISTER_COMPONENT(ViewMain);
@@ -10,10 +16,31 @@ void ViewMain::OnEnable() {
 
 void ViewMain::OnStart() {
     Framework::UI::View::ViewMain::OnStart();
+    UpdateLabels();
 }
 
 void ViewMain::OnDisable() {
     Framework::UI::View::ViewMain::OnDisable();
+}
+
+void ViewMain::UpdateLabels() {
+    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
+    if (!motor)
+        return;
+    const LevelManagement::LevelManager* manager = motor->LevelManager();
+    if (const LevelManagement::InstanceDatas* run = manager ? manager->datas.get() : nullptr)
+        Framework::UI::View::ViewPlay::SetLevelText(tmpLevel.get(), run->nLevelNumber);
+    auto* inventory = motor->InventoryManager<Framework::Storage::InventoryManager>();
+    if (engine::ui::Text* label = tmpCoins.get(); label && inventory)
+        label->SetText(inventory->GetCoinsCount());
+}
+
+void ViewMain::AfterLaunchNewGame(bool /*bIsRematch*/) {
+    UpdateLabels();
+}
+
+void ViewMain::AfterStorageCoinsCountChange() {
+    UpdateLabels();
 }
 
 }  // namespace Corvane::Game::UI::View

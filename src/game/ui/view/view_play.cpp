@@ -293,6 +293,15 @@ void ViewPlay::AfterLaunchNewGame(bool bIsRematch) {
     Base::AfterLaunchNewGame(bIsRematch);
     ToggleUpgradesInteractionPanel(false);
     TogglePlayerOSDLabel(false, "");
+    if (PlayHints* h = hints.get())
+        h->HideAll();
+}
+
+void ViewPlay::AfterGameStart() {
+    Base::AfterGameStart();
+    PlayHints* h = hints.get();
+    if (h && h->OnRunStarted() && goControlsHelpers)
+        goControlsHelpers->SetActive(false);
 }
 
 void ViewPlay::AfterStorageCoinsCountChange() {

@@ -20,6 +20,7 @@
 #include "framework/ui/view/view_play.h"
 #include "game/level_management/events_manager.h"
 #include "game/ui/meta_upgrade_button_controller.h"
+#include "game/ui/play_hints.h"
 
 namespace Corvane::Game::UI::View {
 
@@ -28,7 +29,7 @@ class ViewPlay : public Framework::UI::View::ViewPlay {
     PL_FIELDS(ViewPlay, PL_FIELD(trUpgradesInteractionPanel), PL_FIELD(buttonPlayerMovementSpeed),
               PL_FIELD(buttonPlayerCapacity), PL_FIELD(buttonPlayerDamagePower),
               PL_FIELD(buttonPlayerMinionPower), PL_FIELD(trTextPlayerOSD),
-              PL_FIELD(textPlayerOSDLabel))
+              PL_FIELD(textPlayerOSDLabel), PL_FIELD(hints))
 public:
     using Hub = LevelManagement::EventsManager;
     using PlayerCharacterController = Hub::PlayerCharacterController;
@@ -46,6 +47,8 @@ public:
     engine::Ref<MetaUpgradeButtonController> buttonPlayerMinionPower;
     engine::Ref<engine::Transform> trTextPlayerOSD;
     engine::Ref<engine::ui::Text> textPlayerOSDLabel;
+    // The new player's hints and the hit feedback; optional.
+    engine::Ref<PlayHints> hints;
 
     // Bound to the four buttons' clicks; each raises its hub event when it has subscribers.
     void OnButtonPlayerMovementSpeedUpgradeClick();
@@ -76,6 +79,8 @@ protected:
     void OnLateUpdate() override;
 
     void AfterLaunchNewGame(bool bIsRematch) override;
+    // The framework's hints, unless the new player's hold hint takes their place.
+    void AfterGameStart() override;
     void AfterStorageCoinsCountChange() override;
 
     void OnTutorialPassed(const LevelManagement::LevelDataSO* /*levelData*/) {}
