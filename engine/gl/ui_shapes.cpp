@@ -98,7 +98,7 @@ constexpr Stroke kTargetCross[] = {{0.0f, 0.45f, 0.0f, 0.85f, 0.1f},
 constexpr Stroke kMinion[] = {{0.0f, 0.5f, 0.0f, 0.5f, 0.3f}, {-0.25f, -0.4f, 0.25f, -0.4f, 0.36f}};
 // A hand pointing up: the index finger, three folded fingers, the palm and the thumb.
 constexpr Stroke kHand[] = {
-    {-0.2f, -0.1f, -0.2f, 0.78f, 0.15f}, {0.08f, -0.15f, 0.08f, 0.2f, 0.14f},
+    {-0.2f, -0.1f, -0.2f, 0.74f, 0.15f}, {0.08f, -0.15f, 0.08f, 0.2f, 0.14f},
     {0.33f, -0.2f, 0.33f, 0.12f, 0.13f}, {0.55f, -0.25f, 0.55f, 0.0f, 0.11f},
     {0.0f, -0.5f, 0.3f, -0.5f, 0.35f},   {-0.3f, -0.4f, -0.6f, -0.05f, 0.13f},
 };
