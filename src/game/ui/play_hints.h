@@ -40,7 +40,7 @@ public:
     static constexpr std::string_view strUpgradeHint = "TAP AN UPGRADE TO BUY IT";
     static constexpr std::string_view strProductionHint = "STAND HERE TO SEND MINIONS";
     // The wait hint comes up this far (world units) before a danger stretch.
-    static constexpr float fWaitDistance = 7.0f;
+    static constexpr float fWaitDistance = 10.0f;
     static constexpr float fUnitHintSeconds = 3.0f;
     static constexpr float fFlashSeconds = 0.35f;
     static constexpr float fPaintLossSeconds = 0.7f;
