@@ -18,10 +18,18 @@ void Trace(std::string_view text) {
     engine::Log::Info(text);
 }
 
+// One reused buffer: the level controller raises progress and score changes during play, and a
+// trace must not cost a heap allocation once the buffer has grown. Main thread only.
+std::string& TraceBuffer(std::string_view prefix) {
+    static std::string text;
+    text.assign(prefix);
+    return text;
+}
+
 void TraceWithInt(std::string_view prefix, std::int32_t value) {
     if (!engine::Log::Enabled(engine::LogLevel::Info))
         return;
-    std::string text(prefix);
+    std::string& text = TraceBuffer(prefix);
     NumberText::AppendInt(text, value);
     engine::Log::Info(text);
 }
@@ -100,7 +108,7 @@ void EventsManager::ChangeStage(std::int32_t nStage) {
 
 void EventsManager::ChangeLevelProgressValue(float fMin, float fMax, float fVal) {
     if (engine::Log::Enabled(engine::LogLevel::Info)) {
-        std::string text(
+        std::string& text = TraceBuffer(
             "<color='purple'>LevelManagement.EventsManager LevelProgressValueChange</color> Min: ");
         NumberText::AppendFloat(text, fMin);
         text += " Max: ";
