@@ -146,7 +146,7 @@ void PlayHints::OnPlayerGotDamageAtPoint(PlayerCharacterController* player,
     if (!trPlayer || trPlayer->gameObject() != player->gameObject())
         trPlayer = Utility::TransformOfComponent(player);
     if (engine::Transform* tr = trPlayer.get())
-        v3PaintLossFrom = tr->position() + engine::Vector3(0.0f, 2.0f, 0.0f);
+        v3PaintLossFrom = tr->position() + engine::Vector3(0.0f, 3.2f, 0.0f);
     // An empty stack has nothing left to lose: the flash alone marks the fatal hit.
     if (player->GetPaintStack() <= 0 && !player->IsDead())
         return;
