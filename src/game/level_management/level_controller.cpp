@@ -178,7 +178,7 @@ void LevelController::TintPlayerPath(const engine::Color& col) {
 void LevelController::PayCoins(std::int32_t nCoins) {
     if (Storage::InventoryManager* inventory = Modules::InventoryManager())
         inventory->IncreaseCoinsCount(nCoins);
-    const LevelManager* manager = GameLevelManager();
+    const LevelManager* manager = Modules::LevelManager();
     InstanceDatas* run = manager ? manager->datas.get() : nullptr;
     if (!run || !IsThisCurrentLevel())
         return;
@@ -219,7 +219,7 @@ void LevelController::OnLateUpdate() {
     if (!bScoreStale)
         return;
     bScoreStale = false;
-    const LevelManager* manager = GameLevelManager();
+    const LevelManager* manager = Modules::LevelManager();
     const InstanceDatas* run = manager ? manager->datas.get() : nullptr;
     if (run && !run->bIsLevelFinished)
         ChangeScoreValue(run->nScore);

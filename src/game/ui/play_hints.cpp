@@ -8,11 +8,11 @@
 #include "engine/splines/spline_follower.h"
 #include "engine/splines/spline_path.h"
 #include "engine/ui/rect_transform.h"
-#include "framework/game/motor.h"
 #include "framework/storage/player_stats_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
+#include "game/modules.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/utility/component_transform.h"
@@ -22,11 +22,6 @@ namespace Corvane::Game::UI {
 PL_REGISTER_COMPONENT(PlayHints);
 
 namespace {
-
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
 
 bool Seen(std::string_view key) {
     return engine::PlayerPrefs::GetInt(key, 0) != 0;
@@ -75,10 +70,9 @@ void PlayHints::OnDisable() {
 void PlayHints::Listen(bool on) {
     Hub* h = nullptr;
     if (on) {
-        Framework::Level::EventsManager* base = Framework::Level::EventsManager::Hub();
-        if (hub || !base || !base->GetType().IsA(Hub::StaticType()))
+        h = Modules::Hub();
+        if (hub || !h)
             return;
-        h = static_cast<Hub*>(base);
         hub = h;
     } else {
         h = hub.get();
@@ -103,11 +97,9 @@ void PlayHints::Listen(bool on) {
 
 bool PlayHints::OnRunStarted() {
     HideAll();
-    const LevelManagement::LevelManager* manager = GameLevelManager();
+    const LevelManagement::LevelManager* manager = Modules::LevelManager();
     const LevelManagement::InstanceDatas* run = manager ? manager->datas.get() : nullptr;
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    const auto* stats =
-        motor ? motor->PlayerStatsManager<Framework::Storage::PlayerStatsManager>() : nullptr;
+    const auto* stats = Modules::PlayerStatsManager<Framework::Storage::PlayerStatsManager>();
     if (!run || !stats || !WantsHoldHint(run->nLevelNumber, stats->GetPlayedGamesCount()))
         return false;
     SetActive(goHoldHint, true);
@@ -173,7 +165,7 @@ void PlayHints::OnPlayerInteractsWithsProductionUnit(Hub::MinionBuildingControll
 }
 
 void PlayHints::UpdateWaitHint() {
-    const LevelManagement::LevelManager* manager = GameLevelManager();
+    const LevelManagement::LevelManager* manager = Modules::LevelManager();
     const LevelManagement::LevelController* level = manager ? manager->controller.get() : nullptr;
     const PlayerCharacterController* player = level ? level->GetPlayer() : nullptr;
     if (IsWaitHintShown()) {
@@ -208,8 +200,7 @@ void PlayHints::UpdateWaitHint() {
 
 void PlayHints::OnUpdate() {
     const float dt = engine::Time::deltaTime();
-    const Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    const bool bPlaying = motor && motor->IsGamePlaying();
+    const bool bPlaying = Modules::IsGamePlaying();
     if (IsHoldHintShown() && trHand) {
         // The hand presses and lifts: down and a little smaller, then back.
         fHoldTime += dt;

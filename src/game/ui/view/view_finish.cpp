@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/core/time.h"
-#include "framework/game/motor.h"
 #include "framework/ui/view/view_play.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/character/player_character_controller.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::UI::View {
 
@@ -19,13 +19,8 @@ namespace {
 
 using Base = Framework::UI::View::ViewFinish;
 
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
-
 const LevelManagement::InstanceDatas* RunData() {
-    const LevelManagement::LevelManager* manager = GameLevelManager();
+    const LevelManagement::LevelManager* manager = Modules::LevelManager();
     return manager ? manager->datas.get() : nullptr;
 }
 
@@ -73,7 +68,7 @@ void ViewFinish::OnLevelFail(std::int32_t nLevel) {
     BeginCount(nLevel);
     // The player fails a level in two ways: a hit on an empty paint stack, or damage reaching
     // its health.
-    const LevelManagement::LevelManager* manager = GameLevelManager();
+    const LevelManagement::LevelManager* manager = Modules::LevelManager();
     const LevelManagement::LevelController* level = manager ? manager->controller.get() : nullptr;
     const auto* player = level ? level->GetPlayer() : nullptr;
     if (engine::ui::Text* label = tmpFailReason.get())

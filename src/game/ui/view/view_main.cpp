@@ -1,9 +1,9 @@
 #include "game/ui/view/view_main.h"
 
-#include "framework/game/motor.h"
 #include "framework/storage/inventory_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_manager.h"
+#include "game/modules.h"
 #include "framework/ui/view/view_play.h"
 
 namespace Corvane::Game::UI::View {
@@ -24,13 +24,10 @@ void ViewMain::OnDisable() {
 }
 
 void ViewMain::UpdateLabels() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    if (!motor)
-        return;
-    const LevelManagement::LevelManager* manager = motor->LevelManager();
+    const LevelManagement::LevelManager* manager = Modules::LevelManager();
     if (const LevelManagement::InstanceDatas* run = manager ? manager->datas.get() : nullptr)
         Framework::UI::View::ViewPlay::SetLevelText(tmpLevel.get(), run->nLevelNumber);
-    auto* inventory = motor->InventoryManager<Framework::Storage::InventoryManager>();
+    auto* inventory = Modules::InventoryManager<Framework::Storage::InventoryManager>();
     if (engine::ui::Text* label = tmpCoins.get(); label && inventory)
         label->SetText(inventory->GetCoinsCount());
 }
