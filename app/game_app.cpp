@@ -7,6 +7,7 @@
 
 #include "app/headless_game.h"
 #include "app/scene_setup.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/device/haptics.h"
@@ -112,6 +113,9 @@ int RunWindowed(const Options& options) {
     engine::GlBackend* gl = backend.get();
     engine::RenderWorld::Of(eng).SetBackend(std::move(backend));
     eng.Extension<engine::Haptics>().SetOutput(window->haptics());
+    // Headless runs stay silent; a window plays sound when a device opens.
+    if (!engine::audio::Audio::Of(eng).OpenDevice(error))
+        engine::Log::Warning(error + "; the game plays without sound");
     std::unique_ptr<engine::ScreenshotRecorder> recorder;
     if (!options.screenshotDir.empty()) {
         recorder = std::make_unique<engine::ScreenshotRecorder>(
@@ -132,7 +136,7 @@ int RunWindowed(const Options& options) {
         session.BeforeFrame();
         eng.Step(window->FrameSeconds());
         if (recorder)
-            recorder->AfterFrame(*gl, eng.frameCount(), eng.time().time);
+            recorder->AfterFrame(*gl, eng.frameCount(), eng.time().sessionTime());
         window->Present();
         session.AfterFrame();
         if (const AutoplayBot* bot = session.bot())

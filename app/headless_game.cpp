@@ -70,11 +70,15 @@ public:
         // The engine's own arithmetic, so the prediction matches the frame's game time.
         const float dt = static_cast<float>(
             std::min(eng.config().fixedFrameTime, static_cast<double>(t.maximumDeltaTime)));
-        const double next = t.time + static_cast<double>(dt * t.timeScale);
+        // Shots follow the session clock, so a paused game is still pictured.
+        const float scale = t.effectiveScale();
+        const double nextTime = t.time + static_cast<double>(dt * scale);
+        const double nextPaused = t.pausedTime + (scale == 0.0f ? static_cast<double>(dt) : 0.0);
+        const double next = nextTime + nextPaused;
         gl_->SetDrawing(recorder_->Due(next));
     }
     void AfterStep(engine::Engine& eng) {
-        recorder_->AfterFrame(*gl_, eng.frameCount(), eng.time().time);
+        recorder_->AfterFrame(*gl_, eng.frameCount(), eng.time().sessionTime());
     }
 
 private:

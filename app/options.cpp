@@ -29,7 +29,7 @@ std::string Usage() {
            "                 [--input-script FILE] [--autoplay [--levels N]] [--log-level LEVEL]\n"
            "                 [--log-file FILE] [--content DIR] [--screenshot DIR "
            "[--screenshot-every S]]\n"
-           "                 [--width W --height H] [--fullscreen]\n"
+           "                 [--width W --height H] [--fullscreen] [--sound-log FILE]\n"
            "  LEVEL is one of trace, info, warning, error, off\n";
 }
 
@@ -122,6 +122,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
         } else if (a == "--log-file") {
             if (!value(i, a, o.logFile))
+                return false;
+        } else if (a == "--sound-log") {
+            if (!value(i, a, o.soundLog))
                 return false;
         } else if (a == "--content") {
             if (!value(i, a, o.contentDir))

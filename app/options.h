@@ -18,6 +18,7 @@ struct Options {
     std::optional<int> levels;
     std::string logLevel = "info";
     std::string logFile;
+    std::string soundLog;  // one line per sound started
     std::string contentDir;
     std::string screenshotDir;
     std::optional<double> screenshotEvery;

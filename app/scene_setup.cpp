@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/audio/audio.h"
 #include "engine/content/load_error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input_script.h"
@@ -103,6 +104,14 @@ bool GameSession::Start() {
     }
     // Both degrade instead of failing: an unusable store becomes an in-memory one (and says so),
     // an unwritable analytics file costs a warning.
+    if (!options_.soundLog.empty()) {
+        std::string error;
+        if (!engine::audio::Audio::Of(eng_).OpenLog(options_.soundLog, error)) {
+            std::fprintf(stderr, "paintline: --sound-log: %s\n", error.c_str());
+            exitCode_ = 2;
+            return false;
+        }
+    }
     prefs_ = engine::Prefs::Open(dataDir_);
     engine::PlayerPrefs::SetStore(prefs_.get());
     eng_.Extension<engine::AnalyticsLog>().Open(

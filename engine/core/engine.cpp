@@ -533,6 +533,11 @@ void Engine::CompactLists() {
     listsDirty_ = false;
 }
 
+void Engine::SetGamePaused(bool paused) {
+    time_.gamePaused = paused;
+    routines_.SetGamePaused(paused);
+}
+
 void Engine::Step() {
     Step(config_.fixedFrameTime);
 }
@@ -543,8 +548,10 @@ void Engine::Step(double realDelta) {
     float unscaled = static_cast<float>(std::min<double>(realDelta, time_.maximumDeltaTime));
     time_.unscaledDeltaTime = unscaled;
     time_.unscaledTime += realDelta;
-    time_.deltaTime = unscaled * time_.timeScale;
+    time_.deltaTime = unscaled * time_.effectiveScale();
     time_.time += static_cast<double>(time_.deltaTime);
+    if (time_.effectiveScale() == 0.0f)
+        time_.pausedTime += static_cast<double>(unscaled);
     routines_.SetClock(time_.time, time_.unscaledTime, time_.frameCount);
     input_.Sample();
 

@@ -135,6 +135,12 @@ public:
     }
     bool applicationPaused() const { return applicationPaused_; }
 
+    // A paused game: from the next frame on, game time, fixed steps (physics), tweens, animators,
+    // particles and invokes on game time stand still, and routines wait, except those waiting for
+    // real time. Real time, input and the UI go on.
+    void SetGamePaused(bool paused);
+    bool gamePaused() const { return time_.gamePaused; }
+
     // --- internal, used by GameObject and Component ------------------------------------------
     void OnActiveChanged(GameObject* go, bool nowActive);
     // An object was placed under a parent in the scene or made a root: enter and reconcile.

@@ -192,7 +192,10 @@ const ScriptEvent* InputScriptPlayer::blocked() const {
 
 void InputScriptPlayer::Feed(Engine& eng) {
     // The coming frame covers game time up to now + its delta.
-    const double frameEnd = eng.time().time + eng.config().fixedFrameTime * eng.time().timeScale;
+    // Script times run on the session clock, which goes on while the game is paused.
+    const engine::TimeState& t = eng.time();
+    const float scale = t.effectiveScale() > 0.0f ? t.effectiveScale() : 1.0f;
+    const double frameEnd = t.sessionTime() + eng.config().fixedFrameTime * scale;
     const float h = static_cast<float>(eng.screenHeight());
     blocked_ = false;
     while (next_ < script_.events.size()) {

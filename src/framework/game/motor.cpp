@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -64,8 +65,18 @@ void Motor::SetState(GameState gs) {
     // Looked up again: a handler may have changed the scene under us.
     if (State* current = gameStateManager.get())
         current->gameState = gs;
+    // Play stands still exactly while the state is PAUSED (a finish or an exit from the pause
+    // lets time run again).
+    if (engine::Engine* eng = engine::Engine::CurrentOrNull())
+        eng->SetGamePaused(gs == GameState::PAUSED);
     OnStateChange.Raise(gsOld, gs);
     AfterStateChange.Raise(gsOld, gs);
+}
+
+void Motor::OnDestroy() {
+    // The next scene must not start frozen.
+    if (engine::Engine* eng = engine::Engine::CurrentOrNull())
+        eng->SetGamePaused(false);
 }
 
 void Motor::OnCreate() {

@@ -163,6 +163,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnDestroy() override;
 
     void SetInputHelper(Corvane::Framework::Utility::Input::InputHelper* helper);
 

@@ -23,6 +23,7 @@
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
 #include "game/utility/auxiliary/haptics_helper.h"
+#include "game/utility/auxiliary/sound_helper.h"
 #include "pooling/pooling_manager.h"
 
 // The siblings first: the minion character's inline accessors need them complete.
@@ -327,6 +328,7 @@ engine::Routine PlayerInteractionController::MinionSpawnLoop() {
                 if (EnemyTowerController* target = refTower.get())
                     movement->SetTargetTower(target);
         Utility::Auxiliary::HapticsHelper::ShortStrongPulse();
+        Utility::Auxiliary::SoundHelper::MinionSent();
         if (PlayerCharacterController* p = playerCharacterController.get()) {
             if (!p->IsDead())
                 p->SetPaintStack(std::max(0, p->nPaintStack - 1));
