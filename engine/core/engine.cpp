@@ -534,8 +534,7 @@ void Engine::CompactLists() {
 }
 
 void Engine::SetGamePaused(bool paused) {
-    time_.gamePaused = paused;
-    routines_.SetGamePaused(paused);
+    time_.gamePaused = paused;  // the frame under way finishes as it began
 }
 
 void Engine::Step() {
@@ -553,6 +552,7 @@ void Engine::Step(double realDelta) {
     if (time_.effectiveScale() == 0.0f)
         time_.pausedTime += static_cast<double>(unscaled);
     routines_.SetClock(time_.time, time_.unscaledTime, time_.frameCount);
+    routines_.SetGamePaused(time_.gamePaused);
     input_.Sample();
 
     // 2 starts
