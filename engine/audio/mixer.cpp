@@ -5,6 +5,20 @@
 
 namespace engine::audio {
 
+namespace {
+// Calls fn(voice, clip) for every voice that sounds now (live, its clip not held).
+template <class Voices, class Clips, class Fn>
+void ForSoundingVoices(Voices& voices, const Clips& clips, Fn&& fn) {
+    for (auto& v : voices) {
+        if (v.clip == kNoClip)
+            continue;
+        const auto& clip = clips[static_cast<std::size_t>(v.clip)];
+        if (!clip.paused)
+            fn(v, clip);
+    }
+}
+}  // namespace
+
 Mixer::Mixer(int sampleRate) : sampleRate_(sampleRate) {
     clips_.reserve(32);
 }
@@ -54,7 +68,9 @@ bool Mixer::Play(ClipId id, double now) {
     Clip& clip = clips_[static_cast<std::size_t>(id)];
     if (clip.samples.empty())
         return false;
-    if (now - clip.lastStart < static_cast<double>(clip.settings.cooldown))
+    // A hair of tolerance: a cooldown that has just run out (float seconds, frame-time sums)
+    // counts as over.
+    if (now - clip.lastStart + 1e-6 < static_cast<double>(clip.settings.cooldown))
         return false;
     if (CountVoices(id) >= std::max(1, clip.settings.maxVoices))
         return false;
@@ -132,12 +148,7 @@ void Mixer::Advance(int frames) {
     std::lock_guard lock(mutex_);
     if (paused_ || frames <= 0)
         return;
-    for (Voice& v : voices_) {
-        if (v.clip == kNoClip)
-            continue;
-        const Clip& clip = clips_[static_cast<std::size_t>(v.clip)];
-        if (clip.paused)
-            continue;
+    ForSoundingVoices(voices_, clips_, [frames](Voice& v, const Clip& clip) {
         const std::size_t n = clip.samples.size();
         v.position += static_cast<std::size_t>(frames);
         if (v.position >= n) {
@@ -146,7 +157,7 @@ void Mixer::Advance(int frames) {
             else
                 v.clip = kNoClip;
         }
-    }
+    });
 }
 
 void Mixer::Mix(float* out, int frames) {
@@ -154,13 +165,9 @@ void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
     if (paused_)
         return;
-    for (Voice& v : voices_) {
-        if (v.clip == kNoClip)
-            continue;
-        const Clip& clip = clips_[static_cast<std::size_t>(v.clip)];
-        if (clip.paused)
-            continue;
-        const float gain = clip.settings.gain * master_;
+    const float master = master_;
+    ForSoundingVoices(voices_, clips_, [out, frames, master](Voice& v, const Clip& clip) {
+        const float gain = clip.settings.gain * master;
         const std::size_t n = clip.samples.size();
         for (int f = 0; f < frames; ++f) {
             if (v.position >= n) {
@@ -174,7 +181,7 @@ void Mixer::Mix(float* out, int frames) {
             out[2 * f] += s;
             out[2 * f + 1] += s;
         }
-    }
+    });
     // Instant attack, a release of about 80 ms back to unity.
     const float release = 1.0f - std::exp(-1.0f / (0.08f * static_cast<float>(sampleRate_)));
     for (int f = 0; f < frames; ++f) {

@@ -182,7 +182,9 @@ TEST(WindowSound, TheDiskDriverReceivesAudibleSamples) {
         ASSERT_LE(std::fabs(v), 1.0f);
         audible += std::fabs(v) > 0.01f ? 1 : 0;
     }
-    EXPECT_GT(audible, 4800u) << "the device got (almost) silence";
+    EXPECT_GT(audible, 4800u) << "the device got (almost) silence; " << samples.size()
+                              << " samples, stderr:\n"
+                              << r.err << "\nsounds started: " << lines.size();
 }
 
 }  // namespace

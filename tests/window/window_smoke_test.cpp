@@ -2,8 +2,6 @@
 // regain focus, resume from the pause screen, pause again and leave for the main screen, open and close the
 // settings, then close the window the way a window manager asks. The program must exit 0 with
 // the stored progress intact and the setting kept, and the window must show a picture.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include "sturdiness/child_process.h"
 #include "sturdiness/store_probe.h"
 #include "support/run_program.h"
+#include "window/x_display.h"
 
 namespace {
 
@@ -55,55 +54,6 @@ int CountLines(const std::string& path, const std::string& name) {
     return n;
 }
 
-Window FindWindow(Display* d, Window w, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
-        if (match)
-            return w;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int n = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n && !found; ++i)
-            found = FindWindow(d, children[i], title);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-// Distinct colours on a grid over the window's picture.
-std::size_t DistinctColours(Display* d, Window w) {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(d, w, &a) || a.width <= 0 || a.height <= 0)
-        return 0;
-    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (!img)
-        return 0;
-    std::set<unsigned long> colours;
-    for (int y = 0; y < a.height; y += 8)
-        for (int x = 0; x < a.width; x += 8)
-            colours.insert(XGetPixel(img, x, y));
-    XDestroyImage(img);
-    return colours.size();
-}
-
-void RequestClose(Display* d, Window w) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &ev);
-    XFlush(d);
-}
-
 TEST(WindowSmoke, PlayPauseResumeSettingsAndCloseInARealWindow) {
     const std::string xvfb = FindXvfb();
     if (xvfb.empty())
@@ -116,14 +66,14 @@ TEST(WindowSmoke, PlayPauseResumeSettingsAndCloseInARealWindow) {
     ChildProcess server(xvfb, {display, "-screen", "0", "720x1080x24", "-nolisten", "tcp"},
                         dir + "/xvfb.out", dir + "/xvfb.err");
     ASSERT_TRUE(server.started());
-    Display* x = nullptr;
+    std::unique_ptr<window_test::XDisplay> x;
     for (auto until = Clock::now() + std::chrono::seconds(15); !x && Clock::now() < until;) {
-        x = XOpenDisplay(display.c_str());
+        x = window_test::XDisplay::Open(display);
         if (!x)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(x || server.Running()) << "Xvfb ended: " << sturdiness::ReadBytes(dir + "/xvfb.err");
     }
-    ASSERT_NE(x, nullptr) << "Xvfb did not come up on " << display;
+    ASSERT_TRUE(x) << "Xvfb did not come up on " << display;
 
     const std::filesystem::path data = dir + "/data";
     sturdiness::SeedProgress(data);
@@ -171,10 +121,10 @@ TEST(WindowSmoke, PlayPauseResumeSettingsAndCloseInARealWindow) {
     ASSERT_TRUE(done) << "the session did not get through its taps\n" << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the settings fade out
 
-    const Window w = FindWindow(x, DefaultRootWindow(x), "Paintline");
+    const unsigned long w = x->FindWindow("Paintline");
     ASSERT_NE(w, 0u) << "no window named Paintline on " << display;
-    EXPECT_GE(DistinctColours(x, w), 8u) << "the window shows a blank picture";
-    RequestClose(x, w);
+    EXPECT_GE(x->DistinctColours(w), 8u) << "the window shows a blank picture";
+    x->RequestClose(w);
 
     bool ended = false;
     for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
@@ -184,14 +134,19 @@ TEST(WindowSmoke, PlayPauseResumeSettingsAndCloseInARealWindow) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    XCloseDisplay(x);
+    x.reset();
     server.Signal(SIGTERM);
     server.Wait();
     ASSERT_TRUE(ended) << "closing the window did not end the game\n" << log();
     EXPECT_EQ(game.Wait(), 0) << log();
 
-    sturdiness::ExpectProgressKept(data);
+    // The progress planted before the run is all there (the short play may have earned coins).
+    EXPECT_TRUE(sturdiness::FilesStartingWith(data, "prefs.db.corrupt").empty());
     sturdiness::StoreProbe store(data / "prefs.db");
+    EXPECT_EQ(store.IntegrityCheck(), "ok");
+    EXPECT_GE(store.Int("CoinsCount").value_or(-1), 4321);
+    EXPECT_EQ(store.Int("Stats_MaxFinishedLevel"), 1);
+    EXPECT_EQ(store.Text("Sturdiness.Marker"), "kept");
     EXPECT_EQ(store.Int("Settings_Haptics"), 0);
     EXPECT_EQ(CountLines(sounds, "ambient"), 1) << log();
 }
