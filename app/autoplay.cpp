@@ -78,6 +78,7 @@ constexpr UpgradeButton kUpgrades[] = {
 };
 constexpr const char* kButtonPlay = "ButtonPlay";
 constexpr const char* kButtonRetry = "ButtonRetry";
+constexpr const char* kButtonResume = "ButtonResume";
 
 // Screen points (pixels, origin bottom-left, 1080x1920 reference) tried for the running finger;
 // the first one over no UI element wins. The upgrade panel and the bars sit at the edges.
@@ -225,6 +226,10 @@ void AutoplayBot::BeforeFrame() {
             Release();
             MenuFrame(kButtonRetry);
             MenuFrame(kButtonPlay);
+            break;
+        case GameState::PAUSED:  // the window lost focus: carry on, as a player would
+            Release();
+            MenuFrame(kButtonResume);
             break;
         default:
             Release();

@@ -2,9 +2,24 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/audio/mixer.h"
 
 namespace engine::audio {
+
+namespace {
+// The sound drivers SDL loads (ALSA, PulseAudio) keep allocations for the life of the process;
+// they are not ours to free.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+}  // namespace
 
 struct AudioDevice::Impl {
     Mixer* mixer = nullptr;
@@ -23,6 +38,7 @@ void Callback(void* user, Uint8* stream, int len) {
 std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->mixer = &mixer;
+    const DriverAllocations driver;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("cannot start SDL audio: ") + SDL_GetError();
         return nullptr;
@@ -50,6 +66,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string& error)
 AudioDevice::AudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 AudioDevice::~AudioDevice() {
+    const DriverAllocations driver;
     if (impl_->id)
         SDL_CloseAudioDevice(impl_->id);
     if (impl_->ownsSubsystem)
