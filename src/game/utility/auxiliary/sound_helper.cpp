@@ -7,9 +7,9 @@
 #include "engine/audio/synth.h"
 #include "engine/ui/ui_system.h"
 #include "framework/game/motor.h"
-#include "framework/level/events_manager.h"
 #include "framework/storage/inventory_manager.h"
 #include "game/level_management/events_manager.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::Utility::Auxiliary {
 
@@ -175,8 +175,7 @@ void SoundHelper::Connect() {
         return;
     connected_ = true;
     engine::ui::UiSystem::Current().buttonClicked.Subscribe(this, &SoundHelper::OnButtonClicked);
-    if (auto* hub = dynamic_cast<LevelManagement::EventsManager*>(
-            Framework::Level::EventsManager::Hub())) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         hub_ = hub;
         hub->OnCollectibleGrabbed.Subscribe(this, &SoundHelper::OnCollectibleGrabbed);
         hub->OnPlayerFiredShot.Subscribe(this, &SoundHelper::OnPlayerFiredShot);
@@ -191,14 +190,14 @@ void SoundHelper::Connect() {
         hub->OnLevelComplete.Subscribe(this, &SoundHelper::OnLevelComplete);
         hub->OnLevelFail.Subscribe(this, &SoundHelper::OnLevelFail);
     }
-    if (Framework::Game::Motor* motor = Framework::Game::Motor::Instance()) {
+    if (Framework::Game::Motor* motor = Modules::Motor()) {
         motor_ = motor;
         motor->AfterGameStart.Subscribe(this, &SoundHelper::AfterGameStart);
         motor->AfterGamePause.Subscribe(this, &SoundHelper::AfterGamePause);
         motor->AfterGameResume.Subscribe(this, &SoundHelper::AfterGameResume);
         motor->OnGameFinish.Subscribe(this, &SoundHelper::OnGameFinish);
         motor->OnGameExit.Subscribe(this, &SoundHelper::StopAmbient);
-        if (auto* inventory = motor->InventoryManager<Framework::Storage::InventoryManager>()) {
+        if (auto* inventory = Modules::InventoryManager<Framework::Storage::InventoryManager>()) {
             inventory_ = inventory;
             nLastCoins_ = inventory->GetCoinsCount();
             inventory->AfterStorageCoinsCountChange.Subscribe(
