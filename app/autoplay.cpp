@@ -35,7 +35,6 @@ namespace {
 
 using Corvane::Framework::Game::GameState;
 using Corvane::Framework::Game::Motor;
-using Corvane::Game::LevelManagement::EventsManager;
 using Corvane::Game::LevelManagement::LevelController;
 using Corvane::Game::LevelManagement::LevelManager;
 using Corvane::Game::LevelManagement::SplineController;
@@ -113,49 +112,9 @@ void CollectUnits(const engine::GameObject* go, const engine::splines::SplinePat
 AutoplayBot::AutoplayBot(engine::Engine& eng) : eng_(eng) {
     units_.reserve(64);
     hits_.reserve(32);
-    outcomes_.reserve(256);
 }
 
-AutoplayBot::~AutoplayBot() {
-    Detach();
-}
-
-void AutoplayBot::Attach() {
-    if (hub_)
-        return;
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
-    EventsManager* hub = manager ? manager->eventsManager.get() : nullptr;
-    if (!hub)
-        return;
-    hub_ = hub;
-    hub->OnLevelComplete.Subscribe(this, &AutoplayBot::OnLevelComplete);
-    hub->OnLevelFail.Subscribe(this, &AutoplayBot::OnLevelFail);
-}
-
-void AutoplayBot::Detach() {
-    if (EventsManager* hub = hub_.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &AutoplayBot::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &AutoplayBot::OnLevelFail);
-    }
-    hub_ = nullptr;
-}
-
-void AutoplayBot::OnLevelComplete(std::int32_t nLevel) {
-    if (pending_)
-        return;
-    pending_ = true;
-    pendingWon_ = true;
-    pendingLevel_ = nLevel;
-}
-
-void AutoplayBot::OnLevelFail(std::int32_t nLevel) {
-    if (pending_)
-        return;
-    pending_ = true;
-    pendingWon_ = false;
-    pendingLevel_ = nLevel;
-}
+AutoplayBot::~AutoplayBot() = default;
 
 double AutoplayBot::levelSeconds() const {
     return eng_.time().time - levelStart_;
@@ -211,7 +170,7 @@ void AutoplayBot::BeforeFrame() {
         Release();  // the entry scene
         return;
     }
-    Attach();
+    levels_.BeforeFrame();
     switch (motor->GetState()) {
         case GameState::PLAYING:
             PlayFrame();
@@ -273,18 +232,8 @@ void AutoplayBot::AfterFrame() {
         lastDanger_ = level->bIsDanger;
     }
 
-    if (!pending_)
+    if (!levels_.AfterFrame())
         return;
-    pending_ = false;
-    LevelOutcome outcome{pendingLevel_, pendingWon_, 0.0, 0};
-    if (manager)
-        if (const auto* run = manager->datas.get())
-            outcome.gameSeconds = static_cast<double>(run->fRunDuration);
-    if (auto* inventory = motor->InventoryManager())
-        outcome.coins = inventory->GetCoinsCount();
-    if (outcome.won)
-        ++won_;
-    outcomes_.push_back(outcome);
     levelStart_ = now;
     stop_ = Stop::None;
     stopFraction_ = -1.0;

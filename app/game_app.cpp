@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 // happens, one for the whole run at the end.
 class SummaryPrinter {
 public:
-    explicit SummaryPrinter(bool on) : on_(on), start_(Clock::now()) {}
+    explicit SummaryPrinter(bool on, bool replay = false)
+        : on_(on), replay_(replay), start_(Clock::now()) {}
 
     void Update(const std::vector<LevelOutcome>& outcomes) {
         if (!on_)
@@ -48,7 +49,7 @@ public:
         s.wallSeconds = std::chrono::duration<double>(Clock::now() - start_).count();
         s.frames = eng.frameCount();
         s.peakRssMib = PeakRssMib();
-        Print(FormatSummaryLine(s));
+        Print(replay_ ? FormatReplayLine(s) : FormatSummaryLine(s));
     }
 
 private:
@@ -60,13 +61,15 @@ private:
     }
 
     bool on_;
+    bool replay_;
     Clock::time_point start_;
     std::size_t printed_ = 0;
     int won_ = 0;
 };
 
 int RunHeadless(const Options& options) {
-    SummaryPrinter printer(options.autoplay);
+    SummaryPrinter printer(options.autoplay || !options.replayFile.empty(),
+                           !options.replayFile.empty());
     HeadlessGame game(options);
     if (!game.Start())
         return game.exitCode();
@@ -129,8 +132,7 @@ int RunWindowed(const Options& options) {
     while (!session.done()) {
         if (!window->PumpEvents(eng))
             break;
-        session.BeforeFrame();
-        eng.Step(window->FrameSeconds());
+        eng.Step(session.BeforeFrame(window->FrameSeconds()));
         if (recorder)
             recorder->AfterFrame(*gl, eng.frameCount(), eng.time().time);
         window->Present();

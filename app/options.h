@@ -14,6 +14,8 @@ struct Options {
     std::optional<std::uint64_t> frames;
     std::optional<double> seconds;
     std::string inputScript;
+    std::string recordFile;  // --record: the session is written there as it is played
+    std::string replayFile;  // --replay: a recorded session played back headless
     bool autoplay = false;
     std::optional<int> levels;
     std::string logLevel = "info";

@@ -1,9 +1,13 @@
 #include "app/scene_setup.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "app/replay.h"
 #include "engine/content/load_error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input_script.h"
@@ -65,13 +69,25 @@ GameSession::GameSession(engine::Engine& eng, const Options& options, bool windo
     : eng_(eng), options_(options), windowed_(windowed), dataDir_(ResolveDataDir(options)) {}
 
 GameSession::~GameSession() {
-    bot_.reset();       // it unsubscribes from the scene's hub
+    bot_.reset();  // it unsubscribes from the scene's hub
+    levels_.reset();
     eng_.ClearScene();  // components may still write progress on their way out
     if (prefs_)
         engine::PlayerPrefs::Release(prefs_.get());
 }
 
+void GameSession::SetReplay(std::unique_ptr<Replay> replay) {
+    replayFile_ = std::move(replay);
+}
+
 bool GameSession::Start() {
+    if (replayFile_) {
+        replay_ = std::make_unique<ReplayPlayer>(std::move(*replayFile_));
+        replayFile_.reset();
+        levels_ = std::make_unique<LevelOutcomes>();
+        if (!PrepareReplayData())
+            return false;
+    }
     if (!options_.inputScript.empty()) {
         engine::InputScript parsed;
         std::string error;
@@ -91,7 +107,7 @@ bool GameSession::Start() {
         frameLimit_ = *options_.frames;
     } else if (options_.seconds) {
         frameLimit_ = static_cast<std::uint64_t>(*options_.seconds / frameTime + 0.5);
-    } else if (!options_.autoplay && !script_ && !windowed_) {
+    } else if (!options_.autoplay && !script_ && !windowed_ && !replay_) {
         frameLimit_ = static_cast<std::uint64_t>(kDefaultHeadlessSeconds / frameTime + 0.5);
     }
 
@@ -105,6 +121,18 @@ bool GameSession::Start() {
     // an unwritable analytics file costs a warning.
     prefs_ = engine::Prefs::Open(dataDir_);
     engine::PlayerPrefs::SetStore(prefs_.get());
+    if (replay_ && !RestorePrefs(replay_->replay(), *prefs_))
+        engine::Log::Warning("the replay could not store all of the recorded progress");
+    if (!options_.recordFile.empty()) {
+        // Before the scene: the recording starts from the store as the game first reads it.
+        recorder_ = std::make_unique<SessionRecorder>(eng_);
+        std::string error;
+        if (!recorder_->Open(options_.recordFile, options_.seed, prefs_.get(), error)) {
+            std::fprintf(stderr, "paintline: %s\n", error.c_str());
+            exitCode_ = 2;
+            return false;
+        }
+    }
     eng_.Extension<engine::AnalyticsLog>().Open(
         (std::filesystem::path(dataDir_) / "analytics.jsonl").string());
     if (!LoadScene())
@@ -113,6 +141,48 @@ bool GameSession::Start() {
         bot_ = std::make_unique<AutoplayBot>(eng_);
     if (frameLimit_ == 0 && (options_.frames || options_.seconds))
         done_ = true;  // --frames 0
+    if (replay_ && replay_->finished())
+        done_ = true;  // a recording cut short before its first frame
+    return true;
+}
+
+bool GameSession::PrepareReplayData() {
+    namespace fs = std::filesystem;
+    const Replay& r = replay_->replay();
+    const std::string_view version = ProgramVersion();
+    if (r.version != version)
+        engine::Log::Warning(r.source + ": recorded with paintline " + r.version + ", this is " +
+                             std::string(version) + "; the replay may take another turn");
+    const std::string hash = ContentHash(eng_.contentDir());
+    if (r.contentHash != hash)
+        engine::Log::Warning(r.source + ": recorded with content " + r.contentHash +
+                             ", the content folder '" + eng_.contentDir() + "' hashes to " +
+                             (hash.empty() ? std::string("nothing (unreadable)") : hash) +
+                             "; the replay may take another turn");
+    if (r.cutLine)
+        engine::Log::Warning(r.source + ": the last line is unfinished (the recording was cut "
+                             "short); it is left out");
+    std::error_code ec;
+    if (options_.dataDir.empty()) {
+        // Never the player's own progress: a replay starts from the recorded store.
+        std::string dir = (fs::temp_directory_path(ec) / "paintline-replay-XXXXXX").string();
+        if (ec || !mkdtemp(dir.data())) {
+            std::fprintf(stderr, "paintline: cannot make a data directory for the replay: %s\n",
+                         std::strerror(ec ? ec.value() : errno));
+            exitCode_ = 1;
+            return false;
+        }
+        dataDir_ = dir;
+    } else if (fs::exists(dataDir_, ec) &&
+               !(fs::is_directory(dataDir_, ec) && fs::is_empty(dataDir_, ec))) {
+        std::fprintf(stderr,
+                     "paintline: --replay starts from the recorded progress and needs an empty "
+                     "or new data directory; '%s' is not (it was left as it is)\n",
+                     dataDir_.c_str());
+        exitCode_ = 2;
+        return false;
+    }
+    engine::Log::Info("replay: the data directory is " + dataDir_);
     return true;
 }
 
@@ -137,11 +207,23 @@ std::optional<engine::Vector2> GameSession::FindTouchTarget(std::string_view nam
     return engine::ui::FindTouchTarget(name);
 }
 
-void GameSession::BeforeFrame() {
+double GameSession::BeforeFrame(double seconds) {
+    if (replay_)
+        seconds = replay_->Feed(eng_);
     if (script_)
         script_->Feed(eng_);
     if (bot_)
         bot_->BeforeFrame();
+    if (levels_)
+        levels_->BeforeFrame();
+    if (recorder_)
+        recorder_->Frame(seconds);
+    return seconds;
+}
+
+const std::vector<LevelOutcome>& GameSession::outcomes() const {
+    static const std::vector<LevelOutcome> none;
+    return bot_ ? bot_->outcomes() : levels_ ? levels_->outcomes() : none;
 }
 
 void GameSession::EndWith(int code) {
@@ -152,6 +234,12 @@ void GameSession::EndWith(int code) {
 
 void GameSession::AfterFrame() {
     ++frames_;
+    if (recorder_)
+        recorder_->AfterStep();
+    if (levels_)
+        levels_->AfterFrame();
+    if (replay_ && replay_->finished())
+        done_ = true;
     if (bot_)
         bot_->AfterFrame();
 
@@ -200,6 +288,12 @@ void GameSession::AfterFrame() {
 }
 
 int GameSession::Finish() {
+    if (recorder_)
+        recorder_->End();
+    if (replay_ && !replay_->replay().complete)
+        engine::Log::Info(replay_->replay().source + ": the recording has no end (the session was "
+                          "cut short); replayed its " +
+                          std::to_string(replay_->replay().frames.size()) + " frames");
     if (script_ && script_->blocked()) {
         const engine::ScriptEvent* ev = script_->blocked();
         engine::Log::Warning(options_.inputScript + ":" + std::to_string(ev->line) +

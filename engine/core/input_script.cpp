@@ -12,7 +12,7 @@
 #include "engine/core/log.h"
 
 namespace engine {
-namespace {
+namespace script_text {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
@@ -68,7 +68,9 @@ bool ParseNumber(std::string_view w, double& out) {
     return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
-}  // namespace
+}  // namespace script_text
+
+using namespace script_text;
 
 bool InputScript::Parse(std::string_view text, std::string_view source, InputScript& out,
                         std::string& error) {
@@ -162,25 +164,34 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
     return true;
 }
 
-bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    // A directory opens as a stream that reads nothing, which would pass for an empty script.
+bool script_text::ReadAll(const std::string& path, std::string_view what, std::string& out,
+                          std::string& error) {
+    // A directory opens as a stream that reads nothing, which would pass for an empty file.
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": cannot read the input script: it is a directory";
+        error = path + ": cannot read the " + std::string(what) + ": it is a directory";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot read the input script: " + std::strerror(errno);
+        error = path + ": cannot read the " + std::string(what) + ": " + std::strerror(errno);
         return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
     if (in.bad()) {
-        error = path + ": cannot read the input script: " + std::strerror(errno);
+        error = path + ": cannot read the " + std::string(what) + ": " + std::strerror(errno);
         return false;
     }
-    return Parse(ss.str(), path, out, error);
+    out = ss.str();
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+    std::string text;
+    if (!script_text::ReadAll(path, "input script", text, error))
+        return false;
+    return Parse(text, path, out, error);
 }
 
 InputScriptPlayer::InputScriptPlayer(InputScript script, Resolver resolver, PauseHandler pause)

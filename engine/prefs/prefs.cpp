@@ -540,6 +540,31 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return std::string(defaultValue);
 }
 
+std::vector<PrefKey> Prefs::Keys() const {
+    std::vector<PrefKey> keys;
+    sqlite3_stmt* statement = nullptr;
+    if (db_ == nullptr ||
+        sqlite3_prepare_v2(db_, "SELECT key, kind FROM prefs ORDER BY key", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return keys;
+    }
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        const std::string kind = ColumnText(statement, 1);
+        PrefKey k;
+        k.key = ColumnText(statement, 0);
+        k.kind = kind == "float" ? PrefKind::Float
+                 : kind == "string" ? PrefKind::String
+                                    : PrefKind::Int;
+        keys.push_back(std::move(k));
+    }
+    if (code != SQLITE_DONE)
+        ReportError("list the keys", "", code, false);
+    sqlite3_finalize(statement);
+    return keys;
+}
+
 bool Prefs::HasKey(std::string_view key) const {
     sqlite3_stmt* statement = statements_[kHas];
     if (statement == nullptr)

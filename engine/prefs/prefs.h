@@ -9,11 +9,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+enum class PrefKind : std::uint8_t { Int, Float, String };
+struct PrefKey {
+    std::string key;
+    PrefKind kind = PrefKind::Int;
+};
 
 class Prefs {
 public:
@@ -40,6 +47,8 @@ public:
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     bool HasKey(std::string_view key) const;
+    // Every stored key with its kind, in key order (a session recording keeps the whole store).
+    std::vector<PrefKey> Keys() const;
 
     // Each write is its own committed transaction. Setting a key of another kind replaces it.
     // False (with a logged error) when the write did not happen.

@@ -1,0 +1,78 @@
+#include "app/level_outcomes.h"
+
+#include "framework/game/motor.h"
+#include "game/level_management/events_manager.h"
+#include "game/level_management/instance_datas.h"
+#include "game/level_management/level_manager.h"
+#include "game/storage/inventory_manager.h"
+
+namespace app {
+
+using Corvane::Framework::Game::Motor;
+using Corvane::Game::LevelManagement::EventsManager;
+using Corvane::Game::LevelManagement::LevelManager;
+
+LevelOutcomes::LevelOutcomes() {
+    outcomes_.reserve(256);
+}
+
+LevelOutcomes::~LevelOutcomes() {
+    Detach();
+}
+
+void LevelOutcomes::BeforeFrame() {
+    if (hub_)
+        return;
+    Motor* motor = Motor::Instance();
+    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
+    EventsManager* hub = manager ? manager->eventsManager.get() : nullptr;
+    if (!hub)
+        return;
+    hub_ = hub;
+    hub->OnLevelComplete.Subscribe(this, &LevelOutcomes::OnLevelComplete);
+    hub->OnLevelFail.Subscribe(this, &LevelOutcomes::OnLevelFail);
+}
+
+void LevelOutcomes::Detach() {
+    if (EventsManager* hub = hub_.get()) {
+        hub->OnLevelComplete.Unsubscribe(this, &LevelOutcomes::OnLevelComplete);
+        hub->OnLevelFail.Unsubscribe(this, &LevelOutcomes::OnLevelFail);
+    }
+    hub_ = nullptr;
+}
+
+void LevelOutcomes::OnLevelComplete(std::int32_t nLevel) {
+    if (pending_)
+        return;
+    pending_ = true;
+    pendingWon_ = true;
+    pendingLevel_ = nLevel;
+}
+
+void LevelOutcomes::OnLevelFail(std::int32_t nLevel) {
+    if (pending_)
+        return;
+    pending_ = true;
+    pendingWon_ = false;
+    pendingLevel_ = nLevel;
+}
+
+bool LevelOutcomes::AfterFrame() {
+    if (!pending_)
+        return false;
+    pending_ = false;
+    LevelOutcome outcome{pendingLevel_, pendingWon_, 0.0, 0};
+    Motor* motor = Motor::Instance();
+    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
+    if (manager)
+        if (const auto* run = manager->datas.get())
+            outcome.gameSeconds = static_cast<double>(run->fRunDuration);
+    if (auto* inventory = motor ? motor->InventoryManager() : nullptr)
+        outcome.coins = inventory->GetCoinsCount();
+    if (outcome.won)
+        ++won_;
+    outcomes_.push_back(outcome);
+    return true;
+}
+
+}  // namespace app
