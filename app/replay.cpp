@@ -374,8 +374,10 @@ bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
         out.events.push_back(ev);
         ++out.frames.back().eventCount;
     }
-    if (part == Part::Magic)
+    if (part == Part::Magic) {
+        lineNo = std::max(lineNo, 1);
         return fail("not a session recording: it is empty");
+    }
     if (part == Part::Header)
         return fail("the header has no 'begin' line");
     return true;
