@@ -26,27 +26,16 @@ constexpr std::string_view kMagic = "paintline-replay";
 constexpr std::size_t kBufferSize = 8192;
 constexpr std::size_t kMaxPauses = 64;
 
-// "..." with \", \\, \n, \t and \xHH for the rest of the control bytes.
+// "..." with \" and \\, and control bytes as \xHH.
 void AppendQuoted(std::string& out, std::string_view s) {
-    out += '"';
+    std::string escaped;
     for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (u < 0x20 || u == 0x7f) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xf];
-        } else {
-            out += c;
-        }
+        if (c == '"' || c == '\\')
+            escaped += '\\';
+        escaped += c;
     }
+    out += '"';
+    out += Shown(escaped);
     out += '"';
 }
 
@@ -63,16 +52,6 @@ std::string_view StripComment(std::string_view line) {
             return line.substr(0, i);
     }
     return line;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Reads a quoted string at the front of `s` (after blanks) and drops it from `s`.
@@ -98,19 +77,13 @@ bool TakeQuoted(std::string_view& s, std::string& out) {
             case '\\':
                 out += s[i];
                 break;
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
             case 'x': {
-                if (i + 2 >= s.size())
+                unsigned value = 0;
+                const char* from = s.data() + i + 1;
+                if (i + 2 >= s.size() ||
+                    std::from_chars(from, from + 2, value, 16).ptr != from + 2)
                     return false;
-                const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-                if (hi < 0 || lo < 0)
-                    return false;
-                out += static_cast<char>(hi * 16 + lo);
+                out += static_cast<char>(value);
                 i += 2;
                 break;
             }

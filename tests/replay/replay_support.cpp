@@ -14,8 +14,12 @@
 #include <thread>
 
 #include "engine/prefs/prefs.h"
+#include "support/run_program.h"
 
 namespace replay_test {
+
+using testing_support::Lines;
+using testing_support::ReadFile;
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
             const std::vector<std::string>& env, const std::string& outPath,
@@ -55,21 +59,6 @@ int Wait(pid_t pid, double seconds) {
 
 void SleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
 }
 
 std::vector<std::string> LevelLines(const std::string& out) {

@@ -20,8 +20,6 @@ template <class F>
 bool WaitFor(double seconds, F ready);
 void SleepSeconds(double seconds);
 
-std::string ReadFile(const std::string& path);
-std::vector<std::string> Lines(const std::string& text);
 // The "level N won|failed ..." lines of a run's output, in order.
 std::vector<std::string> LevelLines(const std::string& out);
 // analytics.jsonl of a data directory without the wall-clock times.

@@ -18,6 +18,7 @@ namespace {
 
 using namespace replay_test;
 using testing_support::MakeTempDir;
+using testing_support::ReadFile;
 using testing_support::RunProgram;
 
 bool OnPath(const std::string& name) {
