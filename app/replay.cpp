@@ -448,6 +448,7 @@ bool SessionRecorder::Open(const std::string& path, std::uint64_t seed,
         return false;
     }
     eng_.applicationPause.Subscribe(this, &SessionRecorder::OnPause);
+    stepping_ = true;  // until AfterStep: the scene load is the game's own doing, like a step
     return true;
 }
 

@@ -92,7 +92,7 @@ std::string_view ProgramVersion();
 std::string ContentHash(const std::string& dir);
 
 // Writes a session as it is played. Call Frame() after the frame's input is queued and right
-// before Engine::Step, and AfterStep() right after it.
+// before Engine::Step, and AfterStep() right after it; once also after the scene has loaded.
 class SessionRecorder {
 public:
     explicit SessionRecorder(engine::Engine& eng);

@@ -143,6 +143,8 @@ bool GameSession::Start() {
         done_ = true;  // --frames 0
     if (replay_ && replay_->finished())
         done_ = true;  // a recording cut short before its first frame
+    if (recorder_)
+        recorder_->AfterStep();
     return true;
 }
 

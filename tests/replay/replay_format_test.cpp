@@ -83,6 +83,9 @@ TEST(ReplayFormat, RecordedInputPlaysBackBitForBit) {
         app::SessionRecorder recorder(eng);
         std::string error;
         ASSERT_TRUE(recorder.Open(file, 99, store.get(), error)) << error;
+        // Raised by the game while the scene loads: the replay's scene load raises it again.
+        eng.SetApplicationPaused(true);
+        recorder.AfterStep();
         for (const FrameInput& f : frames) {
             for (bool p : f.pauses)
                 eng.SetApplicationPaused(p);
