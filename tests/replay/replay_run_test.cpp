@@ -77,7 +77,8 @@ TEST(ReplayRun, ARecordingCutShortBySigkillReplaysUpToTheKill) {
     const std::vector<std::string> killedEvents = AnalyticsEvents(dir + "/rec");
     const std::string text = ReadFile(file);
     ASSERT_EQ(CountOf(text, "\nend\n"), 0) << "the killed session wrote its end";
-    const int frames = CountOf(text, "\nframe ");
+    // Whole lines only: a write the kill cut short is left out.
+    const int frames = CountOf(text.substr(0, text.rfind('\n') + 1), "\nframe ");
 
     auto rep = RunProgram({"--headless", "--replay", file, "--data-dir", dir + "/rep"});
     ASSERT_EQ(rep.exitCode, 0) << rep.err;
