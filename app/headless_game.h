@@ -56,7 +56,7 @@ public:
 private:
     Options options_;
     std::string replayError_;
-    std::unique_ptr<Replay> replay_;  // read first: it sets the engine's seed and screen
+    std::unique_ptr<Replay> replay_;         // read first: it sets the engine's seed and screen
     std::unique_ptr<OffscreenShots> shots_;  // before the engine: its renderer goes last
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<GameSession> session_;

@@ -158,13 +158,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (!o.replayFile.empty()) {
         // A replay is fed and timed by its recording alone.
-        const char* clash = !o.headless           ? "--replay plays a recording back headless: add --headless"
-                            : !o.recordFile.empty() ? "--record and --replay cannot be used together"
-                            : o.autoplay            ? "--replay plays the recorded touches; drop --autoplay"
-                            : !o.inputScript.empty()
-                                ? "--replay plays the recorded touches; drop --input-script"
-                            : seedGiven ? "--replay uses the recorded seed; drop --seed"
-                                        : nullptr;
+        const char* clash =
+            !o.headless              ? "--replay plays a recording back headless: add --headless"
+            : !o.recordFile.empty()  ? "--record and --replay cannot be used together"
+            : o.autoplay             ? "--replay plays the recorded touches; drop --autoplay"
+            : !o.inputScript.empty() ? "--replay plays the recorded touches; drop --input-script"
+            : seedGiven              ? "--replay uses the recorded seed; drop --seed"
+                                     : nullptr;
         if (clash) {
             error = clash;
             return false;

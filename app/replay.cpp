@@ -80,8 +80,7 @@ bool TakeQuoted(std::string_view& s, std::string& out) {
             case 'x': {
                 unsigned value = 0;
                 const char* from = s.data() + i + 1;
-                if (i + 2 >= s.size() ||
-                    std::from_chars(from, from + 2, value, 16).ptr != from + 2)
+                if (i + 2 >= s.size() || std::from_chars(from, from + 2, value, 16).ptr != from + 2)
                     return false;
                 out += static_cast<char>(value);
                 i += 2;
@@ -198,7 +197,8 @@ bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
                 std::string_view rest = Trim(line.substr(5));
                 auto kindEnd = rest.find_first_of(" \t");
                 const std::string_view kind = rest.substr(0, kindEnd);
-                rest = kindEnd == std::string_view::npos ? std::string_view{} : rest.substr(kindEnd);
+                rest =
+                    kindEnd == std::string_view::npos ? std::string_view{} : rest.substr(kindEnd);
                 ReplayPref p;
                 if (!TakeQuoted(rest, p.key))
                     return fail("expected 'pref <int|float|string> \"<key>\" <value>'");
@@ -206,8 +206,8 @@ bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
                 if (kind == "int") {
                     p.kind = engine::PrefKind::Int;
                     if (!ParseWhole(rest, p.intValue))
-                        return fail("expected a whole number for int preference '" +
-                                    Shown(p.key) + "', got '" + Shown(rest) + "'");
+                        return fail("expected a whole number for int preference '" + Shown(p.key) +
+                                    "', got '" + Shown(rest) + "'");
                 } else if (kind == "float") {
                     p.kind = engine::PrefKind::Float;
                     // "nan" and "inf" are valid stored floats; from_chars reads them.
@@ -256,7 +256,7 @@ bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
             } else if (key == "version" || key == "seed" || key == "content" || key == "screen" ||
                        key == "begin") {
                 return fail("expected '" + std::string(key) +
-                            (key == "screen" ? " <width> <height>'"
+                            (key == "screen"  ? " <width> <height>'"
                              : key == "begin" ? "'"
                                               : " <value>'"));
             } else {
@@ -299,8 +299,9 @@ bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
         if (ev.time < lastTime)
             return fail("time goes backwards (" + Shown(w[0]) + " after an earlier event)");
         if (w.size() < 2)
-            return fail("expected an event after the time (down, move, up, cancel, pause, "
-                        "resume, screen)");
+            return fail(
+                "expected an event after the time (down, move, up, cancel, pause, "
+                "resume, screen)");
         const std::string_view verb = w[1];
         // Touches: "<verb> [<x> <y>] [finger <n>]"; finger 0 (the mouse) is the default.
         std::size_t argc = w.size() - 2;
@@ -312,16 +313,16 @@ bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
                                         : engine::RawTouchKind::Cancel;
             if (argc >= 2 && w[w.size() - 2] == "finger") {
                 if (!ParseWhole(w.back(), ev.finger) || ev.finger < 0 || ev.finger > 63)
-                    return fail("expected a finger number from 0 to 63, got '" +
-                                Shown(w.back()) + "'");
+                    return fail("expected a finger number from 0 to 63, got '" + Shown(w.back()) +
+                                "'");
                 argc -= 2;
             }
-            const bool needsPosition = ev.touch == engine::RawTouchKind::Down ||
-                                       ev.touch == engine::RawTouchKind::Move;
+            const bool needsPosition =
+                ev.touch == engine::RawTouchKind::Down || ev.touch == engine::RawTouchKind::Move;
             if (argc == 2) {
                 if (!ParseNumber(w[2], ev.x) || !ParseNumber(w[3], ev.y))
-                    return fail("expected pixel coordinates '<x> <y>', got '" + Shown(w[2]) +
-                                " " + Shown(w[3]) + "'");
+                    return fail("expected pixel coordinates '<x> <y>', got '" + Shown(w[2]) + " " +
+                                Shown(w[3]) + "'");
                 ev.hasPosition = true;
             } else if (argc != 0 || needsPosition) {
                 return fail("expected '<seconds> " + std::string(verb) +
@@ -334,8 +335,9 @@ bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
         } else if (verb == "screen") {
             int width = 0, height = 0;
             if (argc != 2 || !ParseScreen(w[2], w[3], width, height))
-                return fail("expected '<seconds> screen <width> <height>' with sizes from 1 to "
-                            "16384");
+                return fail(
+                    "expected '<seconds> screen <width> <height>' with sizes from 1 to "
+                    "16384");
             ev.kind = ReplayEventKind::Screen;
             ev.x = width;
             ev.y = height;
@@ -395,8 +397,8 @@ SessionRecorder::~SessionRecorder() {
     }
 }
 
-bool SessionRecorder::Open(const std::string& path, std::uint64_t seed,
-                           const engine::Prefs* prefs, std::string& error) {
+bool SessionRecorder::Open(const std::string& path, std::uint64_t seed, const engine::Prefs* prefs,
+                           std::string& error) {
     path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
@@ -405,7 +407,8 @@ bool SessionRecorder::Open(const std::string& path, std::uint64_t seed,
     }
     width_ = eng_.screenWidth();
     height_ = eng_.screenHeight();
-    std::string head = "# paintline session; play it back with: paintline --headless --replay FILE\n";
+    std::string head =
+        "# paintline session; play it back with: paintline --headless --replay FILE\n";
     head += std::string(kMagic) + " " + std::to_string(Replay::kFormat) + "\n";
     head += "version " + std::string(ProgramVersion()) + "\n";
     head += "seed " + std::to_string(seed) + "\n";
@@ -485,8 +488,8 @@ void SessionRecorder::Flush() {
     }
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() ||
         std::fflush(file_) != 0) {
-        engine::Log::Warning("cannot write the recording '" + path_ + "': " +
-                             std::strerror(errno) + "; the rest of the session is not recorded");
+        engine::Log::Warning("cannot write the recording '" + path_ + "': " + std::strerror(errno) +
+                             "; the rest of the session is not recorded");
         failed_ = true;
     }
     buffer_.clear();
@@ -606,9 +609,9 @@ double ReplayPlayer::Feed(engine::Engine& eng) {
                 // The inverse of the recorder's arithmetic, exact for the same screen height.
                 const double h = static_cast<double>(eng.screenHeight());
                 const engine::Vector2 pos =
-                    ev.hasPosition ? engine::Vector2(static_cast<float>(ev.x),
-                                                     static_cast<float>(h - ev.y))
-                                   : engine::Vector2(0.0f);
+                    ev.hasPosition
+                        ? engine::Vector2(static_cast<float>(ev.x), static_cast<float>(h - ev.y))
+                        : engine::Vector2(0.0f);
                 eng.input().Queue({ev.touch, ev.finger, pos});
                 break;
             }

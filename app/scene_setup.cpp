@@ -162,7 +162,8 @@ bool GameSession::PrepareReplayData() {
                              (hash.empty() ? std::string("nothing (unreadable)") : hash) +
                              "; the replay may take another turn");
     if (r.cutLine)
-        engine::Log::Warning(r.source + ": the last line is unfinished (the recording was cut "
+        engine::Log::Warning(r.source +
+                             ": the last line is unfinished (the recording was cut "
                              "short); it is left out");
     std::error_code ec;
     if (options_.dataDir.empty()) {
@@ -293,7 +294,8 @@ int GameSession::Finish() {
     if (recorder_)
         recorder_->End();
     if (replay_ && !replay_->replay().complete)
-        engine::Log::Info(replay_->replay().source + ": the recording has no end (the session was "
+        engine::Log::Info(replay_->replay().source +
+                          ": the recording has no end (the session was "
                           "cut short); replayed its " +
                           std::to_string(replay_->replay().frames.size()) + " frames");
     if (script_ && script_->blocked()) {

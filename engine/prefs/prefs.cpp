@@ -543,9 +543,8 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 std::vector<PrefKey> Prefs::Keys() const {
     std::vector<PrefKey> keys;
     sqlite3_stmt* statement = nullptr;
-    if (db_ == nullptr ||
-        sqlite3_prepare_v2(db_, "SELECT key, kind FROM prefs ORDER BY key", -1, &statement,
-                           nullptr) != SQLITE_OK) {
+    if (db_ == nullptr || sqlite3_prepare_v2(db_, "SELECT key, kind FROM prefs ORDER BY key", -1,
+                                             &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return keys;
     }
@@ -554,7 +553,7 @@ std::vector<PrefKey> Prefs::Keys() const {
         const std::string kind = ColumnText(statement, 1);
         PrefKey k;
         k.key = ColumnText(statement, 0);
-        k.kind = kind == "float" ? PrefKind::Float
+        k.kind = kind == "float"    ? PrefKind::Float
                  : kind == "string" ? PrefKind::String
                                     : PrefKind::Int;
         keys.push_back(std::move(k));

@@ -65,13 +65,23 @@ TEST(ReplayFormat, RecordedInputPlaysBackBitForBit) {
     // position, pauses, a resize, uneven and zero time steps, a frame with nothing in it.
     const std::vector<FrameInput> frames = {
         {0.016666666666666666, {{RawTouchKind::Down, 0, {270.25f, 512.0f}}}, {}, 0, 0},
-        {0.0171234, {{RawTouchKind::Move, 0, {271.3f, 500.125f}},
-                     {RawTouchKind::Down, 3, {10.0f, 0.0009765625f}}}, {true}, 0, 0},
+        {0.0171234,
+         {{RawTouchKind::Move, 0, {271.3f, 500.125f}},
+          {RawTouchKind::Down, 3, {10.0f, 0.0009765625f}}},
+         {true},
+         0,
+         0},
         {0.0, {}, {false, true, false}, 0, 0},
-        {0.25, {{RawTouchKind::Up, 0, {0.0f, 0.0f}}, {RawTouchKind::Cancel, 3, {0.0f, 0.0f}}},
-         {}, 720, 1280},
-        {1e-7, {{RawTouchKind::Down, 0, {-3.5f, 1290.75f}}, {RawTouchKind::Up, 0, {719.9f, 1.1f}}},
-         {}, 0, 0},
+        {0.25,
+         {{RawTouchKind::Up, 0, {0.0f, 0.0f}}, {RawTouchKind::Cancel, 3, {0.0f, 0.0f}}},
+         {},
+         720,
+         1280},
+        {1e-7,
+         {{RawTouchKind::Down, 0, {-3.5f, 1290.75f}}, {RawTouchKind::Up, 0, {719.9f, 1.1f}}},
+         {},
+         0,
+         0},
         {0.02, {}, {}, 0, 0},
     };
     auto store = engine::Prefs::InMemory();
@@ -176,7 +186,8 @@ struct BadFile {
 };
 
 TEST(ReplayFormat, BadFilesAreRefusedWithTheirLine) {
-    const std::string head = "paintline-replay 1\nversion 0.1.0\nseed 3\ncontent 00\nscreen 100 200\n";
+    const std::string head =
+        "paintline-replay 1\nversion 0.1.0\nseed 3\ncontent 00\nscreen 100 200\n";
     const std::string body = head + "begin\nframe 1 0.02\n";
     const std::vector<BadFile> cases = {
         {"empty", "", "1: not a session recording: it is empty"},
@@ -198,12 +209,12 @@ TEST(ReplayFormat, BadFilesAreRefusedWithTheirLine) {
         {"unknown event", body + "0 jump\n", "8: unknown event 'jump'"},
         {"down without y", body + "0 down 5\n", "8: expected '<seconds> down <x> <y>"},
         {"bad finger", body + "0 down 5 5 finger 99\n", "8: expected a finger number"},
-        {"time backwards", body + "1 down 5 5\nframe 2 0.02\n0.5 up\n",
-         "10: time goes backwards"},
+        {"time backwards", body + "1 down 5 5\nframe 2 0.02\n0.5 up\n", "10: time goes backwards"},
         {"bad screen event", body + "0 screen 5\n", "8: expected '<seconds> screen"},
         {"after end", body + "end\nframe 2 0.02\n", "9: nothing may follow the 'end' line"},
-        {"binary", body + std::string("\x01\x02 down\n", 8), "8: expected a time in seconds, "
-                                                            "'frame' or 'end', got '\\x01\\x02'"},
+        {"binary", body + std::string("\x01\x02 down\n", 8),
+         "8: expected a time in seconds, "
+         "'frame' or 'end', got '\\x01\\x02'"},
     };
     for (const BadFile& c : cases) {
         Replay r;

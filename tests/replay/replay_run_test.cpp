@@ -125,8 +125,8 @@ TEST(ReplayRun, BadRecordingsAndDataDirectoriesAreRefusedWithExitTwo) {
         fs::remove(dir + "/bad.replay");
         if (!c.text.empty())
             WriteFile(dir + "/bad.replay", c.text);
-        auto r = RunProgram({"--headless", "--replay", dir + "/bad.replay", "--data-dir",
-                             dir + "/data"});
+        auto r = RunProgram(
+            {"--headless", "--replay", dir + "/bad.replay", "--data-dir", dir + "/data"});
         EXPECT_EQ(r.exitCode, 2) << c.name;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir + "/data")) << c.name;
@@ -136,8 +136,8 @@ TEST(ReplayRun, BadRecordingsAndDataDirectoriesAreRefusedWithExitTwo) {
     WriteFile(dir + "/good.replay", head + "frame 1 0.02\nend\n");
     fs::create_directories(dir + "/used");
     WriteFile(dir + "/used/prefs.db", "someone's progress");
-    auto r = RunProgram({"--headless", "--replay", dir + "/good.replay", "--data-dir",
-                         dir + "/used"});
+    auto r =
+        RunProgram({"--headless", "--replay", dir + "/good.replay", "--data-dir", dir + "/used"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("needs an empty or new data directory; '" + dir + "/used'"),
               std::string::npos)
@@ -159,8 +159,8 @@ TEST(ReplayRun, AnotherVersionOrContentIsNamedAndTheReplayStillRuns) {
     WriteFile(dir + "/old.replay",
               "paintline-replay 1\nversion 0.0.7\nseed 1\ncontent 0123456789abcdef\n"
               "screen 1080 1920\nbegin\nframe 1 0.02\nframe 2 0.02\nend\n");
-    auto r = RunProgram({"--headless", "--replay", dir + "/old.replay", "--data-dir",
-                         dir + "/data"});
+    auto r =
+        RunProgram({"--headless", "--replay", dir + "/old.replay", "--data-dir", dir + "/data"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string all = r.out + r.err;
     EXPECT_NE(all.find("recorded with paintline 0.0.7, this is "), std::string::npos) << all;

@@ -62,10 +62,10 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     const std::string displayFile = dir + "/display";
     const int fd = open(displayFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    const pid_t xvfb = Spawn("Xvfb",
-                             {"-displayfd", std::to_string(fd), "-screen", "0", "800x1100x24",
-                              "-nolisten", "tcp"},
-                             {}, dir + "/xvfb.out", dir + "/xvfb.err");
+    const pid_t xvfb =
+        Spawn("Xvfb",
+              {"-displayfd", std::to_string(fd), "-screen", "0", "800x1100x24", "-nolisten", "tcp"},
+              {}, dir + "/xvfb.out", dir + "/xvfb.err");
     close(fd);
     ASSERT_GT(xvfb, 0);
     children.pids.push_back(xvfb);
@@ -89,7 +89,8 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
                              env, dir + "/game.out", dir + "/game.err");
     ASSERT_GT(game, 0);
     children.pids.push_back(game);
-    ASSERT_TRUE(WaitFor(60.0, [&] { return ReadFile(file).find("\nframe 30 ") != std::string::npos; }))
+    ASSERT_TRUE(
+        WaitFor(60.0, [&] { return ReadFile(file).find("\nframe 30 ") != std::string::npos; }))
         << "the window did not come up: " << ReadFile(dir + "/game.err");
 
     // The play button sits at three quarters down the screen, centred; the main screen shows it
@@ -103,9 +104,8 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     ASSERT_TRUE(started) << "level 1 did not start: " << ReadFile(dir + "/game.out");
     // Held through the level: the character runs the whole way, shooting and sending minions.
     ASSERT_EQ(xdotool({"mousemove", "--window", "%1", "270", "450", "mousedown", "1"}), 0);
-    const bool finished = WaitFor(180.0, [&] {
-        return HasEvent(rec, "level_complete") || HasEvent(rec, "level_fail");
-    });
+    const bool finished = WaitFor(
+        180.0, [&] { return HasEvent(rec, "level_complete") || HasEvent(rec, "level_fail"); });
     EXPECT_EQ(xdotool({"mouseup", "1"}), 0);
     ASSERT_TRUE(finished) << "level 1 did not end in three minutes";
     SleepSeconds(1.0);  // the finish screen comes up
