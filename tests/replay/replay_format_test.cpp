@@ -242,3 +242,42 @@ TEST(ReplayFormat, ContentHashFollowsNamesAndBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recording cut at any byte, or with any byte replaced, either reads (a cut between whole
+// lines, or text that still means something) or is refused with its line; it never crashes.
+TEST(ReplayFormat, EveryCutAndDamagedByteIsReadOrRefusedWithALine) {
+    const std::string text =
+        "# a session\npaintline-replay 1\nversion 0.1.0\nseed 3\ncontent 1016faec29ce8a95\n"
+        "screen 540 960\npref int \"CoinsCount\" 10690\npref float \"T\" 26.149504\n"
+        "pref string \"N\" \"a \\\"q\\\" \\\\ \\x0a\"\nbegin\nframe 1 0.016666666666666666\n"
+        "0 resume\nframe 2 0.011250649\n0.016 down 270 720\n0.016 move 271.5 700 finger 2\n"
+        "frame 3 0.02\n0.03 up 270 720\n0.03 cancel finger 2\n0.03 screen 720 1280\n"
+        "0.03 pause\nend\n";
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(Replay::Parse(text, "t.replay", r, error)) << error;
+    ASSERT_EQ(r.frames.size(), 3u);
+    ASSERT_EQ(r.prefs.size(), 3u);
+    EXPECT_EQ(r.prefs[2].stringValue, "a \"q\" \\ \n");
+    const auto check = [&](const std::string& damaged, const std::string& what) {
+        Replay out;
+        std::string why;
+        if (!Replay::Parse(damaged, "t.replay", out, why))
+            EXPECT_EQ(why.rfind("t.replay:", 0), 0u) << what << ": " << why;
+        else
+            EXPECT_LE(out.frames.size(), 3u) << what;
+    };
+    for (std::size_t cut = 0; cut < text.size(); ++cut)
+        check(text.substr(0, cut), "cut at " + std::to_string(cut));
+    const char replacements[] = {'\0', '\n', '"', '\\', '#', ' ', '9', '-', 'x', '\xff'};
+    for (std::size_t at = 0; at < text.size(); ++at)
+        for (char c : replacements) {
+            std::string damaged = text;
+            damaged[at] = c;
+            check(damaged, "byte " + std::to_string(at) + " replaced");
+        }
+}
+
+}  // namespace
