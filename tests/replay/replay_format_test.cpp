@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input_script.h"
 #include "engine/prefs/prefs.h"
+#include "replay/replay_support.h"
 #include "support/engine_fixture.h"
 #include "support/run_program.h"
 
@@ -59,7 +60,8 @@ struct Seen {
 };
 
 TEST(ReplayFormat, RecordedInputPlaysBackBitForBit) {
-    const std::string dir = testing_support::MakeTempDir("paintline-replay-format");
+    const replay_test::TempDir temp("paintline-replay-format");
+    const std::string& dir = temp.path;
     const std::string file = dir + "/session.replay";
     // Fractional pixels (a scaled window), every kind of touch, a second finger, an up without a
     // position, pauses, a resize, uneven and zero time steps, a frame with nothing in it.
@@ -226,7 +228,8 @@ TEST(ReplayFormat, BadFilesAreRefusedWithTheirLine) {
 }
 
 TEST(ReplayFormat, ContentHashFollowsNamesAndBytes) {
-    const std::string dir = testing_support::MakeTempDir("paintline-replay-hash");
+    const replay_test::TempDir temp("paintline-replay-hash");
+    const std::string& dir = temp.path;
     std::filesystem::create_directories(dir + "/a/levels");
     testing_support::WriteFile(dir + "/a/levels/1.json", "{}");
     testing_support::WriteFile(dir + "/a/b.json", "[1]");

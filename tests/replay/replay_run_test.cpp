@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace replay_test;
-using testing_support::MakeTempDir;
 using testing_support::RunProgram;
 using testing_support::WriteFile;
 
@@ -23,7 +22,8 @@ using testing_support::CountOf;
 using testing_support::ReadFile;
 
 TEST(ReplayRun, AutoplayOfThreeLevelsReplaysToTheSameOutcome) {
-    const std::string dir = MakeTempDir("paintline-replay-run");
+    const TempDir temp("paintline-replay-run");
+    const std::string& dir = temp.path;
     const std::string file = dir + "/three.replay";
     auto rec = RunProgram({"--headless", "--autoplay", "--levels", "3", "--seed", "11",
                            "--data-dir", dir + "/rec", "--record", file});
@@ -61,7 +61,8 @@ TEST(ReplayRun, AutoplayOfThreeLevelsReplaysToTheSameOutcome) {
 }
 
 TEST(ReplayRun, ARecordingCutShortBySigkillReplaysUpToTheKill) {
-    const std::string dir = MakeTempDir("paintline-replay-kill");
+    const TempDir temp("paintline-replay-kill");
+    const std::string& dir = temp.path;
     const std::string file = dir + "/killed.replay";
     const pid_t pid = Spawn(PAINTLINE_APP,
                             {"--headless", "--autoplay", "--levels", "40", "--seed", "21",
@@ -113,7 +114,8 @@ struct Refusal {
 };
 
 TEST(ReplayRun, BadRecordingsAndDataDirectoriesAreRefusedWithExitTwo) {
-    const std::string dir = MakeTempDir("paintline-replay-bad");
+    const TempDir temp("paintline-replay-bad");
+    const std::string& dir = temp.path;
     const std::string head =
         "paintline-replay 1\nversion 0.1.0\nseed 1\ncontent 0\nscreen 1080 1920\nbegin\n";
     const std::vector<Refusal> cases = {
@@ -155,7 +157,8 @@ TEST(ReplayRun, BadRecordingsAndDataDirectoriesAreRefusedWithExitTwo) {
 }
 
 TEST(ReplayRun, AnotherVersionOrContentIsNamedAndTheReplayStillRuns) {
-    const std::string dir = MakeTempDir("paintline-replay-mismatch");
+    const TempDir temp("paintline-replay-mismatch");
+    const std::string& dir = temp.path;
     WriteFile(dir + "/old.replay",
               "paintline-replay 1\nversion 0.0.7\nseed 1\ncontent 0123456789abcdef\n"
               "screen 1080 1920\nbegin\nframe 1 0.02\nframe 2 0.02\nend\n");

@@ -21,6 +21,13 @@ namespace replay_test {
 using testing_support::Lines;
 using testing_support::ReadFile;
 
+TempDir::TempDir(const std::string& prefix) : path(testing_support::MakeTempDir(prefix)) {}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
             const std::vector<std::string>& env, const std::string& outPath,
             const std::string& errPath) {

@@ -7,6 +7,15 @@
 
 namespace replay_test {
 
+// A fresh temporary folder, removed when the test ends however it ends.
+struct TempDir {
+    explicit TempDir(const std::string& prefix);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string path;
+};
+
 // Starts `program` with `args`, standard output and error into the files, `env` ("NAME=value")
 // added to this process's environment; the process id, or -1.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args,

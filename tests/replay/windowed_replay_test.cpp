@@ -17,7 +17,6 @@
 namespace {
 
 using namespace replay_test;
-using testing_support::MakeTempDir;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 
@@ -55,8 +54,9 @@ bool HasEvent(const std::string& dataDir, const std::string& event) {
 TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/bootstrap installs both)";
-    const std::string dir = MakeTempDir("paintline-replay-window");
-    Children children;
+    const replay_test::TempDir temp("paintline-replay-window");
+    const std::string& dir = temp.path;
+    Children children;  // ended before the folder goes
 
     // Xvfb picks a free display and writes its number to the file it is handed.
     const std::string displayFile = dir + "/display";
@@ -132,7 +132,6 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     EXPECT_NE(std::find(stored.begin(), stored.end(), "Stats_MaxFinishedLevel int 1"),
               stored.end());
     EXPECT_EQ(AnalyticsEvents(dir + "/rep"), AnalyticsEvents(rec));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
