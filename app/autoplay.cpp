@@ -27,6 +27,7 @@
 #include "game/level_mechanics/building/upgrade_building_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/modules.h"
 #include "game/storage/inventory_manager.h"
 
 namespace app {
@@ -205,7 +206,7 @@ void AutoplayBot::AfterFrame() {
     Motor* motor = Motor::Instance();
     if (!motor)
         return;
-    LevelManager* manager = motor->LevelManager();
+    LevelManager* manager = Corvane::Game::Modules::LevelManager();
 
     // The danger cycle starts with the level's first input; every flip of the danger flag
     // resynchronises the bot's clock with the level controller's.
@@ -331,8 +332,7 @@ int AutoplayBot::UpgradeLevel(int i) {
 }
 
 std::int64_t AutoplayBot::Coins() const {
-    Motor* motor = Motor::Instance();
-    auto* inventory = motor ? motor->InventoryManager() : nullptr;
+    auto* inventory = Corvane::Game::Modules::InventoryManager();
     return inventory ? inventory->GetCoinsCount() : 0;
 }
 
@@ -362,8 +362,7 @@ bool AutoplayBot::TryBuyUpgrade() {
 }
 
 void AutoplayBot::PlayFrame() {
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
+    LevelManager* manager = Corvane::Game::Modules::LevelManager();
     LevelController* level = manager ? manager->controller.get() : nullptr;
     PlayerCharacterController* player = level ? level->GetPlayer() : nullptr;
     PlayerMovementController* movement = player ? player->GetMovementController() : nullptr;

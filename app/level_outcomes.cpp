@@ -4,11 +4,11 @@
 #include "game/level_management/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_manager.h"
+#include "game/modules.h"
 #include "game/storage/inventory_manager.h"
 
 namespace app {
 
-using Corvane::Framework::Game::Motor;
 using Corvane::Game::LevelManagement::EventsManager;
 using Corvane::Game::LevelManagement::LevelManager;
 
@@ -23,9 +23,7 @@ LevelOutcomes::~LevelOutcomes() {
 void LevelOutcomes::BeforeFrame() {
     if (hub_)
         return;
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
-    EventsManager* hub = manager ? manager->eventsManager.get() : nullptr;
+    EventsManager* hub = Corvane::Game::Modules::Hub();
     if (!hub)
         return;
     hub_ = hub;
@@ -62,12 +60,10 @@ bool LevelOutcomes::AfterFrame() {
         return false;
     pending_ = false;
     LevelOutcome outcome{pendingLevel_, pendingWon_, 0.0, 0};
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
-    if (manager)
+    if (LevelManager* manager = Corvane::Game::Modules::LevelManager())
         if (const auto* run = manager->datas.get())
             outcome.gameSeconds = static_cast<double>(run->fRunDuration);
-    if (auto* inventory = motor ? motor->InventoryManager() : nullptr)
+    if (auto* inventory = Corvane::Game::Modules::InventoryManager())
         outcome.coins = inventory->GetCoinsCount();
     if (outcome.won)
         ++won_;

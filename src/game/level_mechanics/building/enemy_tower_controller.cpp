@@ -11,6 +11,7 @@
 #include "framework/level/events_manager.h"
 #include "framework/utility/debug.h"
 #include "game/level_management/events_manager.h"
+#include "game/modules.h"
 #include "game/utility/auxiliary/gizmo_indicator_drawer.h"
 
 #include "game/level_mechanics/character/enemy_character_controller.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr std::string_view kPrefDamagePowerLevel = "PlayerDamagePowerLevel";
 constexpr std::string_view kPrefMinionPowerLevel = "PlayerMinionPowerLevel";
-
-LevelManagement::EventsManager* GameplayHub() {
-    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
-}
 
 // Two decimals, ties to even on the scaled value, in double precision.
 double RoundTwoDecimalsToEven(double value) {
@@ -65,7 +62,7 @@ void EnemyTowerController::OnDisable() {
 }
 
 void EnemyTowerController::Subscribe() {
-    if (LevelManagement::EventsManager* hub = GameplayHub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         hub->OnPlayerDamagePowerUpgrade.Subscribe(
             this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
         hub->OnPlayerMinionPowerUpgrade.Subscribe(
@@ -74,7 +71,7 @@ void EnemyTowerController::Subscribe() {
 }
 
 void EnemyTowerController::Unsubscribe() {
-    if (LevelManagement::EventsManager* hub = GameplayHub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         hub->OnPlayerDamagePowerUpgrade.Unsubscribe(
             this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
         hub->OnPlayerMinionPowerUpgrade.Unsubscribe(
@@ -160,7 +157,7 @@ void EnemyTowerController::UpdateLiquidVolume() {
 void EnemyTowerController::OnHealthOrDamageChanged() {
     UpdateLiquidVolume();
     if (nDamage >= nHealth)
-        if (LevelManagement::EventsManager* hub = GameplayHub())
+        if (LevelManagement::EventsManager* hub = Modules::Hub())
             hub->EnemyTowerDie(this);
 }
 

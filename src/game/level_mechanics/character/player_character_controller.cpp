@@ -18,6 +18,7 @@
 #include "game/level_mechanics/character/player_interaction_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
+#include "game/modules.h"
 #include "pooling/pooling_manager.h"
 
 #include "game/level_mechanics/character/player_animations_controller.h"
@@ -30,18 +31,8 @@ using Framework::Utility::Debug;
 
 namespace {
 
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
-
-LevelManagement::EventsManager* Hub() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->eventsManager.get() : nullptr;
-}
-
 LevelManagement::InstanceDatas* RunData() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
+    LevelManagement::LevelManager* manager = Modules::LevelManager();
     return manager ? manager->datas.get() : nullptr;
 }
 
@@ -112,7 +103,7 @@ void PlayerCharacterController::OnStart() {
         motor->OnGameGotFirstInputAfterGameStart.Subscribe(
             this, &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         subscribedHub = hub;
         hub->AfterLevelComplete.Subscribe(this, &PlayerCharacterController::AfterLevelComplete);
         hub->AfterLevelFail.Subscribe(this, &PlayerCharacterController::AfterLevelFail);
@@ -265,18 +256,18 @@ void PlayerCharacterController::NotifyDamage() {
 }
 
 void PlayerCharacterController::NotifyPaintStack() {
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerPaintStackChange(this, nPaintStack);
 }
 
 void PlayerCharacterController::NotifyCapacity() {
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerPaintStackCapacityChange(this, nPaintStackCapacity);
 }
 
 void PlayerCharacterController::RequestFailLevel() {
     LevelManagement::InstanceDatas* datas = RunData();
-    LevelManagement::EventsManager* hub = Hub();
+    LevelManagement::EventsManager* hub = Modules::Hub();
     // A run that has already ended (won or lost) is not failed again: bullets still in flight
     // would flip a won finish to a loss and report extra failures.
     if (!datas || !hub || datas->bIsLevelFinished)
@@ -347,7 +338,7 @@ PlayerInteractionController* PlayerCharacterController::GetInteractionController
 
 PlayerCharacterController::EnemyTowerController* PlayerCharacterController::GetNearestEnemyTower()
     const {
-    LevelManagement::LevelManager* manager = GameLevelManager();
+    LevelManagement::LevelManager* manager = Modules::LevelManager();
     LevelManagement::LevelController* controller = manager ? manager->controller.get() : nullptr;
     if (!controller)
         return nullptr;
@@ -420,7 +411,7 @@ engine::Routine PlayerCharacterController::AnimateExplode(
     EnemyTowerController* tower = enemyTower.get();
     if (!tower)
         co_return;
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerShootsTower(this, tower);
     if (EnemyTowerController* still = enemyTower.get())
         still->GetDamageFromPlayer();
@@ -450,7 +441,7 @@ void PlayerCharacterController::OnCollectibleGrabbed(CollectibleController* coll
     }
     UpdateBodySize(false);
     if (nPaintStack >= nPaintStackCapacity)
-        if (LevelManagement::EventsManager* hub = Hub())
+        if (LevelManagement::EventsManager* hub = Modules::Hub())
             hub->PlayerPaintStackCapacityReachesMax(this);
 }
 
