@@ -28,6 +28,11 @@ struct Options {
     bool help = false;
 };
 
+// Bounds of --seconds and --frames: far beyond any run, small enough that frame arithmetic stays
+// exact (a million seconds is 11.6 days of game time).
+inline constexpr double kMaxSeconds = 1'000'000.0;
+inline constexpr std::uint64_t kMaxFrames = 60'000'000;
+
 // Fills `out` from argv; on a bad command line returns false with the reason in `error`.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 std::string Usage();

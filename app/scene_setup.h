@@ -25,6 +25,8 @@ class EntrySceneLoader;
 
 namespace app {
 
+class DataDirLock;
+
 // Log level and file of the options; false (message on stderr) when the log file cannot be
 // written.
 bool ApplyLogOptions(const Options& options);
@@ -72,17 +74,21 @@ private:
     // The boot: the entry scene, which loads the game scene; a content folder without one loads
     // the game scene at once. False (exit code 2, the error on stderr) when the file is bad.
     bool LoadScene();
+    // False (exit code 1, the message on stderr) when another game holds the data folder.
+    bool LockDataDir();
     void EndWith(int code);
 
     engine::Engine& eng_;
     const Options& options_;
     const bool windowed_;
     std::string dataDir_;
+    std::unique_ptr<DataDirLock> lock_;  // before the store: released after it is closed
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::InputScriptPlayer> script_;
     std::unique_ptr<AutoplayBot> bot_;
     engine::Ref<Corvane::Framework::Utility::Scenes::EntrySceneLoader> loader_;
     std::uint64_t frameLimit_ = 0;
+    std::optional<double> secondsLimit_;  // windowed --seconds: game time
     std::uint64_t frames_ = 0;
     std::uint64_t framesSinceScriptEnd_ = 0;
     std::size_t failuresSeen_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include "engine/core/text_escape.h"
+
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -185,6 +187,15 @@ LogState& State() {
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     if (level < threshold_ || level == LogLevel::Off)
         return;
+    // Messages quote outside input; control bytes and floods never reach the terminal. Only such
+    // messages pay for the copy.
+    std::string safe;
+    if (HasControls(message) || message.size() > kMaxMessageBytes) {
+        safe = EscapeControls(message.substr(0, kMaxMessageBytes));
+        if (message.size() > kMaxMessageBytes)
+            safe += "...(" + std::to_string(message.size()) + " bytes)";
+        message = safe;
+    }
     LogState& s = State();
     if (!s.listeners.empty()) {
         LogRecord record{level, message, context};

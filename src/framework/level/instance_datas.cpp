@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/prefs/player_prefs.h"
 #include "framework/game/motor.h"
 #include "framework/level/number_text.h"
 #include "framework/storage/player_stats_manager.h"
@@ -133,6 +134,8 @@ void InstanceDatas::OnStartGame() {}
 void InstanceDatas::OnFinishGame(bool bWin) {
     // The game is still PLAYING while OnGameFinish runs: count the run up to now.
     AccumulatePlayTime();
+    // The finish's statistics are one commit: a kill keeps all of them or none.
+    engine::Prefs::Batch batch(engine::PlayerPrefs::Store());
     if (bWin)
         UpdatePlayerStats();
     Storage::PlayerStatsManager* stats = Stats();

@@ -392,6 +392,22 @@ void LevelManager::InitPlayer() {
         hub->PlayerSpawned(player);
 }
 
+bool LevelManager::CheckAuthored(std::string& field, std::string& why) const {
+    field = "listLevels";
+    if (listLevels.empty()) {
+        why = "the list of levels is empty; the game needs at least one level";
+        return false;
+    }
+    for (std::size_t i = 0; i < listLevels.size(); ++i) {
+        if (!listLevels[i]) {
+            field = "listLevels[" + std::to_string(i) + "]";
+            why = "expected a level data asset, got null";
+            return false;
+        }
+    }
+    return true;
+}
+
 // --- purchases ---------------------------------------------------------------------------------
 
 void LevelManager::CheckPurchase(const Upgrade& upgrade) {
@@ -417,6 +433,8 @@ void LevelManager::CheckPurchase(const Upgrade& upgrade) {
 }
 
 void LevelManager::ApplyPurchase(const Upgrade& upgrade, std::int32_t nLevel, std::int32_t nPrice) {
+    // Coins and level are one commit: a kill between them must not take the coins alone.
+    engine::Prefs::Batch batch(engine::PlayerPrefs::Store());
     Framework::Game::Motor* motor = MotorOrNull();
     if (Storage::InventoryManager* inventory = motor ? motor->InventoryManager() : nullptr)
         inventory->DecreaseCoinsCount(nPrice);

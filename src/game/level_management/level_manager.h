@@ -35,6 +35,8 @@ class LevelManager : public Framework::Level::LevelManager {
               PL_FIELD(trCollectiblePaintPrefab), PL_FIELD(matSkybox),
               PL_FIELD(amatGroundMaterials), PL_FIELD(amatRoadMaterials))
 public:
+    // A level list with no entry or a null one cannot be played.
+    bool CheckAuthored(std::string& field, std::string& why) const override;
     using PlayerCharacterController = LevelMechanics::Character::PlayerCharacterController;
     using SplineComputer = engine::splines::SplinePath;
 

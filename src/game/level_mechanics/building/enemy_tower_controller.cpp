@@ -19,6 +19,14 @@ namespace Corvane::Game::LevelMechanics::Building {
 
 PL_REGISTER_COMPONENT(EnemyTowerController);
 
+bool EnemyTowerController::CheckAuthored(std::string& field, std::string& why) const {
+    if (nHealth > 0)
+        return true;
+    field = "nHealth";
+    why = "expected a positive health, got " + std::to_string(nHealth);
+    return false;
+}
+
 namespace {
 
 constexpr std::string_view kPrefDamagePowerLevel = "PlayerDamagePowerLevel";

@@ -25,6 +25,8 @@ class EnemyTowerController : public engine::Component {
     PL_FIELDS(EnemyTowerController, PL_FIELD(nHealth), PL_FIELD(nDamage), PL_FIELD(fAttackRadius))
 
 public:
+    // A tower needs a positive health to be killed.
+    bool CheckAuthored(std::string& field, std::string& why) const override;
     using EnemyCharacterController = Character::EnemyCharacterController;
 
     // Shader vector holding the liquid's fill plane.
