@@ -16,7 +16,12 @@ struct Options {
     std::string inputScript;
     bool autoplay = false;
     std::optional<int> levels;
+    // The shipping build shows players warnings and errors only.
+#if defined(PAINTLINE_DEV_LOG) && PAINTLINE_DEV_LOG
     std::string logLevel = "info";
+#else
+    std::string logLevel = "warning";
+#endif
     std::string logFile;
     std::string contentDir;
     std::string screenshotDir;
