@@ -28,6 +28,7 @@
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/storage/inventory_manager.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace app {
 
@@ -71,10 +72,14 @@ struct UpgradeButton {
 };
 // Ties on price go in this order: power first, the tiny speed bonus last.
 constexpr UpgradeButton kUpgrades[] = {
-    {"ButtonUpgradeMinionPower", "PlayerMinionPowerLevel"},
-    {"ButtonUpgradeDamagePower", "PlayerDamagePowerLevel"},
-    {"ButtonUpgradeCapacity", "PlayerCapacityLevel"},
-    {"ButtonUpgradeMovementSpeed", "PlayerMovementSpeedLevel"},
+    {"ButtonUpgradeMinionPower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMinionPower)},
+    {"ButtonUpgradeDamagePower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerDamagePower)},
+    {"ButtonUpgradeCapacity",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerCapacity)},
+    {"ButtonUpgradeMovementSpeed",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMovementSpeed)},
 };
 constexpr const char* kButtonPlay = "ButtonPlay";
 constexpr const char* kButtonRetry = "ButtonRetry";
@@ -129,15 +134,12 @@ void AutoplayBot::Attach() {
     if (!hub)
         return;
     hub_ = hub;
-    hub->OnLevelComplete.Subscribe(this, &AutoplayBot::OnLevelComplete);
-    hub->OnLevelFail.Subscribe(this, &AutoplayBot::OnLevelFail);
+    connections.Connect(hub->OnLevelComplete, this, &AutoplayBot::OnLevelComplete);
+    connections.Connect(hub->OnLevelFail, this, &AutoplayBot::OnLevelFail);
 }
 
 void AutoplayBot::Detach() {
-    if (EventsManager* hub = hub_.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &AutoplayBot::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &AutoplayBot::OnLevelFail);
-    }
+    connections.DisconnectAll();
     hub_ = nullptr;
 }
 

@@ -3,6 +3,7 @@
 // authored offset and shakes the camera on every hit the player takes (a new hit finishes the
 // running shake first, so shakes never stack).
 #include "engine/content/fields.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "framework/camera/camera_manager.h"
 #include "framework/game/module_type_names.h"
@@ -38,8 +39,8 @@ protected:
     void OnDisable() override;
 
 private:
-    // The hub subscribed to, so the same one is left on disable.
-    engine::Ref<LevelManagement::EventsManager> hub_;
+    // Ended on disable.
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::Camera

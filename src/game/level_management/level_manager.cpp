@@ -20,6 +20,7 @@
 #include "game/storage/inventory_manager.h"
 
 #include "game/level_mechanics/character/player_character_controller.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Game::LevelManagement {
 
@@ -53,14 +54,17 @@ struct LevelManager::Upgrade {
 };
 
 const LevelManager::Upgrade LevelManager::kUpgrades[4] = {
-    {"PlayerMovementSpeedLevel", "Max. PlayerMovementSpeed reached (LV ",
-     " to update lvl of PlayerMovementSpeed to ", &EventsManager::PlayerMovementSpeedUpgrade},
-    {"PlayerCapacityLevel", "Max. PlayerCapacity reached (LV ",
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMovementSpeed),
+     "Max. PlayerMovementSpeed reached (LV ", " to update lvl of PlayerMovementSpeed to ",
+     &EventsManager::PlayerMovementSpeedUpgrade},
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerCapacity), "Max. PlayerCapacity reached (LV ",
      " to update lvl of PlayerCapacity to ", &EventsManager::PlayerCapacityUpgrade},
-    {"PlayerDamagePowerLevel", "Max. PlayerDamagePower reached (LV ",
-     " to update lvl of PlayerDamagePower to ", &EventsManager::PlayerDamagePowerUpgrade},
-    {"PlayerMinionPowerLevel", "Max. PlayerMinionPower reached (LV ",
-     " to update lvl of PlayerMinionPower to ", &EventsManager::PlayerMinionPowerUpgrade},
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerDamagePower),
+     "Max. PlayerDamagePower reached (LV ", " to update lvl of PlayerDamagePower to ",
+     &EventsManager::PlayerDamagePowerUpgrade},
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMinionPower),
+     "Max. PlayerMinionPower reached (LV ", " to update lvl of PlayerMinionPower to ",
+     &EventsManager::PlayerMinionPowerUpgrade},
 };
 
 // --- creation and subscriptions -------------------------------------------------------------
@@ -80,54 +84,33 @@ void LevelManager::OnStart() {
     Super::OnStart();
     Debug::Log("Hello from <color='green'>user</color> Start");
     if (Framework::Game::Motor* motor = MotorOrNull()) {
-        subscribedMotor = motor;
-        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-            this, &LevelManager::OnGameGotFirstInputAfterGameStart);
+        connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                            &LevelManager::OnGameGotFirstInputAfterGameStart);
     }
     if (EventsManager* hub = eventsManager.get()) {
-        subscribedHub = hub;
-        hub->OnPlayerSwitchedSpline.Subscribe(this, &LevelManager::OnPlayerSwitchedSpline);
-        hub->OnButtonPlayerMovementSpeedUpgradeClick.Subscribe(
-            this, &LevelManager::OnButtonPlayerMovementSpeedUpgradeClick);
-        hub->OnButtonPlayerCapacityUpgradeClick.Subscribe(
-            this, &LevelManager::OnButtonPlayerCapacityUpgradeClick);
-        hub->OnButtonPlayerDamagePowerUpgradeClick.Subscribe(
-            this, &LevelManager::OnButtonPlayerDamagePowerUpgradeClick);
-        hub->OnButtonPlayerMinionPowerUpgradeClick.Subscribe(
-            this, &LevelManager::OnButtonPlayerMinionPowerUpgradeClick);
-        hub->OnPlayerMovementSpeedUpgrade.Subscribe(this,
-                                                    &LevelManager::OnPlayerMovementSpeedUpgrade);
-        hub->OnPlayerCapacityUpgrade.Subscribe(this, &LevelManager::OnPlayerCapacityUpgrade);
-        hub->OnPlayerDamagePowerUpgrade.Subscribe(this, &LevelManager::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Subscribe(this, &LevelManager::OnPlayerMinionPowerUpgrade);
+        connections.Connect(hub->OnPlayerSwitchedSpline, this,
+                            &LevelManager::OnPlayerSwitchedSpline);
+        connections.Connect(hub->OnButtonPlayerMovementSpeedUpgradeClick, this,
+                            &LevelManager::OnButtonPlayerMovementSpeedUpgradeClick);
+        connections.Connect(hub->OnButtonPlayerCapacityUpgradeClick, this,
+                            &LevelManager::OnButtonPlayerCapacityUpgradeClick);
+        connections.Connect(hub->OnButtonPlayerDamagePowerUpgradeClick, this,
+                            &LevelManager::OnButtonPlayerDamagePowerUpgradeClick);
+        connections.Connect(hub->OnButtonPlayerMinionPowerUpgradeClick, this,
+                            &LevelManager::OnButtonPlayerMinionPowerUpgradeClick);
+        connections.Connect(hub->OnPlayerMovementSpeedUpgrade, this,
+                            &LevelManager::OnPlayerMovementSpeedUpgrade);
+        connections.Connect(hub->OnPlayerCapacityUpgrade, this,
+                            &LevelManager::OnPlayerCapacityUpgrade);
+        connections.Connect(hub->OnPlayerDamagePowerUpgrade, this,
+                            &LevelManager::OnPlayerDamagePowerUpgrade);
+        connections.Connect(hub->OnPlayerMinionPowerUpgrade, this,
+                            &LevelManager::OnPlayerMinionPowerUpgrade);
     }
 }
 
 void LevelManager::OnDisable() {
-    Super::OnDisable();
-    if (Framework::Game::Motor* motor = subscribedMotor.get())
-        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-            this, &LevelManager::OnGameGotFirstInputAfterGameStart);
-    if (EventsManager* hub = subscribedHub.get()) {
-        hub->OnPlayerSwitchedSpline.Unsubscribe(this, &LevelManager::OnPlayerSwitchedSpline);
-        hub->OnButtonPlayerMovementSpeedUpgradeClick.Unsubscribe(
-            this, &LevelManager::OnButtonPlayerMovementSpeedUpgradeClick);
-        hub->OnButtonPlayerCapacityUpgradeClick.Unsubscribe(
-            this, &LevelManager::OnButtonPlayerCapacityUpgradeClick);
-        hub->OnButtonPlayerDamagePowerUpgradeClick.Unsubscribe(
-            this, &LevelManager::OnButtonPlayerDamagePowerUpgradeClick);
-        hub->OnButtonPlayerMinionPowerUpgradeClick.Unsubscribe(
-            this, &LevelManager::OnButtonPlayerMinionPowerUpgradeClick);
-        hub->OnPlayerMovementSpeedUpgrade.Unsubscribe(this,
-                                                      &LevelManager::OnPlayerMovementSpeedUpgrade);
-        hub->OnPlayerCapacityUpgrade.Unsubscribe(this, &LevelManager::OnPlayerCapacityUpgrade);
-        hub->OnPlayerDamagePowerUpgrade.Unsubscribe(this,
-                                                    &LevelManager::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Unsubscribe(this,
-                                                    &LevelManager::OnPlayerMinionPowerUpgrade);
-    }
-    subscribedMotor = nullptr;
-    subscribedHub = nullptr;
+    Super::OnDisable();  // ends the connections made in OnStart with the relays
 }
 
 // --- hooks -------------------------------------------------------------------------------------

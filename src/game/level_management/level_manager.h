@@ -113,10 +113,6 @@ private:
     void OnPlayerCapacityUpgrade(std::int32_t nLevel, std::int32_t nPrice);
     void OnPlayerDamagePowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
     void OnPlayerMinionPowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
-
-    // What OnStart subscribed to, so OnDisable unsubscribes from the same sources.
-    engine::Ref<Framework::Game::Motor> subscribedMotor;
-    engine::Ref<EventsManager> subscribedHub;
 };
 
 }  // namespace Corvane::Game::LevelManagement

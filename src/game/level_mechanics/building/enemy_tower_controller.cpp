@@ -14,6 +14,7 @@
 #include "game/utility/auxiliary/gizmo_indicator_drawer.h"
 
 #include "game/level_mechanics/character/enemy_character_controller.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Game::LevelMechanics::Building {
 
@@ -21,8 +22,10 @@ PL_REGISTER_COMPONENT(EnemyTowerController);
 
 namespace {
 
-constexpr std::string_view kPrefDamagePowerLevel = "PlayerDamagePowerLevel";
-constexpr std::string_view kPrefMinionPowerLevel = "PlayerMinionPowerLevel";
+constexpr const char* kPrefDamagePowerLevel =
+    Storage::UpgradeLevelKey(Storage::Upgrade::PlayerDamagePower);
+constexpr const char* kPrefMinionPowerLevel =
+    Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMinionPower);
 
 LevelManagement::EventsManager* GameplayHub() {
     return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
@@ -61,24 +64,15 @@ void EnemyTowerController::OnStart() {
 }
 
 void EnemyTowerController::OnDisable() {
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void EnemyTowerController::Subscribe() {
     if (LevelManagement::EventsManager* hub = GameplayHub()) {
-        hub->OnPlayerDamagePowerUpgrade.Subscribe(
-            this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Subscribe(
-            this, &EnemyTowerController::OnPlayerMinionPowerUpgrade);
-    }
-}
-
-void EnemyTowerController::Unsubscribe() {
-    if (LevelManagement::EventsManager* hub = GameplayHub()) {
-        hub->OnPlayerDamagePowerUpgrade.Unsubscribe(
-            this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Unsubscribe(
-            this, &EnemyTowerController::OnPlayerMinionPowerUpgrade);
+        connections.Connect(hub->OnPlayerDamagePowerUpgrade, this,
+                            &EnemyTowerController::OnPlayerDamagePowerUpgrade);
+        connections.Connect(hub->OnPlayerMinionPowerUpgrade, this,
+                            &EnemyTowerController::OnPlayerMinionPowerUpgrade);
     }
 }
 

@@ -47,25 +47,15 @@ void EnemyCharacterController::OnStart() {
 
 void EnemyCharacterController::OnDisable() {
     fActivationTime = -1.0f;
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void EnemyCharacterController::Subscribe() {
     if (LevelManagement::EventsManager* hub = GameplayHub()) {
-        subscribedHub = hub;
-        hub->OnEnemyFiredShotAtPlayer.Subscribe(
-            this, &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
-        hub->OnEnemyTowerDie.Subscribe(this, &EnemyCharacterController::OnEnemyTowerDie);
+        connections.Connect(hub->OnEnemyFiredShotAtPlayer, this,
+                            &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
+        connections.Connect(hub->OnEnemyTowerDie, this, &EnemyCharacterController::OnEnemyTowerDie);
     }
-}
-
-void EnemyCharacterController::Unsubscribe() {
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->OnEnemyFiredShotAtPlayer.Unsubscribe(
-            this, &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
-        hub->OnEnemyTowerDie.Unsubscribe(this, &EnemyCharacterController::OnEnemyTowerDie);
-    }
-    subscribedHub = nullptr;
 }
 
 void EnemyCharacterController::Activate(bool b) {

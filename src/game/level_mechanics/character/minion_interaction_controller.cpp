@@ -18,9 +18,9 @@ PL_REGISTER_COMPONENT(MinionInteractionController);
 
 void MinionInteractionController::OnStart() {
     if (Framework::Level::EventsManager* hub = Framework::Level::EventsManager::Hub()) {
-        subscribedHub = hub;
-        hub->OnLevelComplete.Subscribe(this, &MinionInteractionController::OnLevelComplete);
-        hub->OnLevelFail.Subscribe(this, &MinionInteractionController::OnLevelFail);
+        connections.Connect(hub->OnLevelComplete, this,
+                            &MinionInteractionController::OnLevelComplete);
+        connections.Connect(hub->OnLevelFail, this, &MinionInteractionController::OnLevelFail);
     }
     nLayerEnemyTower = engine::LayerMask::NameToLayer(strLayerEnemyTower);
     lmEnemyTower = engine::LayerMask::GetMask({strLayerEnemyTower});
@@ -29,11 +29,7 @@ void MinionInteractionController::OnStart() {
 }
 
 void MinionInteractionController::OnDestroy() {
-    if (Framework::Level::EventsManager* hub = subscribedHub.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &MinionInteractionController::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &MinionInteractionController::OnLevelFail);
-    }
-    subscribedHub = nullptr;
+    connections.DisconnectAll();
 }
 
 void MinionInteractionController::Init(MinionCharacterController* character) {
