@@ -17,7 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"

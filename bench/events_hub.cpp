@@ -8,7 +8,7 @@
 #include "bench/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 
 using Hub = Corvane::Game::LevelManagement::EventsManager;
 

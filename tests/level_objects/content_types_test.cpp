@@ -15,9 +15,9 @@
 #include "engine/core/transform.h"
 #include "game/level_management/level_data_so.h"
 #include "game/level_management/level_meta_data_so.h"
-#include "game/level_mechanics/base_unit_so.h"
 #include "game/level_mechanics/character/building_unit_so.h"
 #include "game/level_mechanics/character/character_unit_so.h"
+#include "game/units/base_unit_so.h"
 #include "game/utility/auxiliary/gizmo_indicator_drawer_so.h"
 #include "paintline_paths.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/math.h"
 #include "framework/camera/camera_manager.h"
 #include "framework/game/module_type_names.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 
 namespace Corvane::Game::Camera {
 

@@ -14,7 +14,7 @@
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/storage/inventory_manager.h"

@@ -10,7 +10,7 @@
 #include "engine/render/material.h"
 #include "framework/level/events_manager.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/utility/auxiliary/gizmo_indicator_drawer.h"
 
 #include "game/level_mechanics/character/enemy_character_controller.h"

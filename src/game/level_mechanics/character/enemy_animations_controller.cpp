@@ -2,7 +2,7 @@
 
 #include "framework/level/events_manager.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/animation_keys.h"
 

@@ -7,7 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/enemy_interaction_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"

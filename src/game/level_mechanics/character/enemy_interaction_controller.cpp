@@ -6,7 +6,7 @@
 #include "engine/core/transform.h"
 #include "framework/game/motor.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"

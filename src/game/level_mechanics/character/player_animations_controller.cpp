@@ -5,7 +5,7 @@
 #include "framework/level/events_manager.h"
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_mechanics/character/animation_keys.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"

@@ -7,7 +7,7 @@
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_data_so.h"
 #include "game/level_management/level_manager.h"

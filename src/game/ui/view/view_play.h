@@ -18,7 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "framework/ui/view/view_play.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/ui/meta_upgrade_button_controller.h"
 
 namespace Corvane::Game::UI::View {

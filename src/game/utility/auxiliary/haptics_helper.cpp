@@ -2,7 +2,7 @@
 
 #include "engine/device/haptics.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 
 namespace Corvane::Game::Utility::Auxiliary {
 

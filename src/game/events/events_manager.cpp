@@ -1,4 +1,4 @@
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 
 namespace Corvane::Game::LevelManagement {
 

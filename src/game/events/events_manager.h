@@ -10,7 +10,7 @@
 #include "engine/core/math.h"
 #include "framework/game/event_triple.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/gameplay_events.h"
+#include "game/events/gameplay_events.h"
 
 namespace engine {
 class CharacterController;
