@@ -27,6 +27,7 @@
 #include "game/level_mechanics/building/upgrade_building_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/modules.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/upgrade_keys.h"
 
@@ -128,9 +129,7 @@ AutoplayBot::~AutoplayBot() {
 void AutoplayBot::Attach() {
     if (hub_)
         return;
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
-    EventsManager* hub = manager ? manager->eventsManager.get() : nullptr;
+    EventsManager* hub = Corvane::Game::Modules::Hub();
     if (!hub)
         return;
     hub_ = hub;
@@ -248,7 +247,7 @@ void AutoplayBot::AfterFrame() {
     Motor* motor = Motor::Instance();
     if (!motor)
         return;
-    LevelManager* manager = motor->LevelManager();
+    LevelManager* manager = Corvane::Game::Modules::LevelManager();
 
     // The danger cycle starts with the level's first input; every flip of the danger flag
     // resynchronises the bot's clock with the level controller's.
@@ -282,7 +281,7 @@ void AutoplayBot::AfterFrame() {
     if (manager)
         if (const auto* run = manager->datas.get())
             outcome.gameSeconds = static_cast<double>(run->fRunDuration);
-    if (auto* inventory = motor->InventoryManager())
+    if (auto* inventory = Corvane::Game::Modules::InventoryManager())
         outcome.coins = inventory->GetCoinsCount();
     if (outcome.won)
         ++won_;
@@ -384,8 +383,7 @@ int AutoplayBot::UpgradeLevel(int i) {
 }
 
 std::int64_t AutoplayBot::Coins() const {
-    Motor* motor = Motor::Instance();
-    auto* inventory = motor ? motor->InventoryManager() : nullptr;
+    auto* inventory = Corvane::Game::Modules::InventoryManager();
     return inventory ? inventory->GetCoinsCount() : 0;
 }
 
@@ -415,8 +413,7 @@ bool AutoplayBot::TryBuyUpgrade() {
 }
 
 void AutoplayBot::PlayFrame() {
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
+    LevelManager* manager = Corvane::Game::Modules::LevelManager();
     LevelController* level = manager ? manager->controller.get() : nullptr;
     PlayerCharacterController* player = level ? level->GetPlayer() : nullptr;
     PlayerMovementController* movement = player ? player->GetMovementController() : nullptr;

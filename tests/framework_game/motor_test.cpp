@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "engine/core/time.h"
+#include "framework/camera/camera_manager.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
+#include "framework/storage/inventory_manager.h"
+#include "framework/ui/ui_controller.h"
+#include "framework/ui/ui_events.h"
+#include "framework/ui/ui_manager.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -448,9 +453,12 @@ TEST_F(MotorTest, RegisterModuleRecognisesTheTypeOrItsDirectChildOnly) {
     motor->RegisterModule(grandchild);
     EXPECT_EQ(motor->GameStateManager(), child);
 
-    // Game-layer modules are known to the motor by their type names.
+    // The game's modules are direct subclasses of the framework's classes, which the motor knows
+    // by their type records: the game class and its direct children count, the framework class
+    // itself and deeper descendants do not.
     engine::TypeInfo inventory;
-    inventory.name = "Corvane.Game.Storage.InventoryManager";
+    inventory.name = "Tests.GameInventory";
+    inventory.base = &Corvane::Framework::Storage::InventoryManager::StaticType();
     engine::TypeInfo inventoryChild;
     inventoryChild.name = "Tests.MyInventory";
     inventoryChild.base = &inventory;
@@ -458,14 +466,13 @@ TEST_F(MotorTest, RegisterModuleRecognisesTheTypeOrItsDirectChildOnly) {
     inventoryGrandchild.name = "Tests.MyMyInventory";
     inventoryGrandchild.base = &inventoryChild;
     engine::TypeInfo camera;
-    camera.name = "Corvane.Game.Camera.CameraManager";
-    engine::TypeInfo frameworkInventory;
-    frameworkInventory.name = "Corvane.Framework.Storage.InventoryManager";
+    camera.name = "Tests.GameCamera";
+    camera.base = &Corvane::Framework::Camera::CameraManager::StaticType();
 
     FakeModule deep(&inventoryGrandchild);
     motor->RegisterModule(&deep);
     EXPECT_EQ(motor->InventoryManager<engine::Component>(), nullptr);
-    FakeModule framework(&frameworkInventory);
+    FakeModule framework(&Corvane::Framework::Storage::InventoryManager::StaticType());
     motor->RegisterModule(&framework);
     EXPECT_EQ(motor->InventoryManager<engine::Component>(), nullptr);
     FakeModule direct(&inventoryChild);
@@ -475,6 +482,25 @@ TEST_F(MotorTest, RegisterModuleRecognisesTheTypeOrItsDirectChildOnly) {
     motor->RegisterModule(&cam);
     EXPECT_EQ(motor->CameraManager<engine::Component>(), &cam);
     EXPECT_EQ(motor->InventoryManager<engine::Component>(), &direct);
+    EXPECT_EQ(motor->PlayerStatsManager<engine::Component>(), nullptr)
+        << "one slot's class does not pass another's test";
+
+    // The UI manager is recognised as the framework class itself, and its direct children.
+    engine::TypeInfo gameUi;
+    gameUi.name = "Tests.GameUI";
+    gameUi.base = &Corvane::Framework::UI::UIManager::StaticType();
+    engine::TypeInfo gameUiChild;
+    gameUiChild.name = "Tests.GameUIChild";
+    gameUiChild.base = &gameUi;
+    FakeModule ui(&Corvane::Framework::UI::UIManager::StaticType());
+    motor->RegisterModule(&ui);
+    EXPECT_EQ(motor->UIManager<engine::Component>(), &ui);
+    FakeModule uiDirect(&gameUi);
+    motor->RegisterModule(&uiDirect);
+    EXPECT_EQ(motor->UIManager<engine::Component>(), &uiDirect);
+    FakeModule uiDeep(&gameUiChild);
+    motor->RegisterModule(&uiDeep);
+    EXPECT_EQ(motor->UIManager<engine::Component>(), &uiDirect);
     EXPECT_EQ(motor->GameStateManager(), child);
 }
 

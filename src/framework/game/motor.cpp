@@ -20,17 +20,17 @@ void Motor::RegisterModule(engine::Component* obj) {
         return;
     const engine::TypeInfo& type = obj->GetType();
     // Independent tests in a fixed order; no module of this game passes more than one.
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strState))
+    if (type.IsOrDirectlyDerives(State::StaticType()))
         gameStateManager = static_cast<State*>(obj);
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strLevelManager))
+    if (ModuleClass::Accepts(ModuleSlot::LevelManager, type))
         levelManager = obj;
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strUIManager))
+    if (ModuleClass::Accepts(ModuleSlot::UIManager, type))
         uiManager = obj;
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strInventoryManager))
+    if (ModuleClass::Accepts(ModuleSlot::InventoryManager, type))
         inventoryManager = obj;
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strPlayerStatsManager))
+    if (ModuleClass::Accepts(ModuleSlot::PlayerStatsManager, type))
         playerStatsManager = obj;
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strCameraManager))
+    if (ModuleClass::Accepts(ModuleSlot::CameraManager, type))
         cameraManager = obj;
 }
 

@@ -3,24 +3,25 @@
 // of the manager modules. UI buttons and gameplay code decide when a transition happens; the
 // motor only runs its fixed sequence of events around it.
 //
-// Module references to game-layer classes are kept as component handles and cast on access, so
-// the framework needs only forward declarations; a caller that includes the game header gets the
-// game type from the default template argument.
+// Module references are typed with the framework's base classes and known to the motor by their
+// type records (framework/game/module_class.h); the framework knows no game type. The game layer
+// reaches its own subclasses through game/modules.h.
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-#include "framework/game/module_type_names.h"
+#include "framework/game/module_class.h"
 #include "framework/game/motor_events.h"
 #include "framework/game/state.h"
 #include "framework/utility/input/input_helper.h"
 
-namespace Corvane::Game::LevelManagement {
+// The bases of the modules, declared only: their headers include this one.
+namespace Corvane::Framework::Level {
 class LevelManager;
 }
-namespace Corvane::Game::Storage {
+namespace Corvane::Framework::Storage {
 class InventoryManager;
 class PlayerStatsManager;
-}  // namespace Corvane::Game::Storage
-namespace Corvane::Game::Camera {
+}  // namespace Corvane::Framework::Storage
+namespace Corvane::Framework::Camera {
 class CameraManager;
 }
 namespace Corvane::Framework::UI {
@@ -40,26 +41,26 @@ public:
     engine::Event<OnGameGotFirstInputAfterGameStartDelegate> OnGameGotFirstInputAfterGameStart;
 
     // --- modules --------------------------------------------------------------------------
-    // Stores `obj` in every module reference whose type it is or directly derives from; an
-    // absent or unrecognised object is ignored. A later registration replaces the earlier one.
+    // Stores `obj` in every module reference whose test it passes (ModuleClass); an absent or
+    // unrecognised object is ignored. A later registration replaces the earlier one.
     void RegisterModule(engine::Component* obj);
 
-    // A module registered under a type name but of another class (a test's stand-in) reads as
-    // null through these, never as a wrongly typed pointer.
+    // Each reads as the framework base; a caller that includes a subclass's header may ask for
+    // it. A module of another class reads as null, never as a wrongly typed pointer.
     State* GameStateManager() const { return gameStateManager.get(); }
-    template <class T = Corvane::Game::LevelManagement::LevelManager>
+    template <class T = Corvane::Framework::Level::LevelManager>
     T* LevelManager() const {
         return dynamic_cast<T*>(levelManager.get());
     }
-    template <class T = Corvane::Game::Storage::InventoryManager>
+    template <class T = Corvane::Framework::Storage::InventoryManager>
     T* InventoryManager() const {
         return dynamic_cast<T*>(inventoryManager.get());
     }
-    template <class T = Corvane::Game::Storage::PlayerStatsManager>
+    template <class T = Corvane::Framework::Storage::PlayerStatsManager>
     T* PlayerStatsManager() const {
         return dynamic_cast<T*>(playerStatsManager.get());
     }
-    template <class T = Corvane::Game::Camera::CameraManager>
+    template <class T = Corvane::Framework::Camera::CameraManager>
     T* CameraManager() const {
         return dynamic_cast<T*>(cameraManager.get());
     }

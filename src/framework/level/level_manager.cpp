@@ -11,6 +11,9 @@
 namespace Corvane::Framework::Level {
 
 PL_REGISTER_COMPONENT(LevelManager);
+// The motor's LevelManager reference takes the game's direct subclass of this class.
+const Game::ModuleClass kModuleClass(Game::ModuleSlot::LevelManager, &LevelManager::StaticType,
+                                     Game::ModuleClass::Recognised::GameSubclass);
 
 void LevelManager::OnCreate() {
     engine::Log::Info("Hello from <color='orange'>core</color> LevelManager.Awake");

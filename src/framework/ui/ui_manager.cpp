@@ -8,6 +8,9 @@
 namespace Corvane::Framework::UI {
 
 PL_REGISTER_COMPONENT(UIManager);
+// The motor's UIManager reference takes this class or a direct child.
+const Game::ModuleClass kModuleClass(Game::ModuleSlot::UIManager, &UIManager::StaticType,
+                                     Game::ModuleClass::Recognised::Itself);
 
 void UIManager::OnCreate() {
     if (Game::Motor* motor = Game::Motor::Instance())

@@ -11,7 +11,6 @@
 #include "engine/core/connection.h"
 #include "engine/core/object.h"
 #include "engine/ui/view.h"
-#include "framework/game/module_type_names.h"
 
 namespace Corvane::Framework::Game {
 class Motor;
@@ -23,7 +22,7 @@ class UIEvents;
 class UIController;
 
 class UIManager : public engine::Component {
-    PL_COMPONENT(UIManager, engine::Component, Game::ModuleTypeNames::strUIManager)
+    PL_COMPONENT(UIManager, engine::Component, "Corvane.Framework.UI.UIManager")
     PL_FIELDS(UIManager, PL_FIELD(viewLoading), PL_FIELD(viewMain), PL_FIELD(viewPlay),
               PL_FIELD(viewFinish), PL_FIELD(viewSettings))
 public:

@@ -6,14 +6,13 @@
 #include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "framework/camera/camera_manager.h"
-#include "framework/game/module_type_names.h"
 #include "game/events/events_manager.h"
 
 namespace Corvane::Game::Camera {
 
 class CameraManager : public Framework::Camera::CameraManager {
     PL_COMPONENT(CameraManager, Framework::Camera::CameraManager,
-                 Framework::Game::ModuleTypeNames::strCameraManager)
+                 "Corvane.Game.Camera.CameraManager")
     PL_FIELDS(CameraManager, PL_FIELD(v3FollowingOffset))
 public:
     using PlayerCharacterController = LevelManagement::EventsManager::PlayerCharacterController;

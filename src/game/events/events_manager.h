@@ -4,6 +4,9 @@
 // hub keeps only the handler lists and raises, with arguments passed through unchanged (null
 // ones too: the danger-zone events always carry none). A raise runs the handlers subscribed when
 // it began, in subscription order, and allocates nothing.
+//
+// It sits in a folder of its own below level management and level mechanics, which both talk
+// through it; every class it names is only declared here.
 #include <cstdint>
 
 #include "engine/core/event.h"

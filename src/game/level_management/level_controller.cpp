@@ -12,6 +12,7 @@
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
+#include "game/modules.h"
 #include "game/storage/inventory_manager.h"
 
 #include "game/level_mechanics/character/player_character_controller.h"
@@ -23,11 +24,6 @@ PL_REGISTER_COMPONENT(LevelController);
 using Framework::Utility::Debug;
 
 namespace {
-
-LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
 
 engine::MeshRenderer* TintableRenderer(const engine::splines::SplinePath* spline) {
     if (!spline)
@@ -78,7 +74,7 @@ void LevelController::OnStart() {
         connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
                             &LevelController::OnGameGotFirstInputAfterGameStart);
     }
-    LevelManager* manager = GameLevelManager();
+    LevelManager* manager = Modules::LevelManager();
     if (EventsManager* hub = manager ? manager->eventsManager.get() : nullptr) {
         subscribedHub = hub;
         connections.Connect(hub->OnPlayerSpawned, this, &LevelController::OnPlayerSpawned);
@@ -103,7 +99,7 @@ void LevelController::OnDisable() {
 }
 
 bool LevelController::IsThisCurrentLevel() const {
-    const LevelManager* manager = GameLevelManager();
+    const LevelManager* manager = Modules::LevelManager();
     return manager && manager->GetCurrentLevelChunk() == level.get();
 }
 
@@ -144,7 +140,7 @@ engine::Routine LevelController::DangerTimingLoop() {
 }
 
 std::int32_t LevelController::GetAliveEnemyTowersCount() const {
-    const LevelManager* manager = GameLevelManager();
+    const LevelManager* manager = Modules::LevelManager();
     const LevelController* current = manager ? manager->controller.get() : nullptr;
     if (!current)
         current = this;
@@ -166,8 +162,7 @@ void LevelController::TintPlayerPath(const engine::Color& col) {
 }
 
 void LevelController::PayCoins(std::int32_t nCoins) {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    if (Storage::InventoryManager* inventory = motor ? motor->InventoryManager() : nullptr)
+    if (Storage::InventoryManager* inventory = Modules::InventoryManager())
         inventory->IncreaseCoinsCount(nCoins);
 }
 
@@ -218,7 +213,7 @@ void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
 
     if (GetAliveEnemyTowersCount() <= 0) {
         Debug::Log("<color='orange'>OnEnemyTowerDie CompleteLevel</color> CHECK");
-        const LevelManager* manager = GameLevelManager();
+        const LevelManager* manager = Modules::LevelManager();
         InstanceDatas* run = manager ? manager->datas.get() : nullptr;
         const std::int32_t nLevel = run ? run->GetCurrentLevel() : 0;
         if (nLevel <= 0)

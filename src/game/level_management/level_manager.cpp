@@ -17,6 +17,7 @@
 #include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
+#include "game/modules.h"
 #include "game/storage/inventory_manager.h"
 
 #include "game/level_mechanics/character/player_character_controller.h"
@@ -38,10 +39,6 @@ constexpr int kDangerChannel = 1;
 engine::Color ToColor(const Framework::Level::LevelTheme::Color32& c) {
     return engine::Color(static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
                          static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f);
-}
-
-Framework::Game::Motor* MotorOrNull() {
-    return Framework::Game::Motor::Instance();
 }
 
 }  // namespace
@@ -71,7 +68,7 @@ const LevelManager::Upgrade LevelManager::kUpgrades[4] = {
 
 void LevelManager::OnCreate() {
     Debug::Log("Hello from <color='green'>user</color> Awake");
-    if (Framework::Game::Motor* motor = MotorOrNull())
+    if (Framework::Game::Motor* motor = Modules::Motor())
         motor->RegisterModule(this);
     // Before the base subscribes its relays (OnEnable follows at once): it finds the hub here.
     // The run data goes on before this manager's own subscriptions, so its preparation for a
@@ -83,7 +80,7 @@ void LevelManager::OnCreate() {
 void LevelManager::OnStart() {
     Super::OnStart();
     Debug::Log("Hello from <color='green'>user</color> Start");
-    if (Framework::Game::Motor* motor = MotorOrNull()) {
+    if (Framework::Game::Motor* motor = Modules::Motor()) {
         connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
                             &LevelManager::OnGameGotFirstInputAfterGameStart);
     }
@@ -117,7 +114,7 @@ void LevelManager::OnDisable() {
 
 void LevelManager::AfterGameInitialize() {
     Super::AfterGameInitialize();
-    if (Framework::Game::Motor* motor = MotorOrNull())
+    if (Framework::Game::Motor* motor = Modules::Motor())
         motor->LaunchNewGame(false);
 }
 
@@ -161,7 +158,7 @@ void LevelManager::OnLevelComplete(std::int32_t nLevel) {
     if (EventsManager* hub = eventsManager.get())
         hub->ChangeScoreValue(run->nScore);
     run->SaveEarningsOfCurrentInstance();
-    if (Framework::Game::Motor* motor = MotorOrNull())
+    if (Framework::Game::Motor* motor = Modules::Motor())
         motor->FinishGame(true);
 }
 
@@ -174,7 +171,7 @@ void LevelManager::OnLevelFail(std::int32_t nLevel) {
     run->nScore = 0;
     if (EventsManager* hub = eventsManager.get())
         hub->ChangeScoreValue(0);
-    if (Framework::Game::Motor* motor = MotorOrNull())
+    if (Framework::Game::Motor* motor = Modules::Motor())
         motor->FinishGame(false);
 }
 
@@ -384,8 +381,7 @@ void LevelManager::CheckPurchase(const Upgrade& upgrade) {
         Debug::Log(fmt::format("{}{}) ", upgrade.strMaxText, kMaxUpgradeLevel), gameObject());
         return;
     }
-    Framework::Game::Motor* motor = MotorOrNull();
-    Storage::InventoryManager* inventory = motor ? motor->InventoryManager() : nullptr;
+    Storage::InventoryManager* inventory = Modules::InventoryManager();
     if (!inventory)
         return;
     const std::int32_t nCoins = inventory->GetCoinsCount();
@@ -400,8 +396,7 @@ void LevelManager::CheckPurchase(const Upgrade& upgrade) {
 }
 
 void LevelManager::ApplyPurchase(const Upgrade& upgrade, std::int32_t nLevel, std::int32_t nPrice) {
-    Framework::Game::Motor* motor = MotorOrNull();
-    if (Storage::InventoryManager* inventory = motor ? motor->InventoryManager() : nullptr)
+    if (Storage::InventoryManager* inventory = Modules::InventoryManager())
         inventory->DecreaseCoinsCount(nPrice);
     engine::PlayerPrefs::SetInt(upgrade.strKey, nLevel);
 }

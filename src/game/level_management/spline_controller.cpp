@@ -9,6 +9,7 @@
 #include "framework/utility/debug.h"
 #include "game/events/events_manager.h"
 #include "game/level_management/level_manager.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::LevelManagement {
 
@@ -23,9 +24,7 @@ void SplineController::OnCreate() {
 }
 
 void SplineController::OnStart() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
-    if (EventsManager* hub = manager ? manager->eventsManager.get() : nullptr) {
+    if (EventsManager* hub = Modules::Hub()) {
         connections.Connect(hub->OnPlayerSwitchedSpline, this,
                             &SplineController::OnPlayerSwitchedSpline);
         connections.Connect(hub->OnEnemyTowerDie, this, &SplineController::OnEnemyTowerDie);

@@ -11,6 +11,7 @@
 #include "framework/level/events_manager.h"
 #include "framework/utility/debug.h"
 #include "game/events/events_manager.h"
+#include "game/modules.h"
 #include "game/utility/auxiliary/gizmo_indicator_drawer.h"
 
 #include "game/level_mechanics/character/enemy_character_controller.h"
@@ -26,10 +27,6 @@ constexpr const char* kPrefDamagePowerLevel =
     Storage::UpgradeLevelKey(Storage::Upgrade::PlayerDamagePower);
 constexpr const char* kPrefMinionPowerLevel =
     Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMinionPower);
-
-LevelManagement::EventsManager* GameplayHub() {
-    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
-}
 
 // Two decimals, ties to even on the scaled value, in double precision.
 double RoundTwoDecimalsToEven(double value) {
@@ -68,7 +65,7 @@ void EnemyTowerController::OnDisable() {
 }
 
 void EnemyTowerController::Subscribe() {
-    if (LevelManagement::EventsManager* hub = GameplayHub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         connections.Connect(hub->OnPlayerDamagePowerUpgrade, this,
                             &EnemyTowerController::OnPlayerDamagePowerUpgrade);
         connections.Connect(hub->OnPlayerMinionPowerUpgrade, this,
@@ -154,7 +151,7 @@ void EnemyTowerController::UpdateLiquidVolume() {
 void EnemyTowerController::OnHealthOrDamageChanged() {
     UpdateLiquidVolume();
     if (nDamage >= nHealth)
-        if (LevelManagement::EventsManager* hub = GameplayHub())
+        if (LevelManagement::EventsManager* hub = Modules::Hub())
             hub->EnemyTowerDie(this);
 }
 

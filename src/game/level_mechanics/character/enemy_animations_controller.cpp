@@ -10,16 +10,13 @@
 // Its inline getters need the sibling types complete.
 #include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/enemy_interaction_controller.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
 PL_REGISTER_COMPONENT(EnemyAnimationsController);
 
 namespace {
-
-LevelManagement::EventsManager* Hub() {
-    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
-}
 
 // Long enough for every key, so that requests never allocate.
 constexpr std::size_t kKeyCapacity = 32;
@@ -47,7 +44,7 @@ void EnemyAnimationsController::Subscribe() {
                             &EnemyAnimationsController::OnAttackComplete);
         connections.Connect(events->OnDieComplete, this, &EnemyAnimationsController::OnDieComplete);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         connections.Connect(hub->OnEnemyFiredShotAtPlayer, this,
                             &EnemyAnimationsController::OnEnemyFiredShotAtPlayer);
         connections.Connect(hub->OnEnemyTowerDie, this,

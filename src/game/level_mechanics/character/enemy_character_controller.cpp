@@ -12,6 +12,7 @@
 #include "game/level_mechanics/character/enemy_interaction_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/modules.h"
 #include "pooling/pooling_manager.h"
 
 #include "game/level_mechanics/character/enemy_animations_controller.h"
@@ -19,14 +20,6 @@
 namespace Corvane::Game::LevelMechanics::Character {
 
 PL_REGISTER_COMPONENT(EnemyCharacterController);
-
-namespace {
-
-LevelManagement::EventsManager* GameplayHub() {
-    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
-}
-
-}  // namespace
 
 void EnemyCharacterController::OnEnable() {
     fActivationTime = engine::Time::time();
@@ -51,7 +44,7 @@ void EnemyCharacterController::OnDisable() {
 }
 
 void EnemyCharacterController::Subscribe() {
-    if (LevelManagement::EventsManager* hub = GameplayHub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         connections.Connect(hub->OnEnemyFiredShotAtPlayer, this,
                             &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
         connections.Connect(hub->OnEnemyTowerDie, this, &EnemyCharacterController::OnEnemyTowerDie);
@@ -139,7 +132,7 @@ engine::Routine EnemyCharacterController::BulletFlight(
 
     if (PlayerCharacterController* target = player.get()) {
         if (fElapsed >= fBulletFlightTime)
-            if (LevelManagement::EventsManager* hub = GameplayHub())
+            if (LevelManagement::EventsManager* hub = Modules::Hub())
                 hub->PlayerGotDamageAtPoint(target, v3HitPoint);
         if (engine::Rigidbody* body = rbBullet.get())
             body->AddForce(body->transform()->forward() * GetPlayerSpeed(target) *

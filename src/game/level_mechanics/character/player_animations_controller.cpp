@@ -9,6 +9,7 @@
 #include "game/level_mechanics/character/animation_keys.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -18,10 +19,6 @@ namespace {
 
 using Framework::Game::Motor;
 using Framework::Utility::Input::InputHelper;
-
-LevelManagement::EventsManager* Hub() {
-    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
-}
 
 // Long enough for every key, so that requests never allocate.
 constexpr std::size_t kKeyCapacity = 32;
@@ -59,7 +56,7 @@ void PlayerAnimationsController::Subscribe() {
     if (Motor* motor = Motor::Instance()) {
         connections.Connect(motor->OnGameFinish, this, &PlayerAnimationsController::OnGameFinish);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         connections.Connect(hub->AfterLevelComplete, this,
                             &PlayerAnimationsController::AfterLevelComplete);
         connections.Connect(hub->AfterLevelFail, this, &PlayerAnimationsController::AfterLevelFail);

@@ -18,6 +18,7 @@
 #include "game/level_mechanics/character/player_interaction_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
+#include "game/modules.h"
 #include "pooling/pooling_manager.h"
 
 #include "game/level_mechanics/character/player_animations_controller.h"
@@ -30,18 +31,8 @@ using Framework::Utility::Debug;
 
 namespace {
 
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
-
-LevelManagement::EventsManager* Hub() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->eventsManager.get() : nullptr;
-}
-
 LevelManagement::InstanceDatas* RunData() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
+    LevelManagement::LevelManager* manager = Modules::LevelManager();
     return manager ? manager->datas.get() : nullptr;
 }
 
@@ -109,7 +100,7 @@ void PlayerCharacterController::OnStart() {
         connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
                             &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         connections.Connect(hub->AfterLevelComplete, this,
                             &PlayerCharacterController::AfterLevelComplete);
         connections.Connect(hub->AfterLevelFail, this, &PlayerCharacterController::AfterLevelFail);
@@ -245,18 +236,18 @@ void PlayerCharacterController::NotifyDamage() {
 }
 
 void PlayerCharacterController::NotifyPaintStack() {
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerPaintStackChange(this, nPaintStack);
 }
 
 void PlayerCharacterController::NotifyCapacity() {
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerPaintStackCapacityChange(this, nPaintStackCapacity);
 }
 
 void PlayerCharacterController::RequestFailLevel() {
     LevelManagement::InstanceDatas* datas = RunData();
-    LevelManagement::EventsManager* hub = Hub();
+    LevelManagement::EventsManager* hub = Modules::Hub();
     // A run that has already ended (won or lost) is not failed again: bullets still in flight
     // would flip a won finish to a loss and report extra failures.
     if (!datas || !hub || datas->bIsLevelFinished)
@@ -327,7 +318,7 @@ PlayerInteractionController* PlayerCharacterController::GetInteractionController
 
 PlayerCharacterController::EnemyTowerController* PlayerCharacterController::GetNearestEnemyTower()
     const {
-    LevelManagement::LevelManager* manager = GameLevelManager();
+    LevelManagement::LevelManager* manager = Modules::LevelManager();
     LevelManagement::LevelController* controller = manager ? manager->controller.get() : nullptr;
     if (!controller)
         return nullptr;
@@ -400,7 +391,7 @@ engine::Routine PlayerCharacterController::AnimateExplode(
     EnemyTowerController* tower = enemyTower.get();
     if (!tower)
         co_return;
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerShootsTower(this, tower);
     if (EnemyTowerController* still = enemyTower.get())
         still->GetDamageFromPlayer();
@@ -430,7 +421,7 @@ void PlayerCharacterController::OnCollectibleGrabbed(CollectibleController* coll
     }
     UpdateBodySize(false);
     if (nPaintStack >= nPaintStackCapacity)
-        if (LevelManagement::EventsManager* hub = Hub())
+        if (LevelManagement::EventsManager* hub = Modules::Hub())
             hub->PlayerPaintStackCapacityReachesMax(this);
 }
 

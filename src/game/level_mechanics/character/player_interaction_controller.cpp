@@ -22,6 +22,7 @@
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
+#include "game/modules.h"
 #include "game/utility/auxiliary/haptics_helper.h"
 #include "pooling/pooling_manager.h"
 
@@ -35,25 +36,6 @@ namespace Corvane::Game::LevelMechanics::Character {
 PL_REGISTER_COMPONENT(PlayerInteractionController);
 
 using Framework::Utility::Debug;
-
-namespace {
-
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
-
-LevelManagement::EventsManager* Hub() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->eventsManager.get() : nullptr;
-}
-
-bool IsGamePlaying() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor && motor->IsGamePlaying();
-}
-
-}  // namespace
 
 // --- lifecycle ---------------------------------------------------------------------------------
 
@@ -98,7 +80,7 @@ void PlayerInteractionController::OnStart() {
     bIsStarted = true;
     if (bIsInitialized)
         SubscribeTaps();
-    if (LevelManagement::EventsManager* hub = Hub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         connections.Connect(hub->OnPlayerStartedMoving, this,
                             &PlayerInteractionController::OnPlayerStartedMoving);
         connections.Connect(hub->OnPlayerStoppedMoving, this,
@@ -171,7 +153,7 @@ void PlayerInteractionController::SetShootingFromStack() {
 
 PlayerInteractionController::EnemyTowerController*
 PlayerInteractionController::GetRandomEnemyTower() const {
-    LevelManagement::LevelManager* manager = GameLevelManager();
+    LevelManagement::LevelManager* manager = Modules::LevelManager();
     LevelManagement::LevelController* controller = manager ? manager->controller.get() : nullptr;
     if (!controller)
         return nullptr;
@@ -223,21 +205,21 @@ void PlayerInteractionController::ToggleInteractionLoop(bool bStart) {
 
 engine::Routine PlayerInteractionController::ShootingLoop() {
     while (true) {
-        while (!IsGamePlaying())
+        while (!Modules::IsGamePlaying())
             co_await engine::NextFrame{};
         PlayerCharacterController* owner = playerCharacterController.get();
         if (!owner || owner->nPaintStack <= 0)
             co_return;
         co_await wfsDotTwoSec;
         if (bIsPlayerInDangerZone && !bIsDanger)
-            if (LevelManagement::EventsManager* hub = Hub())
+            if (LevelManagement::EventsManager* hub = Modules::Hub())
                 hub->PlayerFiredShot(playerCharacterController.get());
     }
 }
 
 engine::Routine PlayerInteractionController::InteractionLoop() {
     while (true) {
-        if (IsOwnerMoving() || !IsGamePlaying())
+        if (IsOwnerMoving() || !Modules::IsGamePlaying())
             co_return;
         acolInteractiveBuildingUnits.fill(nullptr);
         const int n = engine::Physics::OverlapSphere(
@@ -246,7 +228,7 @@ engine::Routine PlayerInteractionController::InteractionLoop() {
         if (n > 0 && acolInteractiveBuildingUnits[0]) {
             engine::GameObject* go = acolInteractiveBuildingUnits[0]->gameObject();
             const int nLayer = go->layer();
-            LevelManagement::EventsManager* hub = Hub();
+            LevelManagement::EventsManager* hub = Modules::Hub();
             if (nLayer == nLayerProductionUnit) {
                 if (auto* building = go->GetComponent<Building::MinionBuildingController>()) {
                     Debug::LogFormat("{} PlayerInteractsWithsProductionUnit...",
@@ -270,7 +252,7 @@ engine::Routine PlayerInteractionController::InteractionLoop() {
 
 engine::Routine PlayerInteractionController::MinionSpawnLoop() {
     while (true) {
-        while (!IsGamePlaying())
+        while (!Modules::IsGamePlaying())
             co_await engine::NextFrame{};
         EnemyTowerController* tower = GetRandomEnemyTower();
         if (!tower)
@@ -320,7 +302,7 @@ engine::Routine PlayerInteractionController::MinionSpawnLoop() {
 // --- contacts, input and events ----------------------------------------------------------------
 
 void PlayerInteractionController::OnTriggerEnter(engine::Collider* other) {
-    if (!IsGamePlaying() || !other)
+    if (!Modules::IsGamePlaying() || !other)
         return;
     engine::GameObject* go = other->gameObject();
     if (!go || go->layer() != nLayerCollectiblePaint)
@@ -332,7 +314,7 @@ void PlayerInteractionController::OnTriggerEnter(engine::Collider* other) {
     if (!collectible || !collectible->IsEnabled())
         return;
     const engine::Ref<Collectible::CollectibleController> ref = collectible;
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->CollectibleGrabbed(collectible);
     if (Collectible::CollectibleController* still = ref.get())
         still->OnCollectibleGrabbed();
@@ -379,7 +361,7 @@ void PlayerInteractionController::OnPlayerExitsDangerZone(DangerZoneTriggerContr
 
 void PlayerInteractionController::AfterDangerStart(
     LevelManagement::LevelController* /*levelController*/) {
-    if (!IsGamePlaying()) {
+    if (!Modules::IsGamePlaying()) {
         bIsDanger = false;
         return;
     }
@@ -394,7 +376,7 @@ void PlayerInteractionController::AfterDangerStart(
 void PlayerInteractionController::AfterDangerPass(
     LevelManagement::LevelController* /*levelController*/) {
     bIsDanger = false;
-    if (!IsGamePlaying() || !bIsPlayerInDangerZone)
+    if (!Modules::IsGamePlaying() || !bIsPlayerInDangerZone)
         return;
     PlayerCharacterController* owner = playerCharacterController.get();
     if (!owner)

@@ -13,6 +13,7 @@
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/character/junction_switch.h"
 #include "game/level_mechanics/character/player_character_controller.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -27,24 +28,9 @@ using Framework::Utility::Debug;
 
 namespace {
 
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
-
 LevelManagement::LevelController* CurrentLevelController() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
+    LevelManagement::LevelManager* manager = Modules::LevelManager();
     return manager ? manager->controller.get() : nullptr;
-}
-
-LevelManagement::EventsManager* Hub() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->eventsManager.get() : nullptr;
-}
-
-bool IsGamePlaying() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor && motor->IsGamePlaying();
 }
 
 }  // namespace
@@ -68,7 +54,7 @@ void PlayerMovementController::ListenEvents() {
         connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
                             &PlayerMovementController::OnGameGotFirstInputAfterGameStart);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         connections.Connect(hub->OnLevelComplete, this, &PlayerMovementController::OnLevelComplete);
         connections.Connect(hub->OnLevelFail, this, &PlayerMovementController::OnLevelFail);
         connections.Connect(hub->AfterLevelSpawned, this,
@@ -163,7 +149,7 @@ const engine::splines::SplineMeshChannel* PlayerMovementController::GetDangerCha
 
 void PlayerMovementController::SetMoving(bool b, bool bSetSplineFollow) {
     bIsMoving = b;
-    LevelManagement::EventsManager* hub = Hub();
+    LevelManagement::EventsManager* hub = Modules::Hub();
     if (b) {
         SetFollowSpeed(GetCurrentMovementSpeed());
         if (hub)
@@ -189,12 +175,12 @@ float PlayerMovementController::GetCurrentMovementSpeed() const {
 }
 
 void PlayerMovementController::OnTapDown() {
-    if (IsGamePlaying() && Framework::Utility::Input::InputHelper::IsMouseOrTouchExists())
+    if (Modules::IsGamePlaying() && Framework::Utility::Input::InputHelper::IsMouseOrTouchExists())
         SetMoving(true, false);
 }
 
 void PlayerMovementController::OnTapUp() {
-    if (IsGamePlaying())
+    if (Modules::IsGamePlaying())
         SetMoving(false, false);
 }
 
@@ -294,7 +280,7 @@ void PlayerMovementController::SwitchSpline(const JunctionConnection& from,
     if (engine::math::Dot(fwdFrom, fwdTo) < 0.0f)
         follower->direction = engine::splines::Reversed(follower->direction);
     follower->SetFraction(follower->Travel(toFraction, overshoot, follower->direction));
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerSwitchedSpline(characterController.get(), fromPath, toPath);
 }
 
@@ -303,7 +289,7 @@ void PlayerMovementController::OnUpdate() {
 }
 
 void PlayerMovementController::CheckDangerSection() {
-    if (!IsGamePlaying())
+    if (!Modules::IsGamePlaying())
         return;
     const SplineFollower* follower = splineFollower.get();
     const engine::splines::SplineMeshChannel* chDanger = GetDangerChannel();
@@ -313,12 +299,12 @@ void PlayerMovementController::CheckDangerSection() {
     if (bIsPlayerInDangerZone) {
         if (p < chDanger->clipFrom || p > chDanger->clipTo) {
             bIsPlayerInDangerZone = false;
-            if (LevelManagement::EventsManager* hub = Hub())
+            if (LevelManagement::EventsManager* hub = Modules::Hub())
                 hub->PlayerExitsDangerZone(nullptr);
         }
     } else if (chDanger->clipFrom <= p && p <= chDanger->clipTo) {
         bIsPlayerInDangerZone = true;
-        if (LevelManagement::EventsManager* hub = Hub())
+        if (LevelManagement::EventsManager* hub = Modules::Hub())
             hub->PlayerEntersDangerZone(nullptr);
     }
 }

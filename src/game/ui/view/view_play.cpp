@@ -11,6 +11,7 @@
 #include "framework/game/state.h"
 #include "framework/storage/inventory_manager.h"
 #include "framework/utility/input/input_helper.h"
+#include "game/modules.h"
 #include "game/storage/upgrade_keys.h"
 #include "game/utility/component_transform.h"
 
@@ -41,13 +42,6 @@ const UpgradeSlot kSlots[4] = {
     {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMinionPower),
      &ViewPlay::buttonPlayerMinionPower, &ViewPlay::OnButtonPlayerMinionPowerUpgradeClick},
 };
-
-ViewPlay::Hub* GameHub() {
-    Framework::Level::EventsManager* hub = Framework::Level::EventsManager::Hub();
-    if (!hub || !hub->GetType().IsA(ViewPlay::Hub::StaticType()))
-        return nullptr;
-    return static_cast<ViewPlay::Hub*>(hub);
-}
 
 Framework::Storage::InventoryManager* Inventory() {
     Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
@@ -97,7 +91,7 @@ void ViewPlay::OnDisable() {
 void ViewPlay::SubscribeGameplay() {
     if (subscribed.hub)
         return;
-    Hub* hub = GameHub();
+    Hub* hub = Modules::Hub();
     if (!hub)
         return;
     subscribed.hub = hub;
@@ -119,22 +113,22 @@ void ViewPlay::SubscribeGameplay() {
 // --- clicks ------------------------------------------------------------------------------------
 
 void ViewPlay::OnButtonPlayerMovementSpeedUpgradeClick() {
-    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerMovementSpeedUpgradeClick.Empty())
+    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerMovementSpeedUpgradeClick.Empty())
         hub->OnButtonPlayerMovementSpeedUpgradeClick.Raise();
 }
 
 void ViewPlay::OnButtonPlayerCapacityUpgradeClick() {
-    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerCapacityUpgradeClick.Empty())
+    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerCapacityUpgradeClick.Empty())
         hub->OnButtonPlayerCapacityUpgradeClick.Raise();
 }
 
 void ViewPlay::OnButtonPlayerDamagePowerUpgradeClick() {
-    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerDamagePowerUpgradeClick.Empty())
+    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerDamagePowerUpgradeClick.Empty())
         hub->OnButtonPlayerDamagePowerUpgradeClick.Raise();
 }
 
 void ViewPlay::OnButtonPlayerMinionPowerUpgradeClick() {
-    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerMinionPowerUpgradeClick.Empty())
+    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerMinionPowerUpgradeClick.Empty())
         hub->OnButtonPlayerMinionPowerUpgradeClick.Raise();
 }
 
