@@ -17,7 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
@@ -27,7 +27,9 @@
 #include "game/level_mechanics/building/upgrade_building_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/modules.h"
 #include "game/storage/inventory_manager.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace app {
 
@@ -71,10 +73,14 @@ struct UpgradeButton {
 };
 // Ties on price go in this order: power first, the tiny speed bonus last.
 constexpr UpgradeButton kUpgrades[] = {
-    {"ButtonUpgradeMinionPower", "PlayerMinionPowerLevel"},
-    {"ButtonUpgradeDamagePower", "PlayerDamagePowerLevel"},
-    {"ButtonUpgradeCapacity", "PlayerCapacityLevel"},
-    {"ButtonUpgradeMovementSpeed", "PlayerMovementSpeedLevel"},
+    {"ButtonUpgradeMinionPower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMinionPower)},
+    {"ButtonUpgradeDamagePower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerDamagePower)},
+    {"ButtonUpgradeCapacity",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerCapacity)},
+    {"ButtonUpgradeMovementSpeed",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMovementSpeed)},
 };
 constexpr const char* kButtonPlay = "ButtonPlay";
 constexpr const char* kButtonRetry = "ButtonRetry";
@@ -123,21 +129,16 @@ AutoplayBot::~AutoplayBot() {
 void AutoplayBot::Attach() {
     if (hub_)
         return;
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
-    EventsManager* hub = manager ? manager->eventsManager.get() : nullptr;
+    EventsManager* hub = Corvane::Game::Modules::Hub();
     if (!hub)
         return;
     hub_ = hub;
-    hub->OnLevelComplete.Subscribe(this, &AutoplayBot::OnLevelComplete);
-    hub->OnLevelFail.Subscribe(this, &AutoplayBot::OnLevelFail);
+    connections.Connect(hub->OnLevelComplete, this, &AutoplayBot::OnLevelComplete);
+    connections.Connect(hub->OnLevelFail, this, &AutoplayBot::OnLevelFail);
 }
 
 void AutoplayBot::Detach() {
-    if (EventsManager* hub = hub_.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &AutoplayBot::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &AutoplayBot::OnLevelFail);
-    }
+    connections.DisconnectAll();
     hub_ = nullptr;
 }
 
@@ -246,7 +247,7 @@ void AutoplayBot::AfterFrame() {
     Motor* motor = Motor::Instance();
     if (!motor)
         return;
-    LevelManager* manager = motor->LevelManager();
+    LevelManager* manager = Corvane::Game::Modules::LevelManager();
 
     // The danger cycle starts with the level's first input; every flip of the danger flag
     // resynchronises the bot's clock with the level controller's.
@@ -280,7 +281,7 @@ void AutoplayBot::AfterFrame() {
     if (manager)
         if (const auto* run = manager->datas.get())
             outcome.gameSeconds = static_cast<double>(run->fRunDuration);
-    if (auto* inventory = motor->InventoryManager())
+    if (auto* inventory = Corvane::Game::Modules::InventoryManager())
         outcome.coins = inventory->GetCoinsCount();
     if (outcome.won)
         ++won_;
@@ -382,8 +383,7 @@ int AutoplayBot::UpgradeLevel(int i) {
 }
 
 std::int64_t AutoplayBot::Coins() const {
-    Motor* motor = Motor::Instance();
-    auto* inventory = motor ? motor->InventoryManager() : nullptr;
+    auto* inventory = Corvane::Game::Modules::InventoryManager();
     return inventory ? inventory->GetCoinsCount() : 0;
 }
 
@@ -413,8 +413,7 @@ bool AutoplayBot::TryBuyUpgrade() {
 }
 
 void AutoplayBot::PlayFrame() {
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
+    LevelManager* manager = Corvane::Game::Modules::LevelManager();
     LevelController* level = manager ? manager->controller.get() : nullptr;
     PlayerCharacterController* player = level ? level->GetPlayer() : nullptr;
     PlayerMovementController* movement = player ? player->GetMovementController() : nullptr;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -103,6 +104,7 @@ private:
 
     engine::Engine& eng_;
     engine::Ref<Corvane::Game::LevelManagement::EventsManager> hub_;
+    engine::Connections connections;
     engine::Ref<Corvane::Game::LevelManagement::LevelController> level_;
     engine::Ref<engine::splines::SplinePath> path_;
     std::uint32_t pathVersion_ = 0;

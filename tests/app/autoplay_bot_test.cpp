@@ -8,10 +8,11 @@
 
 #include "app/headless_game.h"
 #include "framework/game/motor.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
+#include "game/modules.h"
 #include "support/run_program.h"
 
 namespace {
@@ -30,8 +31,7 @@ app::Options BotOptions(int levels) {
 }
 
 Corvane::Game::LevelManagement::LevelManager* Manager() {
-    Motor* motor = Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
+    return Corvane::Game::Modules::LevelManager();
 }
 
 // What the hub saw while the bot played.
@@ -111,7 +111,7 @@ TEST(AutoplayBot, ReportsAFailedLevelAndRetriesIt) {
     for (int i = 0; i < 180; ++i)
         game.StepFrame();
     ASSERT_TRUE(playing());
-    auto* manager = Motor::Instance()->LevelManager();
+    auto* manager = Corvane::Game::Modules::LevelManager();
     manager->eventsManager->FailLevel(manager->datas->nLevelNumber);
     EXPECT_FALSE(playing());
 

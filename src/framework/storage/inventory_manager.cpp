@@ -9,6 +9,10 @@
 namespace Corvane::Framework::Storage {
 
 PL_REGISTER_COMPONENT(InventoryManager);
+// The motor's InventoryManager reference takes the game's direct subclass of this class.
+const Game::ModuleClass kModuleClass(Game::ModuleSlot::InventoryManager,
+                                     &InventoryManager::StaticType,
+                                     Game::ModuleClass::Recognised::GameSubclass);
 
 namespace {
 

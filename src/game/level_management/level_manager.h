@@ -11,7 +11,6 @@
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "engine/render/material_asset.h"
-#include "framework/game/module_type_names.h"
 #include "framework/level/level_manager.h"
 #include "game/level_management/level_data_so.h"
 
@@ -30,7 +29,7 @@ class LevelController;
 
 class LevelManager : public Framework::Level::LevelManager {
     PL_COMPONENT(LevelManager, Framework::Level::LevelManager,
-                 Framework::Game::ModuleTypeNames::strLevelManager)
+                 "Corvane.Game.LevelManagement.LevelManager")
     PL_FIELDS(LevelManager, PL_FIELD(listLevels), PL_FIELD(ccPlayerPrefab),
               PL_FIELD(trCollectiblePaintPrefab), PL_FIELD(matSkybox),
               PL_FIELD(amatGroundMaterials), PL_FIELD(amatRoadMaterials))
@@ -115,10 +114,6 @@ private:
     void OnPlayerCapacityUpgrade(std::int32_t nLevel, std::int32_t nPrice);
     void OnPlayerDamagePowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
     void OnPlayerMinionPowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
-
-    // What OnStart subscribed to, so OnDisable unsubscribes from the same sources.
-    engine::Ref<Framework::Game::Motor> subscribedMotor;
-    engine::Ref<EventsManager> subscribedHub;
 };
 
 }  // namespace Corvane::Game::LevelManagement

@@ -8,6 +8,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/capsule_collider.h"
@@ -81,7 +82,9 @@ protected:
 private:
     void OnHealthOrDamageChanged();
     void Subscribe();
-    void Unsubscribe();
+
+    // Ended on disable.
+    engine::Connections connections;
 
     std::int32_t nPlayerDamagePowerLevel = 1;
     std::int32_t nPlayerMinionPowerLevel = 1;

@@ -10,7 +10,7 @@
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
@@ -18,6 +18,7 @@
 #include "game/level_mechanics/character/player_interaction_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
+#include "game/modules.h"
 #include "pooling/pooling_manager.h"
 
 #include "game/level_mechanics/character/player_animations_controller.h"
@@ -30,18 +31,8 @@ using Framework::Utility::Debug;
 
 namespace {
 
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
-
-LevelManagement::EventsManager* Hub() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->eventsManager.get() : nullptr;
-}
-
 LevelManagement::InstanceDatas* RunData() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
+    LevelManagement::LevelManager* manager = Modules::LevelManager();
     return manager ? manager->datas.get() : nullptr;
 }
 
@@ -98,8 +89,6 @@ engine::Color HsvToRgb(float h, float s, float v) {
 // --- lifecycle ---------------------------------------------------------------------------------
 
 void PlayerCharacterController::OnCreate() {
-    subscribedMotor = nullptr;
-    subscribedHub = nullptr;
     wfsQuarterSec = engine::WaitForSeconds{0.25f};
 }
 
@@ -108,54 +97,36 @@ void PlayerCharacterController::OnStart() {
         if (datas->bIsGameGotStartInput)
             fActivationTime = engine::Time::time();
     if (Framework::Game::Motor* motor = Framework::Game::Motor::Instance()) {
-        subscribedMotor = motor;
-        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-            this, &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
+        connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                            &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
-        subscribedHub = hub;
-        hub->AfterLevelComplete.Subscribe(this, &PlayerCharacterController::AfterLevelComplete);
-        hub->AfterLevelFail.Subscribe(this, &PlayerCharacterController::AfterLevelFail);
-        hub->OnCollectibleGrabbed.Subscribe(this, &PlayerCharacterController::OnCollectibleGrabbed);
-        hub->OnPlayerEntersDangerZone.Subscribe(
-            this, &PlayerCharacterController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Subscribe(this,
-                                               &PlayerCharacterController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Subscribe(this, &PlayerCharacterController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &PlayerCharacterController::AfterDangerPass);
-        hub->OnPlayerFiredShot.Subscribe(this, &PlayerCharacterController::OnPlayerFiredShot);
-        hub->OnPlayerGotDamageAtPoint.Subscribe(
-            this, &PlayerCharacterController::OnPlayerGotDamageAtPoint);
-        hub->OnPlayerCapacityUpgrade.Subscribe(this,
-                                               &PlayerCharacterController::OnPlayerCapacityUpgrade);
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->AfterLevelComplete, this,
+                            &PlayerCharacterController::AfterLevelComplete);
+        connections.Connect(hub->AfterLevelFail, this, &PlayerCharacterController::AfterLevelFail);
+        connections.Connect(hub->OnCollectibleGrabbed, this,
+                            &PlayerCharacterController::OnCollectibleGrabbed);
+        connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                            &PlayerCharacterController::OnPlayerEntersDangerZone);
+        connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                            &PlayerCharacterController::OnPlayerExitsDangerZone);
+        connections.Connect(hub->AfterDangerStart, this,
+                            &PlayerCharacterController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this,
+                            &PlayerCharacterController::AfterDangerPass);
+        connections.Connect(hub->OnPlayerFiredShot, this,
+                            &PlayerCharacterController::OnPlayerFiredShot);
+        connections.Connect(hub->OnPlayerGotDamageAtPoint, this,
+                            &PlayerCharacterController::OnPlayerGotDamageAtPoint);
+        connections.Connect(hub->OnPlayerCapacityUpgrade, this,
+                            &PlayerCharacterController::OnPlayerCapacityUpgrade);
     }
     InitCharacter();
 }
 
 void PlayerCharacterController::OnDisable() {
+    connections.DisconnectAll();
     fActivationTime = -1.0f;
-    if (Framework::Game::Motor* motor = subscribedMotor.get())
-        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-            this, &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
-    subscribedMotor = nullptr;
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->AfterLevelComplete.Unsubscribe(this, &PlayerCharacterController::AfterLevelComplete);
-        hub->AfterLevelFail.Unsubscribe(this, &PlayerCharacterController::AfterLevelFail);
-        hub->OnCollectibleGrabbed.Unsubscribe(this,
-                                              &PlayerCharacterController::OnCollectibleGrabbed);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &PlayerCharacterController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &PlayerCharacterController::AfterDangerPass);
-        hub->OnPlayerFiredShot.Unsubscribe(this, &PlayerCharacterController::OnPlayerFiredShot);
-        hub->OnPlayerGotDamageAtPoint.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerGotDamageAtPoint);
-        hub->OnPlayerCapacityUpgrade.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerCapacityUpgrade);
-    }
-    subscribedHub = nullptr;
 }
 
 void PlayerCharacterController::InitCharacter() {
@@ -265,18 +236,18 @@ void PlayerCharacterController::NotifyDamage() {
 }
 
 void PlayerCharacterController::NotifyPaintStack() {
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerPaintStackChange(this, nPaintStack);
 }
 
 void PlayerCharacterController::NotifyCapacity() {
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerPaintStackCapacityChange(this, nPaintStackCapacity);
 }
 
 void PlayerCharacterController::RequestFailLevel() {
     LevelManagement::InstanceDatas* datas = RunData();
-    LevelManagement::EventsManager* hub = Hub();
+    LevelManagement::EventsManager* hub = Modules::Hub();
     // A run that has already ended (won or lost) is not failed again: bullets still in flight
     // would flip a won finish to a loss and report extra failures.
     if (!datas || !hub || datas->bIsLevelFinished)
@@ -347,7 +318,7 @@ PlayerInteractionController* PlayerCharacterController::GetInteractionController
 
 PlayerCharacterController::EnemyTowerController* PlayerCharacterController::GetNearestEnemyTower()
     const {
-    LevelManagement::LevelManager* manager = GameLevelManager();
+    LevelManagement::LevelManager* manager = Modules::LevelManager();
     LevelManagement::LevelController* controller = manager ? manager->controller.get() : nullptr;
     if (!controller)
         return nullptr;
@@ -420,7 +391,7 @@ engine::Routine PlayerCharacterController::AnimateExplode(
     EnemyTowerController* tower = enemyTower.get();
     if (!tower)
         co_return;
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerShootsTower(this, tower);
     if (EnemyTowerController* still = enemyTower.get())
         still->GetDamageFromPlayer();
@@ -450,7 +421,7 @@ void PlayerCharacterController::OnCollectibleGrabbed(CollectibleController* coll
     }
     UpdateBodySize(false);
     if (nPaintStack >= nPaintStackCapacity)
-        if (LevelManagement::EventsManager* hub = Hub())
+        if (LevelManagement::EventsManager* hub = Modules::Hub())
             hub->PlayerPaintStackCapacityReachesMax(this);
 }
 
