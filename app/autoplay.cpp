@@ -17,7 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
@@ -29,6 +29,7 @@
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/modules.h"
 #include "game/storage/inventory_manager.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace app {
 
@@ -71,10 +72,14 @@ struct UpgradeButton {
 };
 // Ties on price go in this order: power first, the tiny speed bonus last.
 constexpr UpgradeButton kUpgrades[] = {
-    {"ButtonUpgradeMinionPower", "PlayerMinionPowerLevel"},
-    {"ButtonUpgradeDamagePower", "PlayerDamagePowerLevel"},
-    {"ButtonUpgradeCapacity", "PlayerCapacityLevel"},
-    {"ButtonUpgradeMovementSpeed", "PlayerMovementSpeedLevel"},
+    {"ButtonUpgradeMinionPower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMinionPower)},
+    {"ButtonUpgradeDamagePower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerDamagePower)},
+    {"ButtonUpgradeCapacity",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerCapacity)},
+    {"ButtonUpgradeMovementSpeed",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMovementSpeed)},
 };
 constexpr const char* kButtonPlay = "ButtonPlay";
 constexpr const char* kButtonRetry = "ButtonRetry";

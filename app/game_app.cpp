@@ -7,6 +7,7 @@
 
 #include "app/headless_game.h"
 #include "app/scene_setup.h"
+#include "app/signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/device/haptics.h"
@@ -15,6 +16,7 @@
 #include "engine/gl/ui_overlay.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_world.h"
+#include "engine/scenes/scene_manager.h"
 
 namespace app {
 namespace {
@@ -102,6 +104,8 @@ int RunWindowed(const Options& options) {
     config.screenWidth = window->drawableWidth();
     config.screenHeight = window->drawableHeight();
     engine::Engine eng(config);
+    // A window's frame takes real time: scene loads may use a few milliseconds of each.
+    engine::SceneManager::Of(eng).sliceBudget = std::chrono::milliseconds(4);
     engine::UiOverlay uiOverlay(eng);
     engine::GlBackendConfig gc;
     gc.emptyColor = engine::Color(0.55f, 0.75f, 0.95f, 1.0f);  // until the scene has a camera
@@ -148,6 +152,7 @@ int RunWindowed(const Options& options) {
 }  // namespace
 
 int RunGame(const Options& options) {
+    InstallStopSignals();
     return options.headless ? RunHeadless(options) : RunWindowed(options);
 }
 

@@ -1,7 +1,7 @@
 #include "app/level_outcomes.h"
 
 #include "framework/game/motor.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_manager.h"
 #include "game/modules.h"
@@ -27,15 +27,12 @@ void LevelOutcomes::BeforeFrame() {
     if (!hub)
         return;
     hub_ = hub;
-    hub->OnLevelComplete.Subscribe(this, &LevelOutcomes::OnLevelComplete);
-    hub->OnLevelFail.Subscribe(this, &LevelOutcomes::OnLevelFail);
+    connections_.Connect(hub->OnLevelComplete, this, &LevelOutcomes::OnLevelComplete);
+    connections_.Connect(hub->OnLevelFail, this, &LevelOutcomes::OnLevelFail);
 }
 
 void LevelOutcomes::Detach() {
-    if (EventsManager* hub = hub_.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &LevelOutcomes::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &LevelOutcomes::OnLevelFail);
-    }
+    connections_.DisconnectAll();
     hub_ = nullptr;
 }
 

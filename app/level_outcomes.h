@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 
 namespace Corvane::Game::LevelManagement {
@@ -42,6 +43,7 @@ private:
     void Detach();
 
     engine::Ref<Corvane::Game::LevelManagement::EventsManager> hub_;
+    engine::Connections connections_;
     std::vector<LevelOutcome> outcomes_;
     int won_ = 0;
     bool pending_ = false;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/text_escape.h"
+
 namespace app {
 namespace {
 
@@ -67,8 +69,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(i, a, v))
                 return false;
             std::uint64_t n = 0;
-            if (!ParseInt(v, n)) {
-                error = "--frames expects a non-negative whole number, got '" + v + "'";
+            if (!ParseInt(v, n) || n > kMaxFrames) {
+                error = "--frames expects a whole number from 0 to " + std::to_string(kMaxFrames) +
+                        ", got " + engine::Quote(v);
                 return false;
             }
             o.frames = n;
@@ -76,8 +79,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(i, a, v))
                 return false;
             double s = 0;
-            if (!ParseSeconds(v, s)) {
-                error = "--seconds expects a non-negative number of seconds, got '" + v + "'";
+            if (!ParseSeconds(v, s) || s > kMaxSeconds) {
+                error = "--seconds expects a number of seconds from 0 to " +
+                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", got " +
+                        engine::Quote(v);
                 return false;
             }
             o.seconds = s;

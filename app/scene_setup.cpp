@@ -8,16 +8,20 @@
 #include <system_error>
 
 #include "app/replay.h"
+#include "app/data_dir_lock.h"
+#include "app/signals.h"
 #include "engine/content/load_error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input_script.h"
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 #include "engine/device/analytics_log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/ui/ui_system.h"
 #include "framework/utility/scenes/entry_scene_loader.h"
+#include "game/storage/stored_ranges.h"
 
 namespace app {
 
@@ -42,8 +46,8 @@ bool ApplyLogOptions(const Options& options) {
     engine::Log::ParseLevel(options.logLevel, level);
     engine::Log::SetLevel(level);
     if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile)) {
-        std::fprintf(stderr, "paintline: cannot write the log file '%s'\n",
-                     options.logFile.c_str());
+        std::fprintf(stderr, "paintline: cannot write the log file %s\n",
+                     engine::Quote(options.logFile).c_str());
         return false;
     }
     return true;
@@ -56,8 +60,17 @@ bool CheckRunOptions(const Options& options, int& exitCode) {
     if (!options.contentDir.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(options.contentDir, ec)) {
-            std::fprintf(stderr, "paintline: --content '%s' is not a folder\n",
-                         options.contentDir.c_str());
+            std::fprintf(stderr, "paintline: --content %s is not a folder\n",
+                         engine::Quote(options.contentDir).c_str());
+            return false;
+        }
+    }
+    if (!options.inputScript.empty()) {
+        // Read before any window opens, so a bad script is bad input in every mode.
+        engine::InputScript parsed;
+        std::string error;
+        if (!engine::InputScript::Load(options.inputScript, parsed, error)) {
+            std::fprintf(stderr, "paintline: %s\n", error.c_str());
             return false;
         }
     }
@@ -105,6 +118,8 @@ bool GameSession::Start() {
     const double frameTime = eng_.config().fixedFrameTime;
     if (options_.frames) {
         frameLimit_ = *options_.frames;
+    } else if (options_.seconds && windowed_) {
+        secondsLimit_ = *options_.seconds;
     } else if (options_.seconds) {
         frameLimit_ = static_cast<std::uint64_t>(*options_.seconds / frameTime + 0.5);
     } else if (!options_.autoplay && !script_ && !windowed_ && !replay_) {
@@ -114,12 +129,15 @@ bool GameSession::Start() {
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {
-        engine::Log::Warning("cannot create the data directory '" + dataDir_ +
-                             "': " + ec.message());
+        engine::Log::Warning("cannot create the data directory " + engine::Quote(dataDir_) + ": " +
+                             ec.message());
     }
+    if (!LockDataDir())
+        return false;
     // Both degrade instead of failing: an unusable store becomes an in-memory one (and says so),
     // an unwritable analytics file costs a warning.
     prefs_ = engine::Prefs::Open(dataDir_);
+    Corvane::Game::Storage::ClampStoredValues(*prefs_);
     engine::PlayerPrefs::SetStore(prefs_.get());
     if (replay_ && !RestorePrefs(replay_->replay(), *prefs_))
         engine::Log::Warning("the replay could not store all of the recorded progress");
@@ -139,8 +157,8 @@ bool GameSession::Start() {
         return false;
     if (options_.autoplay)
         bot_ = std::make_unique<AutoplayBot>(eng_);
-    if (frameLimit_ == 0 && (options_.frames || options_.seconds))
-        done_ = true;  // --frames 0
+    if ((frameLimit_ == 0 && options_.frames) || (options_.seconds && *options_.seconds <= 0.0))
+        done_ = true;  // --frames 0, --seconds 0
     if (replay_ && replay_->finished())
         done_ = true;  // a recording cut short before its first frame
     if (recorder_)
@@ -186,6 +204,32 @@ bool GameSession::PrepareReplayData() {
         return false;
     }
     engine::Log::Info("replay: the data directory is " + dataDir_);
+    return true;
+}
+
+// Two games on one folder would each overwrite the other's progress with their own.
+bool GameSession::LockDataDir() {
+    lock_ = std::make_unique<DataDirLock>();
+    std::string holder;
+    std::string why;
+    switch (lock_->Acquire(dataDir_, holder, why)) {
+        case DataDirLock::Result::Locked:
+            return true;
+        case DataDirLock::Result::InUse:
+            std::fprintf(stderr,
+                         "paintline: the data folder %s is in use by another paintline%s; one "
+                         "game per data folder (use --data-dir for another one)\n",
+                         engine::Quote(dataDir_).c_str(),
+                         holder.empty() ? "" : (" (process " + holder + ")").c_str());
+            exitCode_ = 1;
+            return false;
+        case DataDirLock::Result::Unavailable:
+            // Nothing can be written there, so nothing can be overwritten either; the store says
+            // what it keeps.
+            engine::Log::Warning("cannot lock the data folder " + engine::Quote(dataDir_) + ": " +
+                                 why);
+            return true;
+    }
     return true;
 }
 
@@ -245,6 +289,19 @@ void GameSession::AfterFrame() {
         done_ = true;
     if (bot_)
         bot_->AfterFrame();
+    if (prefs_)
+        prefs_->Flush();  // retries writes a full disk refused
+    if (StopSignal() != 0) {
+        EndWith(ExitStatusForSignal(StopSignal()));
+        return;
+    }
+    if (const engine::ScriptEvent* ev = script_ ? script_->timedOut() : nullptr) {
+        std::fprintf(stderr, "paintline: %s:%d: UI element %s could not be touched within %.0f s\n",
+                     engine::Shown(options_.inputScript).c_str(), ev->line,
+                     engine::Quote(ev->target).c_str(), engine::InputScriptPlayer::kMaxTargetWait);
+        EndWith(2);
+        return;
+    }
 
     // The entry scene loads the game scene in the background; a game scene that cannot be built
     // leaves the boot on the entry screen, so the run ends here as bad content.
@@ -259,6 +316,9 @@ void GameSession::AfterFrame() {
     }
 
     if (frameLimit_ && frames_ >= frameLimit_)
+        done_ = true;
+    // A window's frames take real time: --seconds there counts game time, not frames.
+    if (secondsLimit_ && eng_.time().time + 1e-9 >= *secondsLimit_)
         done_ = true;
     if (!frameLimit_ && script_ && script_->finished() && !options_.autoplay) {
         // A script run ends one second after its last event.
@@ -300,8 +360,14 @@ int GameSession::Finish() {
                           std::to_string(replay_->replay().frames.size()) + " frames");
     if (script_ && script_->blocked()) {
         const engine::ScriptEvent* ev = script_->blocked();
-        engine::Log::Warning(options_.inputScript + ":" + std::to_string(ev->line) +
-                             ": the run ended while waiting for UI element '" + ev->target + "'");
+        engine::Log::Warning(engine::Shown(options_.inputScript) + ":" + std::to_string(ev->line) +
+                             ": the run ended while waiting for UI element " +
+                             engine::Quote(ev->target));
+    }
+    if (prefs_) {
+        prefs_->Flush();
+        if (prefs_->HasUnsaved())
+            engine::Log::Error("Prefs: the last progress could not be saved before the end");
     }
     engine::Log::Flush();
     return exitCode_;

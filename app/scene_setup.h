@@ -29,6 +29,7 @@ namespace app {
 struct Replay;
 class ReplayPlayer;
 class SessionRecorder;
+class DataDirLock;
 
 // Log level and file of the options; false (message on stderr) when the log file cannot be
 // written.
@@ -88,12 +89,15 @@ private:
     // The replay's data directory (fresh, or the empty --data-dir) and its starting store; false
     // (exit code 2, the reason on stderr) when it cannot be had.
     bool PrepareReplayData();
+    // False (exit code 1, the message on stderr) when another game holds the data folder.
+    bool LockDataDir();
     void EndWith(int code);
 
     engine::Engine& eng_;
     const Options& options_;
     const bool windowed_;
     std::string dataDir_;
+    std::unique_ptr<DataDirLock> lock_;  // before the store: released after it is closed
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::InputScriptPlayer> script_;
     std::unique_ptr<AutoplayBot> bot_;
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<LevelOutcomes> levels_;  // without the bot, which keeps its own
     engine::Ref<Corvane::Framework::Utility::Scenes::EntrySceneLoader> loader_;
     std::uint64_t frameLimit_ = 0;
+    std::optional<double> secondsLimit_;  // windowed --seconds: game time
     std::uint64_t frames_ = 0;
     std::uint64_t framesSinceScriptEnd_ = 0;
     std::size_t failuresSeen_ = 0;

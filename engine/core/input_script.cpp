@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 
 namespace engine {
 namespace script_text {
@@ -38,25 +38,6 @@ std::vector<std::string_view> Words(std::string_view s) {
     return out;
 }
 
-// Script text echoed in a message, with control bytes spelled out so that a binary file neither
-// cuts the message short (NUL) nor writes terminal escapes.
-std::string Shown(std::string_view w) {
-    std::string out;
-    out.reserve(w.size());
-    for (char c : w) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 bool ParseNumber(std::string_view w, double& out) {
     if (w.empty())
         return false;
@@ -80,7 +61,7 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
     double last = 0.0;
     std::size_t pos = 0;
     auto fail = [&](const std::string& what) {
-        error = std::string(source) + ":" + std::to_string(lineNo) + ": " + what;
+        error = Shown(source) + ":" + std::to_string(lineNo) + ": " + what;
         out.events.clear();
         return false;
     };
@@ -90,6 +71,8 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
             text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
+        if (line.size() > kMaxLineBytes)
+            return fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
         if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         line = Trim(line);
@@ -102,6 +85,9 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
             return fail("expected a time in seconds, got '" + Shown(w[0]) + "'");
         if (ev.time < 0)
             return fail("time must not be negative");
+        if (ev.time > kMaxTime)
+            return fail("time " + Shown(w[0]) + " is beyond the limit of " +
+                        std::to_string(static_cast<long long>(kMaxTime)) + " s");
         if (ev.time < last)
             return fail("time goes backwards (" + Shown(w[0]) + " after an earlier event)");
         if (w.size() < 2)
@@ -169,21 +155,14 @@ bool script_text::ReadAll(const std::string& path, std::string_view what, std::s
     // A directory opens as a stream that reads nothing, which would pass for an empty file.
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": cannot read the " + std::string(what) + ": it is a directory";
+        error = Shown(path) + ": cannot read the " + std::string(what) + ": it is a directory";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the " + std::string(what) + ": " + std::strerror(errno);
+    std::string why;
+    if (!ReadFileCapped(path, kMaxInputScriptBytes, out, why)) {
+        error = Shown(path) + ": cannot read the " + std::string(what) + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the " + std::string(what) + ": " + std::strerror(errno);
-        return false;
-    }
-    out = ss.str();
     return true;
 }
 
@@ -206,6 +185,8 @@ void InputScriptPlayer::Feed(Engine& eng) {
     const double frameEnd = eng.time().time + eng.config().fixedFrameTime * eng.time().timeScale;
     const float h = static_cast<float>(eng.screenHeight());
     blocked_ = false;
+    if (timedOut_)
+        return;
     while (next_ < script_.events.size()) {
         const ScriptEvent& ev = script_.events[next_];
         if (ev.time > frameEnd + 1e-9)
@@ -215,9 +196,15 @@ void InputScriptPlayer::Feed(Engine& eng) {
             std::optional<Vector2> p = resolver_ ? resolver_(ev.target) : std::nullopt;
             if (!p) {
                 blocked_ = true;
+                const double now = eng.time().unscaledTime;
+                if (waitStart_ < 0.0)
+                    waitStart_ = now;
+                else if (now - waitStart_ > kMaxTargetWait)
+                    timedOut_ = true;
                 return;  // wait for the UI
             }
             pos = *p;
+            waitStart_ = -1.0;
         }
         switch (ev.kind) {
             case ScriptEventKind::Down:
