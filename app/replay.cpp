@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/input_script.h"
+#include "engine/core/text_escape.h"
 #include "engine/core/log.h"
 
 namespace app {
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::script_text::ParseNumber;
-using engine::script_text::Shown;
+using engine::Shown;
 using engine::script_text::Trim;
 using engine::script_text::Words;
 
@@ -35,7 +36,7 @@ void AppendQuoted(std::string& out, std::string_view s) {
         escaped += c;
     }
     out += '"';
-    out += Shown(escaped);
+    out += Shown(escaped, std::string_view::npos);  // written whole: the reader must get it back
     out += '"';
 }
 

@@ -21,9 +21,6 @@ namespace script_text {
 std::string_view Trim(std::string_view s);
 // Split at spaces and tabs.
 std::vector<std::string_view> Words(std::string_view s);
-// Text echoed in a message, with control bytes spelled out so that a binary file neither cuts the
-// message short (NUL) nor writes terminal escapes.
-std::string Shown(std::string_view w);
 // A finite number, with an optional leading '+'.
 bool ParseNumber(std::string_view w, double& out);
 // The whole file; false with "path: cannot read the <what>: reason" in `error`.

@@ -109,9 +109,9 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     EXPECT_EQ(xdotool({"mouseup", "1"}), 0);
     ASSERT_TRUE(finished) << "level 1 did not end in three minutes";
     SleepSeconds(1.0);  // the finish screen comes up
-    // SDL turns SIGTERM into a quit, as closing the window does.
+    // A stop signal ends the session cleanly at the end of a frame, with the documented status.
     kill(game, SIGTERM);
-    EXPECT_EQ(Wait(game, 30.0), 0) << ReadFile(dir + "/game.err");
+    EXPECT_EQ(Wait(game, 30.0), 128 + SIGTERM) << ReadFile(dir + "/game.err");
     children.Forget(game);
     EXPECT_TRUE(HasEvent(rec, "level_complete")) << "the held press did not win level 1";
 
