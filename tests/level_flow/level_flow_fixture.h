@@ -10,7 +10,7 @@
 #include "engine/splines/spline_mesh_generator.h"
 #include "engine/splines/spline_path.h"
 #include "engine/splines/spline_positioner.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_data_so.h"

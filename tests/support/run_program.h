@@ -18,6 +18,11 @@ ProgramResult RunProgram(const std::vector<std::string>& args);
 // A fresh temporary folder under the build tree, removed by the caller if it cares.
 std::string MakeTempDir(const std::string& prefix);
 void WriteFile(const std::string& path, const std::string& text);
+// The whole file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+std::vector<std::string> Lines(const std::string& text);
+// Occurrences of `needle` in `text`.
+int CountOf(const std::string& text, const std::string& needle);
 
 // Sets (or, with no value, removes) an environment variable for the scope of a test; programs
 // the test starts inherit it.

@@ -83,15 +83,13 @@ void Motor::OnCreate() {
     engine::Application::SetTargetFrameRate(60);
     SetInputHelper(gameObject()->AddComponent<UtilityInput::InputHelper>());
     // Subscribers are few and subscribe when enabled; room up front keeps that off the heap.
-    auto reserve = [](auto&... events) { (events.Reserve(16), ...); };
-    reserve(BeforeGameInitialize, OnGameInitialize, AfterGameInitialize, BeforeStateChange,
-            OnStateChange, AfterStateChange, BeforeLaunchNewGame, OnLaunchNewGame,
-            AfterLaunchNewGame, BeforeGameStart, OnGameStart, AfterGameStart, BeforeGamePause,
-            OnGamePause, AfterGamePause, BeforeGameResume, OnGameResume, AfterGameResume,
-            BeforeGameRevive, OnGameRevive, AfterGameRevive, BeforeGameWaitingUserActionAtFinish,
-            OnGameWaitingUserActionAtFinish, AfterGameWaitingUserActionAtFinish, BeforeGameFinish,
-            OnGameFinish, AfterGameFinish, BeforeGameExit, OnGameExit, AfterGameExit,
-            OnGameGotFirstInputAfterGameStart);
+#define PL_MOTOR_RESERVE(Subject, Params, Args) \
+    Before##Subject.Reserve(16);                \
+    On##Subject.Reserve(16);                    \
+    After##Subject.Reserve(16);
+    PL_MOTOR_EVENTS(PL_MOTOR_RESERVE)
+#undef PL_MOTOR_RESERVE
+    OnGameGotFirstInputAfterGameStart.Reserve(16);
     // Only components created before the motor (earlier in the scene) have subscribed by now.
     BeforeGameInitialize.Raise();
 }

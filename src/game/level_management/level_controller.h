@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/content/fields.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "framework/level/level_controller.h"
@@ -97,7 +98,7 @@ private:
 
     engine::WaitForSeconds wfsDangerInterval;
     engine::WaitForSeconds wfsDangerDuration;
-    engine::Ref<Framework::Game::Motor> subscribedMotor;
+    engine::Connections connections;
     engine::Ref<EventsManager> subscribedHub;
 };
 

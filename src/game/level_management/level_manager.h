@@ -34,6 +34,8 @@ class LevelManager : public Framework::Level::LevelManager {
               PL_FIELD(trCollectiblePaintPrefab), PL_FIELD(matSkybox),
               PL_FIELD(amatGroundMaterials), PL_FIELD(amatRoadMaterials))
 public:
+    // A level list with no entry or a null one cannot be played.
+    bool CheckAuthored(std::string& field, std::string& why) const override;
     using PlayerCharacterController = LevelMechanics::Character::PlayerCharacterController;
     using SplineComputer = engine::splines::SplinePath;
 
@@ -112,10 +114,6 @@ private:
     void OnPlayerCapacityUpgrade(std::int32_t nLevel, std::int32_t nPrice);
     void OnPlayerDamagePowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
     void OnPlayerMinionPowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
-
-    // What OnStart subscribed to, so OnDisable unsubscribes from the same sources.
-    engine::Ref<Framework::Game::Motor> subscribedMotor;
-    engine::Ref<EventsManager> subscribedHub;
 };
 
 }  // namespace Corvane::Game::LevelManagement

@@ -46,7 +46,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
     // PauseGame() on the motor.
     virtual void OnButtonPauseClick();

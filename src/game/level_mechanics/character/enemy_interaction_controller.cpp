@@ -6,7 +6,7 @@
 #include "engine/core/transform.h"
 #include "framework/game/motor.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
@@ -23,7 +23,7 @@ void EnemyInteractionController::OnStart() {
 
 void EnemyInteractionController::OnDisable() {
     StopShootingLoop();
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void EnemyInteractionController::Subscribe() {
@@ -31,27 +31,13 @@ void EnemyInteractionController::Subscribe() {
         dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
     if (!hub)
         return;
-    subscribedHub = hub;
-    hub->OnEnemyTowerDie.Subscribe(this, &EnemyInteractionController::OnEnemyTowerDie);
-    hub->OnPlayerEntersDangerZone.Subscribe(this,
-                                            &EnemyInteractionController::OnPlayerEntersDangerZone);
-    hub->OnPlayerExitsDangerZone.Subscribe(this,
-                                           &EnemyInteractionController::OnPlayerExitsDangerZone);
-    hub->AfterDangerStart.Subscribe(this, &EnemyInteractionController::AfterDangerStart);
-    hub->AfterDangerPass.Subscribe(this, &EnemyInteractionController::AfterDangerPass);
-}
-
-void EnemyInteractionController::Unsubscribe() {
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->OnEnemyTowerDie.Unsubscribe(this, &EnemyInteractionController::OnEnemyTowerDie);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(
-            this, &EnemyInteractionController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(
-            this, &EnemyInteractionController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &EnemyInteractionController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &EnemyInteractionController::AfterDangerPass);
-    }
-    subscribedHub = nullptr;
+    connections.Connect(hub->OnEnemyTowerDie, this, &EnemyInteractionController::OnEnemyTowerDie);
+    connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                        &EnemyInteractionController::OnPlayerEntersDangerZone);
+    connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                        &EnemyInteractionController::OnPlayerExitsDangerZone);
+    connections.Connect(hub->AfterDangerStart, this, &EnemyInteractionController::AfterDangerStart);
+    connections.Connect(hub->AfterDangerPass, this, &EnemyInteractionController::AfterDangerPass);
 }
 
 void EnemyInteractionController::Init(EnemyCharacterController* character) {

@@ -10,7 +10,7 @@
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
@@ -89,8 +89,6 @@ engine::Color HsvToRgb(float h, float s, float v) {
 // --- lifecycle ---------------------------------------------------------------------------------
 
 void PlayerCharacterController::OnCreate() {
-    subscribedMotor = nullptr;
-    subscribedHub = nullptr;
     wfsQuarterSec = engine::WaitForSeconds{0.25f};
 }
 
@@ -99,54 +97,36 @@ void PlayerCharacterController::OnStart() {
         if (datas->bIsGameGotStartInput)
             fActivationTime = engine::Time::time();
     if (Framework::Game::Motor* motor = Framework::Game::Motor::Instance()) {
-        subscribedMotor = motor;
-        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-            this, &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
+        connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                            &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
     }
     if (LevelManagement::EventsManager* hub = Modules::Hub()) {
-        subscribedHub = hub;
-        hub->AfterLevelComplete.Subscribe(this, &PlayerCharacterController::AfterLevelComplete);
-        hub->AfterLevelFail.Subscribe(this, &PlayerCharacterController::AfterLevelFail);
-        hub->OnCollectibleGrabbed.Subscribe(this, &PlayerCharacterController::OnCollectibleGrabbed);
-        hub->OnPlayerEntersDangerZone.Subscribe(
-            this, &PlayerCharacterController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Subscribe(this,
-                                               &PlayerCharacterController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Subscribe(this, &PlayerCharacterController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &PlayerCharacterController::AfterDangerPass);
-        hub->OnPlayerFiredShot.Subscribe(this, &PlayerCharacterController::OnPlayerFiredShot);
-        hub->OnPlayerGotDamageAtPoint.Subscribe(
-            this, &PlayerCharacterController::OnPlayerGotDamageAtPoint);
-        hub->OnPlayerCapacityUpgrade.Subscribe(this,
-                                               &PlayerCharacterController::OnPlayerCapacityUpgrade);
+        connections.Connect(hub->AfterLevelComplete, this,
+                            &PlayerCharacterController::AfterLevelComplete);
+        connections.Connect(hub->AfterLevelFail, this, &PlayerCharacterController::AfterLevelFail);
+        connections.Connect(hub->OnCollectibleGrabbed, this,
+                            &PlayerCharacterController::OnCollectibleGrabbed);
+        connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                            &PlayerCharacterController::OnPlayerEntersDangerZone);
+        connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                            &PlayerCharacterController::OnPlayerExitsDangerZone);
+        connections.Connect(hub->AfterDangerStart, this,
+                            &PlayerCharacterController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this,
+                            &PlayerCharacterController::AfterDangerPass);
+        connections.Connect(hub->OnPlayerFiredShot, this,
+                            &PlayerCharacterController::OnPlayerFiredShot);
+        connections.Connect(hub->OnPlayerGotDamageAtPoint, this,
+                            &PlayerCharacterController::OnPlayerGotDamageAtPoint);
+        connections.Connect(hub->OnPlayerCapacityUpgrade, this,
+                            &PlayerCharacterController::OnPlayerCapacityUpgrade);
     }
     InitCharacter();
 }
 
 void PlayerCharacterController::OnDisable() {
+    connections.DisconnectAll();
     fActivationTime = -1.0f;
-    if (Framework::Game::Motor* motor = subscribedMotor.get())
-        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-            this, &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
-    subscribedMotor = nullptr;
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->AfterLevelComplete.Unsubscribe(this, &PlayerCharacterController::AfterLevelComplete);
-        hub->AfterLevelFail.Unsubscribe(this, &PlayerCharacterController::AfterLevelFail);
-        hub->OnCollectibleGrabbed.Unsubscribe(this,
-                                              &PlayerCharacterController::OnCollectibleGrabbed);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &PlayerCharacterController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &PlayerCharacterController::AfterDangerPass);
-        hub->OnPlayerFiredShot.Unsubscribe(this, &PlayerCharacterController::OnPlayerFiredShot);
-        hub->OnPlayerGotDamageAtPoint.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerGotDamageAtPoint);
-        hub->OnPlayerCapacityUpgrade.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerCapacityUpgrade);
-    }
-    subscribedHub = nullptr;
 }
 
 void PlayerCharacterController::InitCharacter() {

@@ -13,7 +13,7 @@
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
@@ -47,7 +47,6 @@ void PlayerInteractionController::OnCreate() {
     crInteractionLoop = {};
     bIsStarted = false;
     subscribedInput = nullptr;
-    subscribedHub = nullptr;
     nLayerCollectiblePaint = engine::LayerMask::NameToLayer(strLayerCollectiblePaint);
     nLayerDangerZoneEnter = engine::LayerMask::NameToLayer(strLayerDangerZoneEnter);
     nLayerDangerZoneExit = engine::LayerMask::NameToLayer(strLayerDangerZoneExit);
@@ -67,8 +66,8 @@ void PlayerInteractionController::SubscribeTaps() {
     Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     if (Framework::Utility::Input::InputHelper* input = motor ? motor->InputHelper() : nullptr) {
         subscribedInput = input;
-        input->OnTapDown.Subscribe(this, &PlayerInteractionController::OnTapDown);
-        input->OnTapUp.Subscribe(this, &PlayerInteractionController::OnTapUp);
+        connections.Connect(input->OnTapDown, this, &PlayerInteractionController::OnTapDown);
+        connections.Connect(input->OnTapUp, this, &PlayerInteractionController::OnTapUp);
     }
 }
 
@@ -83,43 +82,26 @@ void PlayerInteractionController::OnStart() {
     if (bIsInitialized)
         SubscribeTaps();
     if (LevelManagement::EventsManager* hub = Modules::Hub()) {
-        subscribedHub = hub;
-        hub->OnPlayerStartedMoving.Subscribe(this,
-                                             &PlayerInteractionController::OnPlayerStartedMoving);
-        hub->OnPlayerStoppedMoving.Subscribe(this,
-                                             &PlayerInteractionController::OnPlayerStoppedMoving);
-        hub->OnPlayerEntersDangerZone.Subscribe(
-            this, &PlayerInteractionController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Subscribe(
-            this, &PlayerInteractionController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Subscribe(this, &PlayerInteractionController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &PlayerInteractionController::AfterDangerPass);
-        hub->OnPlayerInteractsWithsProductionUnit.Subscribe(
-            this, &PlayerInteractionController::OnPlayerInteractsWithsProductionUnit);
+        connections.Connect(hub->OnPlayerStartedMoving, this,
+                            &PlayerInteractionController::OnPlayerStartedMoving);
+        connections.Connect(hub->OnPlayerStoppedMoving, this,
+                            &PlayerInteractionController::OnPlayerStoppedMoving);
+        connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                            &PlayerInteractionController::OnPlayerEntersDangerZone);
+        connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                            &PlayerInteractionController::OnPlayerExitsDangerZone);
+        connections.Connect(hub->AfterDangerStart, this,
+                            &PlayerInteractionController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this,
+                            &PlayerInteractionController::AfterDangerPass);
+        connections.Connect(hub->OnPlayerInteractsWithsProductionUnit, this,
+                            &PlayerInteractionController::OnPlayerInteractsWithsProductionUnit);
     }
 }
 
 void PlayerInteractionController::OnDisable() {
-    if (Framework::Utility::Input::InputHelper* input = subscribedInput.get()) {
-        input->OnTapDown.Unsubscribe(this, &PlayerInteractionController::OnTapDown);
-        input->OnTapUp.Unsubscribe(this, &PlayerInteractionController::OnTapUp);
-    }
+    connections.DisconnectAll();
     subscribedInput = nullptr;
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->OnPlayerStartedMoving.Unsubscribe(this,
-                                               &PlayerInteractionController::OnPlayerStartedMoving);
-        hub->OnPlayerStoppedMoving.Unsubscribe(this,
-                                               &PlayerInteractionController::OnPlayerStoppedMoving);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(
-            this, &PlayerInteractionController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(
-            this, &PlayerInteractionController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &PlayerInteractionController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &PlayerInteractionController::AfterDangerPass);
-        hub->OnPlayerInteractsWithsProductionUnit.Unsubscribe(
-            this, &PlayerInteractionController::OnPlayerInteractsWithsProductionUnit);
-    }
-    subscribedHub = nullptr;
 }
 
 void PlayerInteractionController::Init(PlayerCharacterController* character) {
