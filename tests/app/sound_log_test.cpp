@@ -18,7 +18,7 @@
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "support/run_program.h"
 
 namespace {

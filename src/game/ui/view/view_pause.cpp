@@ -13,25 +13,11 @@ using Framework::Game::Motor;
 void ViewPause::OnCreate() {
     UIView::OnCreate();
     if (engine::ui::Button* b = buttonResume.get())
-        b->onClick.Subscribe(this, &ViewPause::OnButtonResumeClick);
+        clickConnections.Connect(b->onClick, this, &ViewPause::OnButtonResumeClick);
     if (engine::ui::Button* b = buttonHome.get())
-        b->onClick.Subscribe(this, &ViewPause::OnButtonHomeClick);
-    if (engine::Engine* eng = engine::Engine::CurrentOrNull()) {
-        eng->applicationPause.Subscribe(this, &ViewPause::OnApplicationPause);
-        bListening = true;
-    }
-}
-
-void ViewPause::OnDestroy() {
-    if (engine::ui::Button* b = buttonResume.get())
-        b->onClick.Unsubscribe(this, &ViewPause::OnButtonResumeClick);
-    if (engine::ui::Button* b = buttonHome.get())
-        b->onClick.Unsubscribe(this, &ViewPause::OnButtonHomeClick);
-    if (bListening)
-        if (engine::Engine* eng = engine::Engine::CurrentOrNull())
-            eng->applicationPause.Unsubscribe(this, &ViewPause::OnApplicationPause);
-    bListening = false;
-    UIView::OnDestroy();
+        clickConnections.Connect(b->onClick, this, &ViewPause::OnButtonHomeClick);
+    if (engine::Engine* eng = engine::Engine::CurrentOrNull())
+        clickConnections.Connect(eng->applicationPause, this, &ViewPause::OnApplicationPause);
 }
 
 void ViewPause::OnLateUpdate() {

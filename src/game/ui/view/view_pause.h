@@ -21,7 +21,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
     void OnLateUpdate() override;
 
     virtual void OnButtonResumeClick() { bResumeRequested = true; }
@@ -35,7 +34,6 @@ private:
     void OnApplicationPause(bool paused);
 
     bool bResumeRequested = false;
-    bool bListening = false;
 };
 
 }  // namespace Corvane::Game::UI::View

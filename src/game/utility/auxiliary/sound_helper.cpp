@@ -8,7 +8,7 @@
 #include "engine/ui/ui_system.h"
 #include "framework/game/motor.h"
 #include "framework/storage/inventory_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/modules.h"
 
 namespace Corvane::Game::Utility::Auxiliary {
@@ -22,8 +22,8 @@ using engine::audio::ToneSegment;
 using engine::audio::Wave;
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(GameSound::Count)> kNames = {
-    "pickup", "shot", "hit", "tower", "coins", "minion", "explode",
-    "damage", "upgrade", "win", "fail", "tap", "ambient"};
+    "pickup", "shot",    "hit", "tower", "coins", "minion", "explode",
+    "damage", "upgrade", "win", "fail",  "tap",   "ambient"};
 
 struct Recipe {
     std::vector<ToneSegment> segments;
@@ -52,8 +52,8 @@ std::vector<ToneSegment> Notes(std::initializer_list<float> freqs, float step, f
     std::size_t i = 0;
     for (float f : freqs) {
         const bool final = ++i == freqs.size();
-        out.push_back(Tone(t, final ? last : step * 1.1f, f, f, wave, gain, final ? last * 0.8f
-                                                                                 : 0.03f));
+        out.push_back(
+            Tone(t, final ? last : step * 1.1f, f, f, wave, gain, final ? last * 0.8f : 0.03f));
         t += step;
     }
     return out;
@@ -98,15 +98,13 @@ Recipe RecipeFor(GameSound sound) {
             return {Notes({523.25f, 659.25f, 783.99f, 1046.5f}, 0.06f, 0.2f, Wave::Square, 0.16f),
                     {1.0f, 0.1f, 1, false}};
         case GameSound::Win:
-            return {Notes({523.25f, 659.25f, 783.99f, 1046.5f}, 0.12f, 0.5f, Wave::Triangle,
-                          0.35f),
+            return {Notes({523.25f, 659.25f, 783.99f, 1046.5f}, 0.12f, 0.5f, Wave::Triangle, 0.35f),
                     {1.0f, 0.5f, 1, false}};
         case GameSound::Fail:
             return {Notes({392.0f, 329.63f, 261.63f, 196.0f}, 0.18f, 0.55f, Wave::Saw, 0.22f),
                     {1.0f, 0.5f, 1, false}};
         case GameSound::Tap:
-            return {{Tone(0, 0.035f, 1400, 900, Wave::Sine, 0.3f, 0.02f)},
-                    {1.0f, 0.03f, 2, false}};
+            return {{Tone(0, 0.035f, 1400, 900, Wave::Sine, 0.3f, 0.02f)}, {1.0f, 0.03f, 2, false}};
         case GameSound::Ambient: {
             // Four seconds of whole cycles (and one whole vibrato cycle), so the loop has no seam.
             std::vector<ToneSegment> pad;
@@ -174,34 +172,36 @@ void SoundHelper::Connect() {
     if (connected_)
         return;
     connected_ = true;
-    engine::ui::UiSystem::Current().buttonClicked.Subscribe(this, &SoundHelper::OnButtonClicked);
+    connections_.Connect(engine::ui::UiSystem::Current().buttonClicked, this,
+                         &SoundHelper::OnButtonClicked);
     if (LevelManagement::EventsManager* hub = Modules::Hub()) {
         hub_ = hub;
-        hub->OnCollectibleGrabbed.Subscribe(this, &SoundHelper::OnCollectibleGrabbed);
-        hub->OnPlayerFiredShot.Subscribe(this, &SoundHelper::OnPlayerFiredShot);
-        hub->OnPlayerShootsTower.Subscribe(this, &SoundHelper::OnPlayerShootsTower);
-        hub->OnEnemyTowerDie.Subscribe(this, &SoundHelper::OnEnemyTowerDie);
-        hub->OnMinionHitsTower.Subscribe(this, &SoundHelper::OnMinionHitsTower);
-        hub->OnPlayerGotDamageAtPoint.Subscribe(this, &SoundHelper::OnPlayerGotDamageAtPoint);
-        hub->OnPlayerMovementSpeedUpgrade.Subscribe(this, &SoundHelper::OnUpgrade);
-        hub->OnPlayerCapacityUpgrade.Subscribe(this, &SoundHelper::OnUpgrade);
-        hub->OnPlayerDamagePowerUpgrade.Subscribe(this, &SoundHelper::OnUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Subscribe(this, &SoundHelper::OnUpgrade);
-        hub->OnLevelComplete.Subscribe(this, &SoundHelper::OnLevelComplete);
-        hub->OnLevelFail.Subscribe(this, &SoundHelper::OnLevelFail);
+        connections_.Connect(hub->OnCollectibleGrabbed, this, &SoundHelper::OnCollectibleGrabbed);
+        connections_.Connect(hub->OnPlayerFiredShot, this, &SoundHelper::OnPlayerFiredShot);
+        connections_.Connect(hub->OnPlayerShootsTower, this, &SoundHelper::OnPlayerShootsTower);
+        connections_.Connect(hub->OnEnemyTowerDie, this, &SoundHelper::OnEnemyTowerDie);
+        connections_.Connect(hub->OnMinionHitsTower, this, &SoundHelper::OnMinionHitsTower);
+        connections_.Connect(hub->OnPlayerGotDamageAtPoint, this,
+                             &SoundHelper::OnPlayerGotDamageAtPoint);
+        connections_.Connect(hub->OnPlayerMovementSpeedUpgrade, this, &SoundHelper::OnUpgrade);
+        connections_.Connect(hub->OnPlayerCapacityUpgrade, this, &SoundHelper::OnUpgrade);
+        connections_.Connect(hub->OnPlayerDamagePowerUpgrade, this, &SoundHelper::OnUpgrade);
+        connections_.Connect(hub->OnPlayerMinionPowerUpgrade, this, &SoundHelper::OnUpgrade);
+        connections_.Connect(hub->OnLevelComplete, this, &SoundHelper::OnLevelComplete);
+        connections_.Connect(hub->OnLevelFail, this, &SoundHelper::OnLevelFail);
     }
     if (Framework::Game::Motor* motor = Modules::Motor()) {
         motor_ = motor;
-        motor->AfterGameStart.Subscribe(this, &SoundHelper::AfterGameStart);
-        motor->AfterGamePause.Subscribe(this, &SoundHelper::AfterGamePause);
-        motor->AfterGameResume.Subscribe(this, &SoundHelper::AfterGameResume);
-        motor->OnGameFinish.Subscribe(this, &SoundHelper::OnGameFinish);
-        motor->OnGameExit.Subscribe(this, &SoundHelper::StopAmbient);
+        connections_.Connect(motor->AfterGameStart, this, &SoundHelper::AfterGameStart);
+        connections_.Connect(motor->AfterGamePause, this, &SoundHelper::AfterGamePause);
+        connections_.Connect(motor->AfterGameResume, this, &SoundHelper::AfterGameResume);
+        connections_.Connect(motor->OnGameFinish, this, &SoundHelper::OnGameFinish);
+        connections_.Connect(motor->OnGameExit, this, &SoundHelper::StopAmbient);
         if (auto* inventory = Modules::InventoryManager<Framework::Storage::InventoryManager>()) {
             inventory_ = inventory;
             nLastCoins_ = inventory->GetCoinsCount();
-            inventory->AfterStorageCoinsCountChange.Subscribe(
-                this, &SoundHelper::AfterStorageCoinsCountChange);
+            connections_.Connect(inventory->AfterStorageCoinsCountChange, this,
+                                 &SoundHelper::AfterStorageCoinsCountChange);
         }
     }
 }
@@ -210,32 +210,7 @@ void SoundHelper::Disconnect() {
     if (!connected_)
         return;
     connected_ = false;
-    engine::ui::UiSystem::Current().buttonClicked.Unsubscribe(this,
-                                                              &SoundHelper::OnButtonClicked);
-    if (LevelManagement::EventsManager* hub = hub_.get()) {
-        hub->OnCollectibleGrabbed.Unsubscribe(this, &SoundHelper::OnCollectibleGrabbed);
-        hub->OnPlayerFiredShot.Unsubscribe(this, &SoundHelper::OnPlayerFiredShot);
-        hub->OnPlayerShootsTower.Unsubscribe(this, &SoundHelper::OnPlayerShootsTower);
-        hub->OnEnemyTowerDie.Unsubscribe(this, &SoundHelper::OnEnemyTowerDie);
-        hub->OnMinionHitsTower.Unsubscribe(this, &SoundHelper::OnMinionHitsTower);
-        hub->OnPlayerGotDamageAtPoint.Unsubscribe(this, &SoundHelper::OnPlayerGotDamageAtPoint);
-        hub->OnPlayerMovementSpeedUpgrade.Unsubscribe(this, &SoundHelper::OnUpgrade);
-        hub->OnPlayerCapacityUpgrade.Unsubscribe(this, &SoundHelper::OnUpgrade);
-        hub->OnPlayerDamagePowerUpgrade.Unsubscribe(this, &SoundHelper::OnUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Unsubscribe(this, &SoundHelper::OnUpgrade);
-        hub->OnLevelComplete.Unsubscribe(this, &SoundHelper::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &SoundHelper::OnLevelFail);
-    }
-    if (Framework::Game::Motor* motor = motor_.get()) {
-        motor->AfterGameStart.Unsubscribe(this, &SoundHelper::AfterGameStart);
-        motor->AfterGamePause.Unsubscribe(this, &SoundHelper::AfterGamePause);
-        motor->AfterGameResume.Unsubscribe(this, &SoundHelper::AfterGameResume);
-        motor->OnGameFinish.Unsubscribe(this, &SoundHelper::OnGameFinish);
-        motor->OnGameExit.Unsubscribe(this, &SoundHelper::StopAmbient);
-    }
-    if (Framework::Storage::InventoryManager* inventory = inventory_.get())
-        inventory->AfterStorageCoinsCountChange.Unsubscribe(
-            this, &SoundHelper::AfterStorageCoinsCountChange);
+    connections_.DisconnectAll();
     hub_ = nullptr;
     motor_ = nullptr;
     inventory_ = nullptr;
@@ -257,13 +232,13 @@ void SoundHelper::AfterGameStart() {
 }
 
 void SoundHelper::AfterGamePause() {
-    engine::audio::Audio::Current().SetClipPaused(clips_[static_cast<std::size_t>(GameSound::Ambient)],
-                                                  true);
+    engine::audio::Audio::Current().SetClipPaused(
+        clips_[static_cast<std::size_t>(GameSound::Ambient)], true);
 }
 
 void SoundHelper::AfterGameResume() {
-    engine::audio::Audio::Current().SetClipPaused(clips_[static_cast<std::size_t>(GameSound::Ambient)],
-                                                  false);
+    engine::audio::Audio::Current().SetClipPaused(
+        clips_[static_cast<std::size_t>(GameSound::Ambient)], false);
 }
 
 void SoundHelper::StopAmbient() {

@@ -8,6 +8,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -107,6 +108,7 @@ private:
     engine::Ref<Framework::Game::Motor> motor_;
     engine::Ref<Framework::Storage::InventoryManager> inventory_;
     std::int32_t nLastCoins_ = 0;
+    engine::Connections connections_;
     bool connected_ = false;
 };
 
