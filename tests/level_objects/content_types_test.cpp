@@ -13,7 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "game/level_management/level_data_so.h"
+#include "game/level_data/level_data_so.h"
 #include "game/level_management/level_meta_data_so.h"
 #include "game/level_mechanics/character/building_unit_so.h"
 #include "game/level_mechanics/character/character_unit_so.h"

@@ -11,7 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "framework/level/level_controller.h"
-#include "game/level_management/level_data_so.h"
+#include "game/level_data/level_data_so.h"
 
 namespace engine::splines {
 class SplinePath;

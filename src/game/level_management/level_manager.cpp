@@ -444,6 +444,33 @@ void LevelManager::OnPlayerMinionPowerUpgrade(std::int32_t nLevel, std::int32_t 
     ApplyPurchase(kUpgrades[3], nLevel, nPrice);
 }
 
+// --- the level in play ------------------------------------------------------------------------
+
+Framework::Level::InstanceDatas* LevelManager::RunData() const {
+    return datas.get();
+}
+
+const engine::Ref<LevelManager::PlayerCharacterController>* LevelManager::LevelPlayer() const {
+    const LevelController* ctrl = controller.get();
+    return ctrl ? &ctrl->player : nullptr;
+}
+
+const std::vector<engine::Ref<LevelManager::EnemyTowerController>>* LevelManager::LevelEnemyTowers()
+    const {
+    const LevelController* ctrl = controller.get();
+    return ctrl ? &ctrl->listEnemyTowers : nullptr;
+}
+
+const std::vector<engine::Ref<LevelManager::SplineComputer>>* LevelManager::LevelSplines() const {
+    const LevelController* ctrl = controller.get();
+    return ctrl ? &ctrl->aSplines : nullptr;
+}
+
+void LevelManager::SetLevelPlayer(PlayerCharacterController* player) {
+    if (LevelController* ctrl = controller.get())
+        ctrl->SetPlayer(player);
+}
+
 // --- save data ---------------------------------------------------------------------------------
 
 std::int32_t LevelManager::GetLevelNumber(const LevelDataSO* level) const {

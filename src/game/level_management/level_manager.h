@@ -12,7 +12,8 @@
 #include "engine/core/transform.h"
 #include "engine/render/material_asset.h"
 #include "framework/level/level_manager.h"
-#include "game/level_management/level_data_so.h"
+#include "game/events/level_in_play.h"
+#include "game/level_data/level_data_so.h"
 
 namespace engine::splines {
 class SplinePath;
@@ -27,7 +28,7 @@ class EventsManager;
 class InstanceDatas;
 class LevelController;
 
-class LevelManager : public Framework::Level::LevelManager {
+class LevelManager : public Framework::Level::LevelManager, public LevelInPlay {
     PL_COMPONENT(LevelManager, Framework::Level::LevelManager,
                  "Corvane.Game.LevelManagement.LevelManager")
     PL_FIELDS(LevelManager, PL_FIELD(listLevels), PL_FIELD(ccPlayerPrefab),
@@ -57,6 +58,13 @@ public:
     void SaveLevelsProgression();
     void InitLevelObjects(engine::Transform* /*trLevelChunk*/) {}
     void ClearDefaultLevelObjects() {}
+
+    // The level in play, as the mechanics see it: the run data and the controller's members.
+    Framework::Level::InstanceDatas* RunData() const override;
+    const engine::Ref<PlayerCharacterController>* LevelPlayer() const override;
+    const std::vector<engine::Ref<EnemyTowerController>>* LevelEnemyTowers() const override;
+    const std::vector<engine::Ref<SplineComputer>>* LevelSplines() const override;
+    void SetLevelPlayer(PlayerCharacterController* player) override;
 
     // Lays a fresh row of paint on the path the player switched to.
     void OnPlayerSwitchedSpline(PlayerCharacterController* player, SplineComputer* splineFrom,

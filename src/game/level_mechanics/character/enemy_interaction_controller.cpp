@@ -7,8 +7,7 @@
 #include "framework/game/motor.h"
 #include "framework/level/events_manager.h"
 #include "game/events/events_manager.h"
-#include "game/level_management/level_controller.h"
-#include "game/level_management/level_manager.h"
+#include "game/events/level_in_play.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
@@ -54,11 +53,9 @@ void EnemyInteractionController::Init(EnemyCharacterController* character) {
 PlayerCharacterController* EnemyInteractionController::GetCurrentPlayer() {
     const Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     // Checked: scenes may register a level manager of another kind.
-    const auto* manager = dynamic_cast<const LevelManagement::LevelManager*>(
-        motor ? motor->LevelManager<engine::Component>() : nullptr);
-    const LevelManagement::LevelController* controller =
-        manager ? manager->controller.get() : nullptr;
-    return controller ? controller->player.get() : nullptr;
+    const auto* level = motor ? motor->LevelManager<LevelManagement::LevelInPlay>() : nullptr;
+    const auto* player = level ? level->LevelPlayer() : nullptr;
+    return player ? player->get() : nullptr;
 }
 
 void EnemyInteractionController::RestartShootingLoop() {

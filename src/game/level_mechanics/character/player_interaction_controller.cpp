@@ -14,8 +14,7 @@
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
 #include "game/events/events_manager.h"
-#include "game/level_management/level_controller.h"
-#include "game/level_management/level_manager.h"
+#include "game/events/level_in_play.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/building/minion_building_controller.h"
 #include "game/level_mechanics/building/upgrade_building_controller.h"
@@ -154,9 +153,9 @@ void PlayerInteractionController::SetShootingFromStack() {
 
 PlayerInteractionController::EnemyTowerController*
 PlayerInteractionController::GetRandomEnemyTower() const {
-    LevelManagement::LevelManager* manager = Modules::LevelManager();
-    LevelManagement::LevelController* controller = manager ? manager->controller.get() : nullptr;
-    if (!controller)
+    const LevelManagement::LevelInPlay* level = Modules::LevelInPlay();
+    const auto* towers = level ? level->LevelEnemyTowers() : nullptr;
+    if (!towers)
         return nullptr;
     // Counted first and picked second, so the choice needs no buffer.
     auto usable = [](const EnemyTowerController* tower) {
@@ -166,13 +165,13 @@ PlayerInteractionController::GetRandomEnemyTower() const {
         return engine::math::Dot(s, s) >= 9.9999994e-11f;
     };
     int nCount = 0;
-    for (const engine::Ref<EnemyTowerController>& ref : controller->listEnemyTowers)
+    for (const engine::Ref<EnemyTowerController>& ref : *towers)
         if (usable(ref.get()))
             ++nCount;
     if (nCount == 0)
         return nullptr;
     int nPick = engine::Random::Range(0, nCount);
-    for (const engine::Ref<EnemyTowerController>& ref : controller->listEnemyTowers)
+    for (const engine::Ref<EnemyTowerController>& ref : *towers)
         if (usable(ref.get()) && nPick-- == 0)
             return ref.get();
     return nullptr;

@@ -8,9 +8,8 @@
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
 #include "game/events/events_manager.h"
-#include "game/level_management/level_controller.h"
-#include "game/level_management/level_data_so.h"
-#include "game/level_management/level_manager.h"
+#include "game/events/level_in_play.h"
+#include "game/level_data/level_data_so.h"
 #include "game/level_mechanics/character/junction_switch.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/modules.h"
@@ -25,15 +24,6 @@ using engine::splines::JunctionNode;
 using engine::splines::PassedJunction;
 using engine::splines::SplineFollower;
 using Framework::Utility::Debug;
-
-namespace {
-
-LevelManagement::LevelController* CurrentLevelController() {
-    LevelManagement::LevelManager* manager = Modules::LevelManager();
-    return manager ? manager->controller.get() : nullptr;
-}
-
-}  // namespace
 
 void PlayerMovementController::OnCreate() {
     splineFollower = GetComponent<SplineFollower>();
@@ -108,11 +98,12 @@ void PlayerMovementController::Init(PlayerCharacterController* character) {
 }
 
 void PlayerMovementController::InitCharacterSetup() {
-    LevelManagement::LevelController* controller = CurrentLevelController();
+    const LevelManagement::LevelInPlay* level = Modules::LevelInPlay();
+    const auto* paths = level ? level->LevelSplines() : nullptr;
     // A chunk without paths leaves the player where it was spawned.
-    if (!controller || controller->aSplines.empty())
+    if (!paths || paths->empty())
         return;
-    SplineComputer* path = controller->aSplines[0].get();
+    SplineComputer* path = (*paths)[0].get();
     if (!path)
         return;
     Debug::LogFormat("SPLINE COMPUTER SET: {}", path->gameObject()->name());
@@ -121,8 +112,8 @@ void PlayerMovementController::InitCharacterSetup() {
 }
 
 void PlayerMovementController::RegisterOwnerOnLevel() {
-    if (LevelManagement::LevelController* controller = CurrentLevelController())
-        controller->SetPlayer(characterController.get());
+    if (LevelManagement::LevelInPlay* level = Modules::LevelInPlay())
+        level->SetLevelPlayer(characterController.get());
 }
 
 PlayerMovementController::SplineComputer* PlayerMovementController::GetSplineComputer() const {
