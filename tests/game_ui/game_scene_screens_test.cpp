@@ -19,7 +19,7 @@
 #include "framework/game/motor.h"
 #include "framework/ui/ui_controller.h"
 #include "framework/ui/ui_events.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/level_manager.h"
 #include "game/storage/inventory_manager.h"
 #include "game/ui/meta_upgrade_button_controller.h"

@@ -10,7 +10,7 @@
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
@@ -73,21 +73,22 @@ void LevelController::OnCreate() {
 
 void LevelController::OnStart() {
     if (Framework::Game::Motor* motor = Framework::Game::Motor::Instance()) {
-        subscribedMotor = motor;
-        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-            this, &LevelController::OnGameGotFirstInputAfterGameStart);
+        connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                            &LevelController::OnGameGotFirstInputAfterGameStart);
     }
     LevelManager* manager = Modules::LevelManager();
     if (EventsManager* hub = manager ? manager->eventsManager.get() : nullptr) {
         subscribedHub = hub;
-        hub->OnPlayerSpawned.Subscribe(this, &LevelController::OnPlayerSpawned);
-        hub->OnPlayerEntersDangerZone.Subscribe(this, &LevelController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Subscribe(this, &LevelController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Subscribe(this, &LevelController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &LevelController::AfterDangerPass);
-        hub->OnEnemyTowerDie.Subscribe(this, &LevelController::OnEnemyTowerDie);
-        hub->OnMinionHitsTower.Subscribe(this, &LevelController::OnMinionHitsTower);
-        hub->OnPlayerShootsTower.Subscribe(this, &LevelController::OnPlayerShootsTower);
+        connections.Connect(hub->OnPlayerSpawned, this, &LevelController::OnPlayerSpawned);
+        connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                            &LevelController::OnPlayerEntersDangerZone);
+        connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                            &LevelController::OnPlayerExitsDangerZone);
+        connections.Connect(hub->AfterDangerStart, this, &LevelController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this, &LevelController::AfterDangerPass);
+        connections.Connect(hub->OnEnemyTowerDie, this, &LevelController::OnEnemyTowerDie);
+        connections.Connect(hub->OnMinionHitsTower, this, &LevelController::OnMinionHitsTower);
+        connections.Connect(hub->OnPlayerShootsTower, this, &LevelController::OnPlayerShootsTower);
     }
     for (const auto& spline : aSplines)
         if (engine::MeshRenderer* renderer = TintableRenderer(spline.get()))
@@ -95,20 +96,7 @@ void LevelController::OnStart() {
 }
 
 void LevelController::OnDisable() {
-    if (Framework::Game::Motor* motor = subscribedMotor.get())
-        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-            this, &LevelController::OnGameGotFirstInputAfterGameStart);
-    if (EventsManager* hub = subscribedHub.get()) {
-        hub->OnPlayerSpawned.Unsubscribe(this, &LevelController::OnPlayerSpawned);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(this, &LevelController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(this, &LevelController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &LevelController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &LevelController::AfterDangerPass);
-        hub->OnEnemyTowerDie.Unsubscribe(this, &LevelController::OnEnemyTowerDie);
-        hub->OnMinionHitsTower.Unsubscribe(this, &LevelController::OnMinionHitsTower);
-        hub->OnPlayerShootsTower.Unsubscribe(this, &LevelController::OnPlayerShootsTower);
-    }
-    subscribedMotor = nullptr;
+    connections.DisconnectAll();
     subscribedHub = nullptr;
 }
 

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "engine/content/fields.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "framework/level/level_controller.h"
-#include "game/level_management/level_data_so.h"
+#include "game/level_data/level_data_so.h"
 
 namespace engine::splines {
 class SplinePath;
@@ -106,7 +107,7 @@ private:
 
     engine::WaitForSeconds wfsDangerInterval;
     engine::WaitForSeconds wfsDangerDuration;
-    engine::Ref<Framework::Game::Motor> subscribedMotor;
+    engine::Connections connections;
     engine::Ref<EventsManager> subscribedHub;
     // Hits land their damage after the hit event in the same frame; the report waits for it.
     bool bProgressStale = false;

@@ -28,17 +28,9 @@ Level::InstanceDatas* RunData() {
 void ViewPlay::OnCreate() {
     UIView::OnCreate();
     if (engine::ui::Button* b = buttonPause.get())
-        b->onClick.Subscribe(this, &ViewPlay::OnButtonPauseClick);
+        clickConnections.Connect(b->onClick, this, &ViewPlay::OnButtonPauseClick);
     if (engine::ui::Button* b = buttonExit.get())
-        b->onClick.Subscribe(this, &ViewPlay::OnButtonExitClick);
-}
-
-void ViewPlay::OnDestroy() {
-    if (engine::ui::Button* b = buttonPause.get())
-        b->onClick.Unsubscribe(this, &ViewPlay::OnButtonPauseClick);
-    if (engine::ui::Button* b = buttonExit.get())
-        b->onClick.Unsubscribe(this, &ViewPlay::OnButtonExitClick);
-    UIView::OnDestroy();
+        clickConnections.Connect(b->onClick, this, &ViewPlay::OnButtonExitClick);
 }
 
 void ViewPlay::OnButtonPauseClick() {

@@ -48,7 +48,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
     // PauseGame() on the motor.
     virtual void OnButtonPauseClick();

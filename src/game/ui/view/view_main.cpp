@@ -1,10 +1,14 @@
 #include "game/ui/view/view_main.h"
 
+#include "framework/game/motor.h"
 #include "framework/storage/inventory_manager.h"
+#include "framework/ui/ui_controller.h"
+#include "framework/ui/ui_events.h"
+#include "framework/ui/ui_manager.h"
+#include "framework/ui/view/view_play.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_manager.h"
 #include "game/modules.h"
-#include "framework/ui/view/view_play.h"
 
 namespace Corvane::Game::UI::View {
 
@@ -38,6 +42,13 @@ void ViewMain::AfterLaunchNewGame(bool /*bIsRematch*/) {
 
 void ViewMain::AfterStorageCoinsCountChange() {
     UpdateLabels();
+}
+
+void ViewMain::OnButtonSettingsClick() {
+    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
+    auto* manager = motor ? motor->UIManager<Framework::UI::UIManager>() : nullptr;
+    if (Framework::UI::UIController* c = manager ? manager->Controller() : nullptr)
+        c->ShowView(manager->viewSettings.get(), false);
 }
 
 }  // namespace Corvane::Game::UI::View

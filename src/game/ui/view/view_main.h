@@ -1,6 +1,7 @@
 #pragma once
 // The game's start screen: the framework's main view, plus the level about to be played and the
-// coin balance, refreshed at each launch and on every balance change.
+// coin balance, refreshed at each launch and on every balance change; its settings button opens
+// the settings screen over it.
 #include "engine/content/fields.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
@@ -17,6 +18,9 @@ public:
     engine::Ref<engine::ui::Text> tmpCoins;
 
     void UpdateLabels();
+
+    // Shows the UI manager's settings view.
+    void OnButtonSettingsClick() override;
 
 protected:
     void OnEnable() override;

@@ -18,7 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "framework/ui/view/view_play.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/ui/meta_upgrade_button_controller.h"
 #include "game/ui/play_hints.h"
 
@@ -75,7 +75,6 @@ protected:
     void OnEnable() override;
     void OnStart() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnLateUpdate() override;
 
     void AfterLaunchNewGame(bool bIsRematch) override;
@@ -97,8 +96,7 @@ protected:
 
 private:
     void SubscribeGameplay();
-    void UnsubscribeGameplay();
-    void BindButtons(bool bind);
+    void BindButtons();
     void PunchLevelLabel(MetaUpgradeButtonController* button);
 
     engine::Ref<engine::Camera> cam;
@@ -108,7 +106,8 @@ private:
     engine::Ref<engine::Transform> trCharacterPlayer;
     bool bPanelStale = false;
 
-    // The hub the gameplay handlers are subscribed to; a copy starts unsubscribed.
+    // The hub the gameplay handlers are connected to (in the base's `connections`); a copy
+    // starts unconnected.
     struct Subscription {
         engine::Ref<Hub> hub;
         Subscription() = default;
