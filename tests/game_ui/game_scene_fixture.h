@@ -16,7 +16,7 @@
 #include "framework/ui/ui_controller.h"
 #include "framework/ui/ui_events.h"
 #include "framework/ui/ui_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/level_manager.h"
 #include "support/game_fixture.h"
 #include "support/scene_path.h"

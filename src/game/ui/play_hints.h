@@ -22,7 +22,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 
 namespace Corvane::Game::UI {
 
