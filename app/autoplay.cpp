@@ -17,7 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
@@ -29,6 +29,7 @@
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/modules.h"
 #include "game/storage/inventory_manager.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace app {
 
@@ -36,7 +37,6 @@ namespace {
 
 using Corvane::Framework::Game::GameState;
 using Corvane::Framework::Game::Motor;
-using Corvane::Game::LevelManagement::EventsManager;
 using Corvane::Game::LevelManagement::LevelController;
 using Corvane::Game::LevelManagement::LevelManager;
 using Corvane::Game::LevelManagement::SplineController;
@@ -72,13 +72,18 @@ struct UpgradeButton {
 };
 // Ties on price go in this order: power first, the tiny speed bonus last.
 constexpr UpgradeButton kUpgrades[] = {
-    {"ButtonUpgradeMinionPower", "PlayerMinionPowerLevel"},
-    {"ButtonUpgradeDamagePower", "PlayerDamagePowerLevel"},
-    {"ButtonUpgradeCapacity", "PlayerCapacityLevel"},
-    {"ButtonUpgradeMovementSpeed", "PlayerMovementSpeedLevel"},
+    {"ButtonUpgradeMinionPower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMinionPower)},
+    {"ButtonUpgradeDamagePower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerDamagePower)},
+    {"ButtonUpgradeCapacity",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerCapacity)},
+    {"ButtonUpgradeMovementSpeed",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMovementSpeed)},
 };
 constexpr const char* kButtonPlay = "ButtonPlay";
 constexpr const char* kButtonRetry = "ButtonRetry";
+constexpr const char* kButtonResume = "ButtonResume";
 
 // Screen points (pixels, origin bottom-left, 1080x1920 reference) tried for the running finger;
 // the first one over no UI element wins. The upgrade panel and the bars sit at the edges.
@@ -114,47 +119,9 @@ void CollectUnits(const engine::GameObject* go, const engine::splines::SplinePat
 AutoplayBot::AutoplayBot(engine::Engine& eng) : eng_(eng) {
     units_.reserve(64);
     hits_.reserve(32);
-    outcomes_.reserve(256);
 }
 
-AutoplayBot::~AutoplayBot() {
-    Detach();
-}
-
-void AutoplayBot::Attach() {
-    if (hub_)
-        return;
-    EventsManager* hub = Corvane::Game::Modules::Hub();
-    if (!hub)
-        return;
-    hub_ = hub;
-    hub->OnLevelComplete.Subscribe(this, &AutoplayBot::OnLevelComplete);
-    hub->OnLevelFail.Subscribe(this, &AutoplayBot::OnLevelFail);
-}
-
-void AutoplayBot::Detach() {
-    if (EventsManager* hub = hub_.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &AutoplayBot::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &AutoplayBot::OnLevelFail);
-    }
-    hub_ = nullptr;
-}
-
-void AutoplayBot::OnLevelComplete(std::int32_t nLevel) {
-    if (pending_)
-        return;
-    pending_ = true;
-    pendingWon_ = true;
-    pendingLevel_ = nLevel;
-}
-
-void AutoplayBot::OnLevelFail(std::int32_t nLevel) {
-    if (pending_)
-        return;
-    pending_ = true;
-    pendingWon_ = false;
-    pendingLevel_ = nLevel;
-}
+AutoplayBot::~AutoplayBot() = default;
 
 double AutoplayBot::levelSeconds() const {
     return eng_.time().time - levelStart_;
@@ -210,7 +177,7 @@ void AutoplayBot::BeforeFrame() {
         Release();  // the entry scene
         return;
     }
-    Attach();
+    levels_.BeforeFrame();
     switch (motor->GetState()) {
         case GameState::PLAYING:
             PlayFrame();
@@ -224,6 +191,10 @@ void AutoplayBot::BeforeFrame() {
             Release();
             MenuFrame(kButtonRetry);
             MenuFrame(kButtonPlay);
+            break;
+        case GameState::PAUSED:  // the window lost focus: carry on, as a player would
+            Release();
+            MenuFrame(kButtonResume);
             break;
         default:
             Release();
@@ -272,18 +243,8 @@ void AutoplayBot::AfterFrame() {
         lastDanger_ = level->bIsDanger;
     }
 
-    if (!pending_)
+    if (!levels_.AfterFrame())
         return;
-    pending_ = false;
-    LevelOutcome outcome{pendingLevel_, pendingWon_, 0.0, 0};
-    if (manager)
-        if (const auto* run = manager->datas.get())
-            outcome.gameSeconds = static_cast<double>(run->fRunDuration);
-    if (auto* inventory = Corvane::Game::Modules::InventoryManager())
-        outcome.coins = inventory->GetCoinsCount();
-    if (outcome.won)
-        ++won_;
-    outcomes_.push_back(outcome);
     levelStart_ = now;
     stop_ = Stop::None;
     stopFraction_ = -1.0;

@@ -29,7 +29,7 @@
 #include "engine/render/render_world.h"
 #include "framework/game/motor.h"
 #include "framework/storage/player_stats_manager.h"
-#include "game/level_management/level_data_so.h"
+#include "game/level_data/level_data_so.h"
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/enemy_character_controller.h"

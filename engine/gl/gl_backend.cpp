@@ -132,6 +132,13 @@ public:
     void FillRect(const Vector2& min, const Vector2& max, const Color& c) override {
         Quad(min.x, min.y, max.x, max.y, -1.0f, -1.0f, -1.0f, -1.0f, c);
     }
+    void FillQuad(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d,
+                  const Color& col) override {
+        const std::uint8_t r = Byte(col.r), g = Byte(col.g), bl = Byte(col.b), al = Byte(col.a);
+        for (const Vector2* p : {&a, &b, &c, &d})
+            out_.push_back({p->x, p->y, 0, -1.0f, -1.0f, r, g, bl, al});
+        ++quads;
+    }
     void DrawText(std::string_view text, const Vector2& origin, float pixelHeight,
                   const Color& color, TextAlignment alignment) override {
         if (pixelHeight <= 0.0f)

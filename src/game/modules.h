@@ -10,6 +10,7 @@ namespace Corvane::Game {
 
 namespace LevelManagement {
 class EventsManager;
+class LevelInPlay;
 class LevelManager;
 }  // namespace LevelManagement
 namespace Storage {
@@ -49,6 +50,13 @@ template <class T = Camera::CameraManager>
 T* CameraManager() {
     const Framework::Game::Motor* motor = Motor();
     return motor ? motor->CameraManager<T>() : nullptr;
+}
+
+// The level in play for the level mechanics (game/events/level_in_play.h), answered by the
+// registered level manager; the mechanics sit below level management and include none of it.
+template <class T = LevelManagement::LevelInPlay>
+T* LevelInPlay() {
+    return LevelManager<T>();
 }
 
 // The gameplay hub: the level hub on the registered level manager's object, when it is the

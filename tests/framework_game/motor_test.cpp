@@ -159,6 +159,14 @@ public:
     const engine::TypeInfo* type;
 };
 
+// A made-up class's type record directly below `base`.
+engine::TypeInfo Derived(const char* name, const engine::TypeInfo& base) {
+    engine::TypeInfo t;
+    t.name = name;
+    t.base = &base;
+    return t;
+}
+
 class MotorTest : public testing_support::EngineTest {
 protected:
     // Scene: [early subscriber], state holder, motor. One frame runs the initialisation.
@@ -456,18 +464,12 @@ TEST_F(MotorTest, RegisterModuleRecognisesTheTypeOrItsDirectChildOnly) {
     // The game's modules are direct subclasses of the framework's classes, which the motor knows
     // by their type records: the game class and its direct children count, the framework class
     // itself and deeper descendants do not.
-    engine::TypeInfo inventory;
-    inventory.name = "Tests.GameInventory";
-    inventory.base = &Corvane::Framework::Storage::InventoryManager::StaticType();
-    engine::TypeInfo inventoryChild;
-    inventoryChild.name = "Tests.MyInventory";
-    inventoryChild.base = &inventory;
-    engine::TypeInfo inventoryGrandchild;
-    inventoryGrandchild.name = "Tests.MyMyInventory";
-    inventoryGrandchild.base = &inventoryChild;
-    engine::TypeInfo camera;
-    camera.name = "Tests.GameCamera";
-    camera.base = &Corvane::Framework::Camera::CameraManager::StaticType();
+    const engine::TypeInfo inventory =
+        Derived("Tests.GameInventory", Corvane::Framework::Storage::InventoryManager::StaticType());
+    const engine::TypeInfo inventoryChild = Derived("Tests.MyInventory", inventory);
+    const engine::TypeInfo inventoryGrandchild = Derived("Tests.MyMyInventory", inventoryChild);
+    const engine::TypeInfo camera =
+        Derived("Tests.GameCamera", Corvane::Framework::Camera::CameraManager::StaticType());
 
     FakeModule deep(&inventoryGrandchild);
     motor->RegisterModule(&deep);
@@ -486,12 +488,9 @@ TEST_F(MotorTest, RegisterModuleRecognisesTheTypeOrItsDirectChildOnly) {
         << "one slot's class does not pass another's test";
 
     // The UI manager is recognised as the framework class itself, and its direct children.
-    engine::TypeInfo gameUi;
-    gameUi.name = "Tests.GameUI";
-    gameUi.base = &Corvane::Framework::UI::UIManager::StaticType();
-    engine::TypeInfo gameUiChild;
-    gameUiChild.name = "Tests.GameUIChild";
-    gameUiChild.base = &gameUi;
+    const engine::TypeInfo gameUi =
+        Derived("Tests.GameUI", Corvane::Framework::UI::UIManager::StaticType());
+    const engine::TypeInfo gameUiChild = Derived("Tests.GameUIChild", gameUi);
     FakeModule ui(&Corvane::Framework::UI::UIManager::StaticType());
     motor->RegisterModule(&ui);
     EXPECT_EQ(motor->UIManager<engine::Component>(), &ui);

@@ -9,7 +9,7 @@
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
 #include "framework/level/level_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"

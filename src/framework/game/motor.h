@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "framework/game/module_class.h"
+#include "framework/game/motor_events.h"
 #include "framework/game/state.h"
 #include "framework/utility/input/input_helper.h"
 
@@ -33,75 +34,8 @@ class Motor : public engine::Component, public engine::SceneSingleton<Motor> {
     PL_COMPONENT(Motor, engine::Component, "Corvane.Framework.Game.Motor")
 public:
     // --- events ---------------------------------------------------------------------------
-    using BeforeGameInitializeDelegate = void();
-    using OnGameInitializeDelegate = void();
-    using AfterGameInitializeDelegate = void();
-    engine::Event<BeforeGameInitializeDelegate> BeforeGameInitialize;
-    engine::Event<OnGameInitializeDelegate> OnGameInitialize;
-    engine::Event<AfterGameInitializeDelegate> AfterGameInitialize;
-
-    using BeforeStateChangeDelegate = void(GameState gsOld, GameState gsNew);
-    using OnStateChangeDelegate = void(GameState gsOld, GameState gsNew);
-    using AfterStateChangeDelegate = void(GameState gsOld, GameState gsNew);
-    engine::Event<BeforeStateChangeDelegate> BeforeStateChange;
-    engine::Event<OnStateChangeDelegate> OnStateChange;
-    engine::Event<AfterStateChangeDelegate> AfterStateChange;
-
-    using BeforeLaunchNewGameDelegate = void(bool bIsRematch);
-    using OnLaunchNewGameDelegate = void(bool bIsRematch);
-    using AfterLaunchNewGameDelegate = void(bool bIsRematch);
-    engine::Event<BeforeLaunchNewGameDelegate> BeforeLaunchNewGame;
-    engine::Event<OnLaunchNewGameDelegate> OnLaunchNewGame;
-    engine::Event<AfterLaunchNewGameDelegate> AfterLaunchNewGame;
-
-    using BeforeGameStartDelegate = void();
-    using OnGameStartDelegate = void();
-    using AfterGameStartDelegate = void();
-    engine::Event<BeforeGameStartDelegate> BeforeGameStart;
-    engine::Event<OnGameStartDelegate> OnGameStart;
-    engine::Event<AfterGameStartDelegate> AfterGameStart;
-
-    using BeforeGamePauseDelegate = void();
-    using OnGamePauseDelegate = void();
-    using AfterGamePauseDelegate = void();
-    engine::Event<BeforeGamePauseDelegate> BeforeGamePause;
-    engine::Event<OnGamePauseDelegate> OnGamePause;
-    engine::Event<AfterGamePauseDelegate> AfterGamePause;
-
-    using BeforeGameResumeDelegate = void();
-    using OnGameResumeDelegate = void();
-    using AfterGameResumeDelegate = void();
-    engine::Event<BeforeGameResumeDelegate> BeforeGameResume;
-    engine::Event<OnGameResumeDelegate> OnGameResume;
-    engine::Event<AfterGameResumeDelegate> AfterGameResume;
-
-    using BeforeGameReviveDelegate = void();
-    using OnGameReviveDelegate = void();
-    using AfterGameReviveDelegate = void();
-    engine::Event<BeforeGameReviveDelegate> BeforeGameRevive;
-    engine::Event<OnGameReviveDelegate> OnGameRevive;
-    engine::Event<AfterGameReviveDelegate> AfterGameRevive;
-
-    using BeforeGameWaitingUserActionAtFinishDelegate = void(bool bWin);
-    using OnGameWaitingUserActionAtFinishDelegate = void(bool bWin);
-    using AfterGameWaitingUserActionAtFinishDelegate = void(bool bWin);
-    engine::Event<BeforeGameWaitingUserActionAtFinishDelegate> BeforeGameWaitingUserActionAtFinish;
-    engine::Event<OnGameWaitingUserActionAtFinishDelegate> OnGameWaitingUserActionAtFinish;
-    engine::Event<AfterGameWaitingUserActionAtFinishDelegate> AfterGameWaitingUserActionAtFinish;
-
-    using BeforeGameFinishDelegate = void(bool bWin);
-    using OnGameFinishDelegate = void(bool bWin);
-    using AfterGameFinishDelegate = void(bool bWin);
-    engine::Event<BeforeGameFinishDelegate> BeforeGameFinish;
-    engine::Event<OnGameFinishDelegate> OnGameFinish;
-    engine::Event<AfterGameFinishDelegate> AfterGameFinish;
-
-    using BeforeGameExitDelegate = void();
-    using OnGameExitDelegate = void();
-    using AfterGameExitDelegate = void();
-    engine::Event<BeforeGameExitDelegate> BeforeGameExit;
-    engine::Event<OnGameExitDelegate> OnGameExit;
-    engine::Event<AfterGameExitDelegate> AfterGameExit;
+    // Before/On/After triples, from the one list in motor_events.h.
+    PL_MOTOR_EVENTS(PL_DECLARE_EVENT_TRIPLE)
 
     using OnGameGotFirstInputAfterGameStartDelegate = void();
     engine::Event<OnGameGotFirstInputAfterGameStartDelegate> OnGameGotFirstInputAfterGameStart;
@@ -164,6 +98,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnDestroy() override;
 
     void SetInputHelper(Corvane::Framework::Utility::Input::InputHelper* helper);
 

@@ -8,6 +8,7 @@
 // step, that is when it comes earlier in the scene.
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 #include "engine/ui/view.h"
 
@@ -56,14 +57,8 @@ protected:
     virtual void AfterGameExit();                       // main solo
 
 private:
-    // The motor the hooks are subscribed to; a copy of the manager starts unsubscribed.
-    struct Subscription {
-        engine::Ref<Game::Motor> motor;
-        Subscription() = default;
-        Subscription(const Subscription&) {}
-        Subscription& operator=(const Subscription&) { return *this; }
-    };
-    Subscription subscribed;
+    // The hooks' connections to the motor; a copy of the manager starts unconnected.
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Framework::UI

@@ -20,9 +20,9 @@ void CameraManager::OnCreate() {
 void CameraManager::OnStart() {
     Framework::Camera::CameraManager::OnStart();
     if (LevelManagement::EventsManager* hub = Modules::Hub()) {
-        hub->OnPlayerSpawned.Subscribe(this, &CameraManager::OnPlayerSpawned);
-        hub->OnPlayerGotDamageAtPoint.Subscribe(this, &CameraManager::OnPlayerGotDamageAtPoint);
-        hub_ = hub;
+        connections.Connect(hub->OnPlayerSpawned, this, &CameraManager::OnPlayerSpawned);
+        connections.Connect(hub->OnPlayerGotDamageAtPoint, this,
+                            &CameraManager::OnPlayerGotDamageAtPoint);
     }
     SetFollowOffsetAbsolute(v3FollowingOffset);
     SetFollowing(true);
@@ -30,11 +30,7 @@ void CameraManager::OnStart() {
 
 void CameraManager::OnDisable() {
     Framework::Camera::CameraManager::OnDisable();
-    if (LevelManagement::EventsManager* hub = hub_.get()) {
-        hub->OnPlayerSpawned.Unsubscribe(this, &CameraManager::OnPlayerSpawned);
-        hub->OnPlayerGotDamageAtPoint.Unsubscribe(this, &CameraManager::OnPlayerGotDamageAtPoint);
-    }
-    hub_ = nullptr;
+    connections.DisconnectAll();
 }
 
 void CameraManager::OnPlayerSpawned(PlayerCharacterController* character) {

@@ -10,20 +10,31 @@
 #include "engine/render/material.h"
 #include "framework/level/events_manager.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/modules.h"
 #include "game/utility/auxiliary/gizmo_indicator_drawer.h"
 
 #include "game/level_mechanics/character/enemy_character_controller.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Game::LevelMechanics::Building {
 
 PL_REGISTER_COMPONENT(EnemyTowerController);
 
+bool EnemyTowerController::CheckAuthored(std::string& field, std::string& why) const {
+    if (nHealth > 0)
+        return true;
+    field = "nHealth";
+    why = "expected a positive health, got " + std::to_string(nHealth);
+    return false;
+}
+
 namespace {
 
-constexpr std::string_view kPrefDamagePowerLevel = "PlayerDamagePowerLevel";
-constexpr std::string_view kPrefMinionPowerLevel = "PlayerMinionPowerLevel";
+constexpr const char* kPrefDamagePowerLevel =
+    Storage::UpgradeLevelKey(Storage::Upgrade::PlayerDamagePower);
+constexpr const char* kPrefMinionPowerLevel =
+    Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMinionPower);
 
 // Two decimals, ties to even on the scaled value, in double precision.
 double RoundTwoDecimalsToEven(double value) {
@@ -58,24 +69,15 @@ void EnemyTowerController::OnStart() {
 }
 
 void EnemyTowerController::OnDisable() {
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void EnemyTowerController::Subscribe() {
     if (LevelManagement::EventsManager* hub = Modules::Hub()) {
-        hub->OnPlayerDamagePowerUpgrade.Subscribe(
-            this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Subscribe(
-            this, &EnemyTowerController::OnPlayerMinionPowerUpgrade);
-    }
-}
-
-void EnemyTowerController::Unsubscribe() {
-    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
-        hub->OnPlayerDamagePowerUpgrade.Unsubscribe(
-            this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Unsubscribe(
-            this, &EnemyTowerController::OnPlayerMinionPowerUpgrade);
+        connections.Connect(hub->OnPlayerDamagePowerUpgrade, this,
+                            &EnemyTowerController::OnPlayerDamagePowerUpgrade);
+        connections.Connect(hub->OnPlayerMinionPowerUpgrade, this,
+                            &EnemyTowerController::OnPlayerMinionPowerUpgrade);
     }
 }
 

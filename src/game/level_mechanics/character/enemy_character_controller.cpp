@@ -7,7 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/enemy_interaction_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
@@ -40,25 +40,15 @@ void EnemyCharacterController::OnStart() {
 
 void EnemyCharacterController::OnDisable() {
     fActivationTime = -1.0f;
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void EnemyCharacterController::Subscribe() {
     if (LevelManagement::EventsManager* hub = Modules::Hub()) {
-        subscribedHub = hub;
-        hub->OnEnemyFiredShotAtPlayer.Subscribe(
-            this, &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
-        hub->OnEnemyTowerDie.Subscribe(this, &EnemyCharacterController::OnEnemyTowerDie);
+        connections.Connect(hub->OnEnemyFiredShotAtPlayer, this,
+                            &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
+        connections.Connect(hub->OnEnemyTowerDie, this, &EnemyCharacterController::OnEnemyTowerDie);
     }
-}
-
-void EnemyCharacterController::Unsubscribe() {
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->OnEnemyFiredShotAtPlayer.Unsubscribe(
-            this, &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
-        hub->OnEnemyTowerDie.Unsubscribe(this, &EnemyCharacterController::OnEnemyTowerDie);
-    }
-    subscribedHub = nullptr;
 }
 
 void EnemyCharacterController::Activate(bool b) {

@@ -13,9 +13,8 @@
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
-#include "game/level_management/events_manager.h"
-#include "game/level_management/level_controller.h"
-#include "game/level_management/level_manager.h"
+#include "game/events/events_manager.h"
+#include "game/events/level_in_play.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/building/minion_building_controller.h"
 #include "game/level_mechanics/building/upgrade_building_controller.h"
@@ -24,6 +23,7 @@
 #include "game/level_mechanics/collectible/collectible_controller.h"
 #include "game/modules.h"
 #include "game/utility/auxiliary/haptics_helper.h"
+#include "game/utility/auxiliary/sound_helper.h"
 #include "pooling/pooling_manager.h"
 
 // The siblings first: the minion character's inline accessors need them complete.
@@ -46,7 +46,6 @@ void PlayerInteractionController::OnCreate() {
     crInteractionLoop = {};
     bIsStarted = false;
     subscribedInput = nullptr;
-    subscribedHub = nullptr;
     nLayerCollectiblePaint = engine::LayerMask::NameToLayer(strLayerCollectiblePaint);
     nLayerDangerZoneEnter = engine::LayerMask::NameToLayer(strLayerDangerZoneEnter);
     nLayerDangerZoneExit = engine::LayerMask::NameToLayer(strLayerDangerZoneExit);
@@ -66,8 +65,8 @@ void PlayerInteractionController::SubscribeTaps() {
     Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     if (Framework::Utility::Input::InputHelper* input = motor ? motor->InputHelper() : nullptr) {
         subscribedInput = input;
-        input->OnTapDown.Subscribe(this, &PlayerInteractionController::OnTapDown);
-        input->OnTapUp.Subscribe(this, &PlayerInteractionController::OnTapUp);
+        connections.Connect(input->OnTapDown, this, &PlayerInteractionController::OnTapDown);
+        connections.Connect(input->OnTapUp, this, &PlayerInteractionController::OnTapUp);
     }
 }
 
@@ -82,43 +81,26 @@ void PlayerInteractionController::OnStart() {
     if (bIsInitialized)
         SubscribeTaps();
     if (LevelManagement::EventsManager* hub = Modules::Hub()) {
-        subscribedHub = hub;
-        hub->OnPlayerStartedMoving.Subscribe(this,
-                                             &PlayerInteractionController::OnPlayerStartedMoving);
-        hub->OnPlayerStoppedMoving.Subscribe(this,
-                                             &PlayerInteractionController::OnPlayerStoppedMoving);
-        hub->OnPlayerEntersDangerZone.Subscribe(
-            this, &PlayerInteractionController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Subscribe(
-            this, &PlayerInteractionController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Subscribe(this, &PlayerInteractionController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &PlayerInteractionController::AfterDangerPass);
-        hub->OnPlayerInteractsWithsProductionUnit.Subscribe(
-            this, &PlayerInteractionController::OnPlayerInteractsWithsProductionUnit);
+        connections.Connect(hub->OnPlayerStartedMoving, this,
+                            &PlayerInteractionController::OnPlayerStartedMoving);
+        connections.Connect(hub->OnPlayerStoppedMoving, this,
+                            &PlayerInteractionController::OnPlayerStoppedMoving);
+        connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                            &PlayerInteractionController::OnPlayerEntersDangerZone);
+        connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                            &PlayerInteractionController::OnPlayerExitsDangerZone);
+        connections.Connect(hub->AfterDangerStart, this,
+                            &PlayerInteractionController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this,
+                            &PlayerInteractionController::AfterDangerPass);
+        connections.Connect(hub->OnPlayerInteractsWithsProductionUnit, this,
+                            &PlayerInteractionController::OnPlayerInteractsWithsProductionUnit);
     }
 }
 
 void PlayerInteractionController::OnDisable() {
-    if (Framework::Utility::Input::InputHelper* input = subscribedInput.get()) {
-        input->OnTapDown.Unsubscribe(this, &PlayerInteractionController::OnTapDown);
-        input->OnTapUp.Unsubscribe(this, &PlayerInteractionController::OnTapUp);
-    }
+    connections.DisconnectAll();
     subscribedInput = nullptr;
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->OnPlayerStartedMoving.Unsubscribe(this,
-                                               &PlayerInteractionController::OnPlayerStartedMoving);
-        hub->OnPlayerStoppedMoving.Unsubscribe(this,
-                                               &PlayerInteractionController::OnPlayerStoppedMoving);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(
-            this, &PlayerInteractionController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(
-            this, &PlayerInteractionController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &PlayerInteractionController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &PlayerInteractionController::AfterDangerPass);
-        hub->OnPlayerInteractsWithsProductionUnit.Unsubscribe(
-            this, &PlayerInteractionController::OnPlayerInteractsWithsProductionUnit);
-    }
-    subscribedHub = nullptr;
 }
 
 void PlayerInteractionController::Init(PlayerCharacterController* character) {
@@ -171,9 +153,9 @@ void PlayerInteractionController::SetShootingFromStack() {
 
 PlayerInteractionController::EnemyTowerController*
 PlayerInteractionController::GetRandomEnemyTower() const {
-    LevelManagement::LevelManager* manager = Modules::LevelManager();
-    LevelManagement::LevelController* controller = manager ? manager->controller.get() : nullptr;
-    if (!controller)
+    const LevelManagement::LevelInPlay* level = Modules::LevelInPlay();
+    const auto* towers = level ? level->LevelEnemyTowers() : nullptr;
+    if (!towers)
         return nullptr;
     // Counted first and picked second, so the choice needs no buffer.
     auto usable = [](const EnemyTowerController* tower) {
@@ -183,13 +165,13 @@ PlayerInteractionController::GetRandomEnemyTower() const {
         return engine::math::Dot(s, s) >= 9.9999994e-11f;
     };
     int nCount = 0;
-    for (const engine::Ref<EnemyTowerController>& ref : controller->listEnemyTowers)
+    for (const engine::Ref<EnemyTowerController>& ref : *towers)
         if (usable(ref.get()))
             ++nCount;
     if (nCount == 0)
         return nullptr;
     int nPick = engine::Random::Range(0, nCount);
-    for (const engine::Ref<EnemyTowerController>& ref : controller->listEnemyTowers)
+    for (const engine::Ref<EnemyTowerController>& ref : *towers)
         if (usable(ref.get()) && nPick-- == 0)
             return ref.get();
     return nullptr;
@@ -309,6 +291,7 @@ engine::Routine PlayerInteractionController::MinionSpawnLoop() {
                 if (EnemyTowerController* target = refTower.get())
                     movement->SetTargetTower(target);
         Utility::Auxiliary::HapticsHelper::ShortStrongPulse();
+        Utility::Auxiliary::SoundHelper::MinionSent();
         if (PlayerCharacterController* p = playerCharacterController.get()) {
             if (!p->IsDead())
                 p->SetPaintStack(std::max(0, p->nPaintStack - 1));

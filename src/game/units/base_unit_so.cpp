@@ -1,4 +1,4 @@
-#include "game/level_mechanics/base_unit_so.h"
+#include "game/units/base_unit_so.h"
 
 namespace Corvane::Game::LevelMechanics {
 

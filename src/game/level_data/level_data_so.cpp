@@ -1,4 +1,4 @@
-#include "game/level_management/level_data_so.h"
+#include "game/level_data/level_data_so.h"
 
 namespace Corvane::Game::LevelManagement {
 

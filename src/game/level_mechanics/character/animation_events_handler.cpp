@@ -1,25 +1,28 @@
-#include "game/level_mechanics/character/enemy_animation_events_handler.h"
+#include "game/level_mechanics/character/animation_events_handler.h"
 
 namespace Corvane {
 
+PL_REGISTER_COMPONENT(AnimationEventsHandler);
+PL_REGISTER_COMPONENT(PlayerAnimationEventsHandler);
 PL_REGISTER_COMPONENT(EnemyAnimationEventsHandler);
+PL_REGISTER_COMPONENT(MinionAnimationEventsHandler);
 
-void EnemyAnimationEventsHandler::OnCreate() {
+void AnimationEventsHandler::OnCreate() {
     RegisterInvokable(strAttackComplete, [this] { AttackComplete(); });
     RegisterInvokable(strDieComplete, [this] { DieComplete(); });
 }
 
-void EnemyAnimationEventsHandler::AttackComplete() {
+void AnimationEventsHandler::AttackComplete() {
     if (!OnAttackComplete.Empty())
         OnAttackComplete.Raise();
 }
 
-void EnemyAnimationEventsHandler::DieComplete() {
+void AnimationEventsHandler::DieComplete() {
     if (!OnDieComplete.Empty())
         OnDieComplete.Raise();
 }
 
-void EnemyAnimationEventsHandler::OnAnimationEvent(std::string_view function) {
+void AnimationEventsHandler::OnAnimationEvent(std::string_view function) {
     if (function == strAttackComplete)
         AttackComplete();
     else if (function == strDieComplete)
