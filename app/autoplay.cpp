@@ -17,7 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
@@ -27,7 +27,9 @@
 #include "game/level_mechanics/building/upgrade_building_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/modules.h"
 #include "game/storage/inventory_manager.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace app {
 
@@ -35,7 +37,6 @@ namespace {
 
 using Corvane::Framework::Game::GameState;
 using Corvane::Framework::Game::Motor;
-using Corvane::Game::LevelManagement::EventsManager;
 using Corvane::Game::LevelManagement::LevelController;
 using Corvane::Game::LevelManagement::LevelManager;
 using Corvane::Game::LevelManagement::SplineController;
@@ -71,13 +72,18 @@ struct UpgradeButton {
 };
 // Ties on price go in this order: power first, the tiny speed bonus last.
 constexpr UpgradeButton kUpgrades[] = {
-    {"ButtonUpgradeMinionPower", "PlayerMinionPowerLevel"},
-    {"ButtonUpgradeDamagePower", "PlayerDamagePowerLevel"},
-    {"ButtonUpgradeCapacity", "PlayerCapacityLevel"},
-    {"ButtonUpgradeMovementSpeed", "PlayerMovementSpeedLevel"},
+    {"ButtonUpgradeMinionPower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMinionPower)},
+    {"ButtonUpgradeDamagePower",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerDamagePower)},
+    {"ButtonUpgradeCapacity",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerCapacity)},
+    {"ButtonUpgradeMovementSpeed",
+     Corvane::Game::Storage::UpgradeLevelKey(Corvane::Game::Storage::Upgrade::PlayerMovementSpeed)},
 };
 constexpr const char* kButtonPlay = "ButtonPlay";
 constexpr const char* kButtonRetry = "ButtonRetry";
+constexpr const char* kButtonResume = "ButtonResume";
 
 // Screen points (pixels, origin bottom-left, 1080x1920 reference) tried for the running finger;
 // the first one over no UI element wins. The upgrade panel and the bars sit at the edges.
@@ -113,49 +119,9 @@ void CollectUnits(const engine::GameObject* go, const engine::splines::SplinePat
 AutoplayBot::AutoplayBot(engine::Engine& eng) : eng_(eng) {
     units_.reserve(64);
     hits_.reserve(32);
-    outcomes_.reserve(256);
 }
 
-AutoplayBot::~AutoplayBot() {
-    Detach();
-}
-
-void AutoplayBot::Attach() {
-    if (hub_)
-        return;
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
-    EventsManager* hub = manager ? manager->eventsManager.get() : nullptr;
-    if (!hub)
-        return;
-    hub_ = hub;
-    hub->OnLevelComplete.Subscribe(this, &AutoplayBot::OnLevelComplete);
-    hub->OnLevelFail.Subscribe(this, &AutoplayBot::OnLevelFail);
-}
-
-void AutoplayBot::Detach() {
-    if (EventsManager* hub = hub_.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &AutoplayBot::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &AutoplayBot::OnLevelFail);
-    }
-    hub_ = nullptr;
-}
-
-void AutoplayBot::OnLevelComplete(std::int32_t nLevel) {
-    if (pending_)
-        return;
-    pending_ = true;
-    pendingWon_ = true;
-    pendingLevel_ = nLevel;
-}
-
-void AutoplayBot::OnLevelFail(std::int32_t nLevel) {
-    if (pending_)
-        return;
-    pending_ = true;
-    pendingWon_ = false;
-    pendingLevel_ = nLevel;
-}
+AutoplayBot::~AutoplayBot() = default;
 
 double AutoplayBot::levelSeconds() const {
     return eng_.time().time - levelStart_;
@@ -211,7 +177,7 @@ void AutoplayBot::BeforeFrame() {
         Release();  // the entry scene
         return;
     }
-    Attach();
+    levels_.BeforeFrame();
     switch (motor->GetState()) {
         case GameState::PLAYING:
             PlayFrame();
@@ -225,6 +191,10 @@ void AutoplayBot::BeforeFrame() {
             Release();
             MenuFrame(kButtonRetry);
             MenuFrame(kButtonPlay);
+            break;
+        case GameState::PAUSED:  // the window lost focus: carry on, as a player would
+            Release();
+            MenuFrame(kButtonResume);
             break;
         default:
             Release();
@@ -246,7 +216,7 @@ void AutoplayBot::AfterFrame() {
     Motor* motor = Motor::Instance();
     if (!motor)
         return;
-    LevelManager* manager = motor->LevelManager();
+    LevelManager* manager = Corvane::Game::Modules::LevelManager();
 
     // The danger cycle starts with the level's first input; every flip of the danger flag
     // resynchronises the bot's clock with the level controller's.
@@ -273,18 +243,8 @@ void AutoplayBot::AfterFrame() {
         lastDanger_ = level->bIsDanger;
     }
 
-    if (!pending_)
+    if (!levels_.AfterFrame())
         return;
-    pending_ = false;
-    LevelOutcome outcome{pendingLevel_, pendingWon_, 0.0, 0};
-    if (manager)
-        if (const auto* run = manager->datas.get())
-            outcome.gameSeconds = static_cast<double>(run->fRunDuration);
-    if (auto* inventory = motor->InventoryManager())
-        outcome.coins = inventory->GetCoinsCount();
-    if (outcome.won)
-        ++won_;
-    outcomes_.push_back(outcome);
     levelStart_ = now;
     stop_ = Stop::None;
     stopFraction_ = -1.0;
@@ -382,8 +342,7 @@ int AutoplayBot::UpgradeLevel(int i) {
 }
 
 std::int64_t AutoplayBot::Coins() const {
-    Motor* motor = Motor::Instance();
-    auto* inventory = motor ? motor->InventoryManager() : nullptr;
+    auto* inventory = Corvane::Game::Modules::InventoryManager();
     return inventory ? inventory->GetCoinsCount() : 0;
 }
 
@@ -413,8 +372,7 @@ bool AutoplayBot::TryBuyUpgrade() {
 }
 
 void AutoplayBot::PlayFrame() {
-    Motor* motor = Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
+    LevelManager* manager = Corvane::Game::Modules::LevelManager();
     LevelController* level = manager ? manager->controller.get() : nullptr;
     PlayerCharacterController* player = level ? level->GetPlayer() : nullptr;
     PlayerMovementController* movement = player ? player->GetMovementController() : nullptr;

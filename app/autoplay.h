@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/level_outcomes.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -33,18 +34,10 @@ class SplinePath;
 }
 }  // namespace engine
 namespace Corvane::Game::LevelManagement {
-class EventsManager;
 class LevelController;
 }  // namespace Corvane::Game::LevelManagement
 
 namespace app {
-
-struct LevelOutcome {
-    int level;
-    bool won;
-    double gameSeconds;  // game time in play, from the start tap to the finish
-    std::int64_t coins;  // coin balance at the finish
-};
 
 class AutoplayBot {
 public:
@@ -58,14 +51,10 @@ public:
     // Notes what the frame did (finished levels, the danger cycle); call after Engine::Step.
     void AfterFrame();
 
-    const std::vector<LevelOutcome>& outcomes() const { return outcomes_; }
-    int wonCount() const { return won_; }
+    const std::vector<LevelOutcome>& outcomes() const { return levels_.outcomes(); }
+    int wonCount() const { return levels_.wonCount(); }
     // Game seconds the level in play has been running, 0 outside play.
     double levelSeconds() const;
-
-    // Handlers of the gameplay hub's level events.
-    void OnLevelComplete(std::int32_t nLevel);
-    void OnLevelFail(std::int32_t nLevel);
 
 private:
     // Where a unit sits on the current path.
@@ -75,8 +64,6 @@ private:
     };
     enum class Stop : std::uint8_t { None, Production, Upgrade, BeforeDanger, InDanger };
 
-    void Attach();
-    void Detach();
     void PlayFrame();
     void MenuFrame(const char* button);
     void RefreshPath(engine::splines::SplinePath* path);
@@ -102,7 +89,6 @@ private:
     bool RunPointFree(const engine::Vector2& at);
 
     engine::Engine& eng_;
-    engine::Ref<Corvane::Game::LevelManagement::EventsManager> hub_;
     engine::Ref<Corvane::Game::LevelManagement::LevelController> level_;
     engine::Ref<engine::splines::SplinePath> path_;
     std::uint32_t pathVersion_ = 0;
@@ -115,11 +101,7 @@ private:
     std::vector<UnitSpot> units_;
     engine::Ref<engine::GameObject> section_;  // the SplineController's object of the path
 
-    std::vector<LevelOutcome> outcomes_;
-    int won_ = 0;
-    bool pending_ = false;
-    bool pendingWon_ = false;
-    int pendingLevel_ = 0;
+    LevelOutcomes levels_;
 
     // Danger cycle: game time the cycle (re)started, resynchronised on every observed flip.
     bool cycleRunning_ = false;

@@ -7,6 +7,8 @@
 
 #include "app/headless_game.h"
 #include "app/scene_setup.h"
+#include "engine/audio/audio.h"
+#include "app/signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/device/haptics.h"
@@ -15,6 +17,7 @@
 #include "engine/gl/ui_overlay.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_world.h"
+#include "engine/scenes/scene_manager.h"
 
 namespace app {
 namespace {
@@ -25,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 // happens, one for the whole run at the end.
 class SummaryPrinter {
 public:
-    explicit SummaryPrinter(bool on) : on_(on), start_(Clock::now()) {}
+    explicit SummaryPrinter(bool on, bool replay = false)
+        : on_(on), replay_(replay), start_(Clock::now()) {}
 
     void Update(const std::vector<LevelOutcome>& outcomes) {
         if (!on_)
@@ -48,7 +52,7 @@ public:
         s.wallSeconds = std::chrono::duration<double>(Clock::now() - start_).count();
         s.frames = eng.frameCount();
         s.peakRssMib = PeakRssMib();
-        Print(FormatSummaryLine(s));
+        Print(replay_ ? FormatReplayLine(s) : FormatSummaryLine(s));
     }
 
 private:
@@ -60,13 +64,15 @@ private:
     }
 
     bool on_;
+    bool replay_;
     Clock::time_point start_;
     std::size_t printed_ = 0;
     int won_ = 0;
 };
 
 int RunHeadless(const Options& options) {
-    SummaryPrinter printer(options.autoplay);
+    SummaryPrinter printer(options.autoplay || !options.replayFile.empty(),
+                           !options.replayFile.empty());
     HeadlessGame game(options);
     if (!game.Start())
         return game.exitCode();
@@ -99,6 +105,8 @@ int RunWindowed(const Options& options) {
     config.screenWidth = window->drawableWidth();
     config.screenHeight = window->drawableHeight();
     engine::Engine eng(config);
+    // A window's frame takes real time: scene loads may use a few milliseconds of each.
+    engine::SceneManager::Of(eng).sliceBudget = std::chrono::milliseconds(4);
     engine::UiOverlay uiOverlay(eng);
     engine::GlBackendConfig gc;
     gc.emptyColor = engine::Color(0.55f, 0.75f, 0.95f, 1.0f);  // until the scene has a camera
@@ -112,6 +120,9 @@ int RunWindowed(const Options& options) {
     engine::GlBackend* gl = backend.get();
     engine::RenderWorld::Of(eng).SetBackend(std::move(backend));
     eng.Extension<engine::Haptics>().SetOutput(window->haptics());
+    // Headless runs stay silent; a window plays sound when a device opens.
+    if (!engine::audio::Audio::Of(eng).OpenDevice(error))
+        engine::Log::Warning(error + "; the game plays without sound");
     std::unique_ptr<engine::ScreenshotRecorder> recorder;
     if (!options.screenshotDir.empty()) {
         recorder = std::make_unique<engine::ScreenshotRecorder>(
@@ -129,10 +140,9 @@ int RunWindowed(const Options& options) {
     while (!session.done()) {
         if (!window->PumpEvents(eng))
             break;
-        session.BeforeFrame();
-        eng.Step(window->FrameSeconds());
+        eng.Step(session.BeforeFrame(window->FrameSeconds()));
         if (recorder)
-            recorder->AfterFrame(*gl, eng.frameCount(), eng.time().time);
+            recorder->AfterFrame(*gl, eng.frameCount(), eng.time().sessionTime());
         window->Present();
         session.AfterFrame();
         if (const AutoplayBot* bot = session.bot())
@@ -146,6 +156,7 @@ int RunWindowed(const Options& options) {
 }  // namespace
 
 int RunGame(const Options& options) {
+    InstallStopSignals();
     return options.headless ? RunHeadless(options) : RunWindowed(options);
 }
 

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/replay.h"
 #include "app/scene_setup.h"
+#include "engine/animation/animation_system.h"
 #include "engine/core/log.h"
 #include "engine/gl/gl_backend.h"
 #include "engine/gl/screenshot_recorder.h"
@@ -65,16 +67,20 @@ public:
     }
 
     // Software rendering is slow: only the frames that are captured are drawn.
-    void BeforeStep(engine::Engine& eng) {
+    void BeforeStep(engine::Engine& eng, double seconds) {
         const engine::TimeState& t = eng.time();
         // The engine's own arithmetic, so the prediction matches the frame's game time.
-        const float dt = static_cast<float>(
-            std::min(eng.config().fixedFrameTime, static_cast<double>(t.maximumDeltaTime)));
-        const double next = t.time + static_cast<double>(dt * t.timeScale);
+        const float dt =
+            static_cast<float>(std::min(seconds, static_cast<double>(t.maximumDeltaTime)));
+        // Shots follow the session clock, so a paused game is still pictured.
+        const float scale = t.effectiveScale();
+        const double nextTime = t.time + static_cast<double>(dt * scale);
+        const double nextPaused = t.pausedTime + (scale == 0.0f ? static_cast<double>(dt) : 0.0);
+        const double next = nextTime + nextPaused;
         gl_->SetDrawing(recorder_->Due(next));
     }
     void AfterStep(engine::Engine& eng) {
-        recorder_->AfterFrame(*gl_, eng.frameCount(), eng.time().time);
+        recorder_->AfterFrame(*gl_, eng.frameCount(), eng.time().sessionTime());
     }
 
 private:
@@ -86,10 +92,26 @@ private:
 
 namespace {
 
-engine::EngineConfig ConfigFor(const Options& options) {
+std::unique_ptr<Replay> LoadReplay(const Options& options, std::string& error) {
+    if (options.replayFile.empty())
+        return nullptr;
+    auto replay = std::make_unique<Replay>();
+    if (!Replay::Load(options.replayFile, *replay, error))
+        return nullptr;
+    return replay;
+}
+
+engine::EngineConfig ConfigFor(const Options& options, const Replay* replay) {
     engine::EngineConfig config;
     config.seed = options.seed;
     config.contentDir = options.contentDir;
+    if (replay) {
+        // The recorded session's seed and screen (a window's size), which its touches refer to.
+        config.seed = replay->seed;
+        config.screenWidth = replay->width;
+        config.screenHeight = replay->height;
+        return config;
+    }
     // Headless screenshots come at the size asked for; otherwise the reference 1080x1920, which
     // input scripts' pixels refer to.
     if (options.sizeGiven && !options.screenshotDir.empty()) {
@@ -113,7 +135,8 @@ const std::vector<LevelOutcome>& NoOutcomes() {
 
 HeadlessGame::HeadlessGame(Options options)
     : options_(Headless(std::move(options))),
-      engine_(std::make_unique<engine::Engine>(ConfigFor(options_))) {}
+      replay_(LoadReplay(options_, replayError_)),
+      engine_(std::make_unique<engine::Engine>(ConfigFor(options_, replay_.get()))) {}
 
 HeadlessGame::~HeadlessGame() {
     session_.reset();
@@ -127,19 +150,29 @@ bool HeadlessGame::Start() {
     started_ = true;
     if (!CheckRunOptions(options_, exitCode_))
         return false;
+    if (!replayError_.empty()) {
+        std::fprintf(stderr, "paintline: %s\n", replayError_.c_str());
+        exitCode_ = 2;
+        return false;
+    }
     if (!options_.screenshotDir.empty()) {
         shots_ = std::make_unique<OffscreenShots>();
         if (!shots_->Open(*engine_, options_, exitCode_))
             return false;
     }
     session_ = std::make_unique<GameSession>(*engine_, options_);
+    if (replay_)
+        session_->SetReplay(std::move(replay_));
     if (!session_->Start()) {
         exitCode_ = session_->exitCode();
         return false;
     }
-    // A run without screenshots draws nothing: no backend, so the render step skips culling.
-    if (!shots_)
+    // A run without screenshots draws nothing: no backend, so the render step skips culling, and
+    // no bone poses but those that move colliders.
+    if (!shots_) {
         engine::RenderWorld::Of(*engine_).SetBackend(nullptr);
+        engine::AnimationSystem::Of(*engine_).SetPosesWanted(false);
+    }
     return true;
 }
 
@@ -150,10 +183,10 @@ int HeadlessGame::exitCode() const {
 void HeadlessGame::StepFrame() {
     if (!session_)
         return;
-    session_->BeforeFrame();
+    const double seconds = session_->BeforeFrame(engine_->config().fixedFrameTime);
     if (shots_)
-        shots_->BeforeStep(*engine_);
-    engine_->Step();
+        shots_->BeforeStep(*engine_, seconds);
+    engine_->Step(seconds);
     if (shots_)
         shots_->AfterStep(*engine_);
     session_->AfterFrame();
@@ -164,8 +197,7 @@ engine::Engine& HeadlessGame::engine() {
 }
 
 const std::vector<LevelOutcome>& HeadlessGame::outcomes() const {
-    const AutoplayBot* bot = session_ ? session_->bot() : nullptr;
-    return bot ? bot->outcomes() : NoOutcomes();
+    return session_ ? session_->outcomes() : NoOutcomes();
 }
 
 bool HeadlessGame::done() const {
@@ -199,6 +231,14 @@ std::string FormatSummaryLine(const RunSummary& s) {
                   "peak_rss_mib=%.1f",
                   s.levels, s.won, s.gameSeconds, s.wallSeconds, ratio,
                   static_cast<unsigned long long>(s.frames), s.peakRssMib);
+    return line;
+}
+
+std::string FormatReplayLine(const RunSummary& s) {
+    char line[192];
+    std::snprintf(line, sizeof line, "replay levels=%d won=%d game_s=%.1f wall_s=%.2f frames=%llu",
+                  s.levels, s.won, s.gameSeconds, s.wallSeconds,
+                  static_cast<unsigned long long>(s.frames));
     return line;
 }
 

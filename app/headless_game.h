@@ -24,6 +24,7 @@ namespace app {
 
 class GameSession;
 class OffscreenShots;
+struct Replay;
 
 class HeadlessGame {
 public:
@@ -39,7 +40,7 @@ public:
     // The bot's touches (if any) and the script's, then one engine step of 1/60 s.
     void StepFrame();
     engine::Engine& engine();
-    // Finished levels so far (bot runs), in order.
+    // Finished levels so far (bot runs and replays), in order.
     const std::vector<LevelOutcome>& outcomes() const;
     // The run has reached its end: frame or time limit, the script's end, the bot's level count,
     // a failed boot.
@@ -49,8 +50,13 @@ public:
     // What the process would exit with; ends the run (warnings about an unfinished script).
     int Finish();
 
+    // The session, once started.
+    const GameSession* session() const { return session_.get(); }
+
 private:
     Options options_;
+    std::string replayError_;
+    std::unique_ptr<Replay> replay_;         // read first: it sets the engine's seed and screen
     std::unique_ptr<OffscreenShots> shots_;  // before the engine: its renderer goes last
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<GameSession> session_;
@@ -71,6 +77,8 @@ struct RunSummary {
 };
 // "autoplay levels=3 won=3 game_s=512.9 wall_s=1.82 ratio=281.8 frames=30774 peak_rss_mib=41.2"
 std::string FormatSummaryLine(const RunSummary& summary);
+// "replay levels=1 won=1 game_s=41.3 wall_s=0.52 frames=2480"
+std::string FormatReplayLine(const RunSummary& summary);
 // Peak resident set size of this process so far, in MiB.
 double PeakRssMib();
 

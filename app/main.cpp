@@ -6,13 +6,16 @@
 #include "app/content_check.h"
 #include "app/game_app.h"
 #include "app/options.h"
+#include "engine/core/text_escape.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::Options options;
     std::string error;
     if (!app::ParseOptions(args, options, error)) {
-        std::fprintf(stderr, "paintline: %s\n%s", error.c_str(), app::Usage().c_str());
+        // The message quotes the command line: control bytes escaped, a huge argument cut short.
+        std::fprintf(stderr, "paintline: %s\n%s", engine::Shown(error, 2000).c_str(),
+                     app::Usage().c_str());
         return 2;
     }
     if (options.help) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/text_escape.h"
+
 namespace app {
 namespace {
 
@@ -29,7 +31,8 @@ std::string Usage() {
            "                 [--input-script FILE] [--autoplay [--levels N]] [--log-level LEVEL]\n"
            "                 [--log-file FILE] [--content DIR] [--screenshot DIR "
            "[--screenshot-every S]]\n"
-           "                 [--width W --height H] [--fullscreen]\n"
+           "                 [--width W --height H] [--fullscreen] [--sound-log FILE]\n"
+           "                 [--record FILE] [--headless --replay FILE]\n"
            "       paintline --check-content [DIR]\n"
            "  LEVEL is one of trace, info, warning, error, off\n";
 }
@@ -43,6 +46,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         out = args[++i];
         return true;
     };
+    bool seedGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -66,12 +70,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--seed expects a non-negative whole number, got '" + v + "'";
                 return false;
             }
+            seedGiven = true;
         } else if (a == "--frames") {
             if (!value(i, a, v))
                 return false;
             std::uint64_t n = 0;
-            if (!ParseInt(v, n)) {
-                error = "--frames expects a non-negative whole number, got '" + v + "'";
+            if (!ParseInt(v, n) || n > kMaxFrames) {
+                error = "--frames expects a whole number from 0 to " + std::to_string(kMaxFrames) +
+                        ", got " + engine::Quote(v);
                 return false;
             }
             o.frames = n;
@@ -79,8 +85,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(i, a, v))
                 return false;
             double s = 0;
-            if (!ParseSeconds(v, s)) {
-                error = "--seconds expects a non-negative number of seconds, got '" + v + "'";
+            if (!ParseSeconds(v, s) || s > kMaxSeconds) {
+                error = "--seconds expects a number of seconds from 0 to " +
+                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", got " +
+                        engine::Quote(v);
                 return false;
             }
             o.seconds = s;
@@ -126,8 +134,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--input-script") {
             if (!value(i, a, o.inputScript))
                 return false;
+        } else if (a == "--record") {
+            if (!value(i, a, o.recordFile))
+                return false;
+        } else if (a == "--replay") {
+            if (!value(i, a, o.replayFile))
+                return false;
         } else if (a == "--log-file") {
             if (!value(i, a, o.logFile))
+                return false;
+        } else if (a == "--sound-log") {
+            if (!value(i, a, o.soundLog))
                 return false;
         } else if (a == "--content") {
             if (!value(i, a, o.contentDir))
@@ -152,6 +169,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if (o.levels && !o.autoplay) {
         error = "--levels goes with --autoplay";
         return false;
+    }
+    if (!o.replayFile.empty()) {
+        // A replay is fed and timed by its recording alone.
+        const char* clash =
+            !o.headless              ? "--replay plays a recording back headless: add --headless"
+            : !o.recordFile.empty()  ? "--record and --replay cannot be used together"
+            : o.autoplay             ? "--replay plays the recorded touches; drop --autoplay"
+            : !o.inputScript.empty() ? "--replay plays the recorded touches; drop --input-script"
+            : seedGiven              ? "--replay uses the recorded seed; drop --seed"
+                                     : nullptr;
+        if (clash) {
+            error = clash;
+            return false;
+        }
     }
     if (o.screenshotEvery && o.screenshotDir.empty()) {
         error = "--screenshot-every goes with --screenshot DIR";

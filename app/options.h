@@ -14,10 +14,18 @@ struct Options {
     std::optional<std::uint64_t> frames;
     std::optional<double> seconds;
     std::string inputScript;
+    std::string recordFile;  // --record: the session is written there as it is played
+    std::string replayFile;  // --replay: a recorded session played back headless
     bool autoplay = false;
     std::optional<int> levels;
+    // The shipping build shows players warnings and errors only.
+#if defined(PAINTLINE_DEV_LOG) && PAINTLINE_DEV_LOG
     std::string logLevel = "info";
+#else
+    std::string logLevel = "warning";
+#endif
     std::string logFile;
+    std::string soundLog;  // one line per sound started
     std::string contentDir;
     std::string screenshotDir;
     std::optional<double> screenshotEvery;
@@ -31,6 +39,11 @@ struct Options {
     bool checkContent = false;
     std::string checkContentDir;
 };
+
+// Bounds of --seconds and --frames: far beyond any run, small enough that frame arithmetic stays
+// exact (a million seconds is 11.6 days of game time).
+inline constexpr double kMaxSeconds = 1'000'000.0;
+inline constexpr std::uint64_t kMaxFrames = 60'000'000;
 
 // Fills `out` from argv; on a bad command line returns false with the reason in `error`.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);

@@ -1,19 +1,28 @@
 #include "app/scene_setup.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "app/replay.h"
+#include "app/data_dir_lock.h"
+#include "app/signals.h"
+#include "engine/audio/audio.h"
 #include "engine/content/load_error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input_script.h"
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 #include "engine/device/analytics_log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/ui/ui_system.h"
 #include "framework/utility/scenes/entry_scene_loader.h"
+#include "game/storage/stored_ranges.h"
 
 namespace app {
 
@@ -38,8 +47,8 @@ bool ApplyLogOptions(const Options& options) {
     engine::Log::ParseLevel(options.logLevel, level);
     engine::Log::SetLevel(level);
     if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile)) {
-        std::fprintf(stderr, "paintline: cannot write the log file '%s'\n",
-                     options.logFile.c_str());
+        std::fprintf(stderr, "paintline: cannot write the log file %s\n",
+                     engine::Quote(options.logFile).c_str());
         return false;
     }
     return true;
@@ -52,8 +61,17 @@ bool CheckRunOptions(const Options& options, int& exitCode) {
     if (!options.contentDir.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(options.contentDir, ec)) {
-            std::fprintf(stderr, "paintline: --content '%s' is not a folder\n",
-                         options.contentDir.c_str());
+            std::fprintf(stderr, "paintline: --content %s is not a folder\n",
+                         engine::Quote(options.contentDir).c_str());
+            return false;
+        }
+    }
+    if (!options.inputScript.empty()) {
+        // Read before any window opens, so a bad script is bad input in every mode.
+        engine::InputScript parsed;
+        std::string error;
+        if (!engine::InputScript::Load(options.inputScript, parsed, error)) {
+            std::fprintf(stderr, "paintline: %s\n", error.c_str());
             return false;
         }
     }
@@ -65,13 +83,25 @@ GameSession::GameSession(engine::Engine& eng, const Options& options, bool windo
     : eng_(eng), options_(options), windowed_(windowed), dataDir_(ResolveDataDir(options)) {}
 
 GameSession::~GameSession() {
-    bot_.reset();       // it unsubscribes from the scene's hub
+    bot_.reset();  // it unsubscribes from the scene's hub
+    levels_.reset();
     eng_.ClearScene();  // components may still write progress on their way out
     if (prefs_)
         engine::PlayerPrefs::Release(prefs_.get());
 }
 
+void GameSession::SetReplay(std::unique_ptr<Replay> replay) {
+    replayFile_ = std::move(replay);
+}
+
 bool GameSession::Start() {
+    if (replayFile_) {
+        replay_ = std::make_unique<ReplayPlayer>(std::move(*replayFile_));
+        replayFile_.reset();
+        levels_ = std::make_unique<LevelOutcomes>();
+        if (!PrepareReplayData())
+            return false;
+    }
     if (!options_.inputScript.empty()) {
         engine::InputScript parsed;
         std::string error;
@@ -89,30 +119,126 @@ bool GameSession::Start() {
     const double frameTime = eng_.config().fixedFrameTime;
     if (options_.frames) {
         frameLimit_ = *options_.frames;
+    } else if (options_.seconds && windowed_) {
+        secondsLimit_ = *options_.seconds;
     } else if (options_.seconds) {
         frameLimit_ = static_cast<std::uint64_t>(*options_.seconds / frameTime + 0.5);
-    } else if (!options_.autoplay && !script_ && !windowed_) {
+    } else if (!options_.autoplay && !script_ && !windowed_ && !replay_) {
         frameLimit_ = static_cast<std::uint64_t>(kDefaultHeadlessSeconds / frameTime + 0.5);
     }
 
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {
-        engine::Log::Warning("cannot create the data directory '" + dataDir_ +
-                             "': " + ec.message());
+        engine::Log::Warning("cannot create the data directory " + engine::Quote(dataDir_) + ": " +
+                             ec.message());
+    }
+    if (!LockDataDir())
+        return false;
+    if (!options_.soundLog.empty()) {
+        std::string error;
+        if (!engine::audio::Audio::Of(eng_).OpenLog(options_.soundLog, error)) {
+            std::fprintf(stderr, "paintline: --sound-log: %s\n", error.c_str());
+            exitCode_ = 2;
+            return false;
+        }
     }
     // Both degrade instead of failing: an unusable store becomes an in-memory one (and says so),
     // an unwritable analytics file costs a warning.
     prefs_ = engine::Prefs::Open(dataDir_);
+    Corvane::Game::Storage::ClampStoredValues(*prefs_);
     engine::PlayerPrefs::SetStore(prefs_.get());
+    if (replay_ && !RestorePrefs(replay_->replay(), *prefs_))
+        engine::Log::Warning("the replay could not store all of the recorded progress");
+    if (!options_.recordFile.empty()) {
+        // Before the scene: the recording starts from the store as the game first reads it.
+        recorder_ = std::make_unique<SessionRecorder>(eng_);
+        std::string error;
+        if (!recorder_->Open(options_.recordFile, options_.seed, prefs_.get(), error)) {
+            std::fprintf(stderr, "paintline: %s\n", error.c_str());
+            exitCode_ = 2;
+            return false;
+        }
+    }
     eng_.Extension<engine::AnalyticsLog>().Open(
         (std::filesystem::path(dataDir_) / "analytics.jsonl").string());
     if (!LoadScene())
         return false;
     if (options_.autoplay)
         bot_ = std::make_unique<AutoplayBot>(eng_);
-    if (frameLimit_ == 0 && (options_.frames || options_.seconds))
-        done_ = true;  // --frames 0
+    if ((frameLimit_ == 0 && options_.frames) || (options_.seconds && *options_.seconds <= 0.0))
+        done_ = true;  // --frames 0, --seconds 0
+    if (replay_ && replay_->finished())
+        done_ = true;  // a recording cut short before its first frame
+    if (recorder_)
+        recorder_->AfterStep();
+    return true;
+}
+
+bool GameSession::PrepareReplayData() {
+    namespace fs = std::filesystem;
+    const Replay& r = replay_->replay();
+    const std::string_view version = ProgramVersion();
+    if (r.version != version)
+        engine::Log::Warning(r.source + ": recorded with paintline " + r.version + ", this is " +
+                             std::string(version) + "; the replay may take another turn");
+    const std::string hash = ContentHash(eng_.contentDir());
+    if (r.contentHash != hash)
+        engine::Log::Warning(r.source + ": recorded with content " + r.contentHash +
+                             ", the content folder '" + eng_.contentDir() + "' hashes to " +
+                             (hash.empty() ? std::string("nothing (unreadable)") : hash) +
+                             "; the replay may take another turn");
+    if (r.cutLine)
+        engine::Log::Warning(r.source +
+                             ": the last line is unfinished (the recording was cut "
+                             "short); it is left out");
+    std::error_code ec;
+    if (options_.dataDir.empty()) {
+        // Never the player's own progress: a replay starts from the recorded store.
+        std::string dir = (fs::temp_directory_path(ec) / "paintline-replay-XXXXXX").string();
+        if (ec || !mkdtemp(dir.data())) {
+            std::fprintf(stderr, "paintline: cannot make a data directory for the replay: %s\n",
+                         std::strerror(ec ? ec.value() : errno));
+            exitCode_ = 1;
+            return false;
+        }
+        dataDir_ = dir;
+    } else if (fs::exists(dataDir_, ec) &&
+               !(fs::is_directory(dataDir_, ec) && fs::is_empty(dataDir_, ec))) {
+        std::fprintf(stderr,
+                     "paintline: --replay starts from the recorded progress and needs an empty "
+                     "or new data directory; '%s' is not (it was left as it is)\n",
+                     dataDir_.c_str());
+        exitCode_ = 2;
+        return false;
+    }
+    engine::Log::Info("replay: the data directory is " + dataDir_);
+    return true;
+}
+
+// Two games on one folder would each overwrite the other's progress with their own.
+bool GameSession::LockDataDir() {
+    lock_ = std::make_unique<DataDirLock>();
+    std::string holder;
+    std::string why;
+    switch (lock_->Acquire(dataDir_, holder, why)) {
+        case DataDirLock::Result::Locked:
+            return true;
+        case DataDirLock::Result::InUse:
+            std::fprintf(stderr,
+                         "paintline: the data folder %s is in use by another paintline%s; one "
+                         "game per data folder (use --data-dir for another one)\n",
+                         engine::Quote(dataDir_).c_str(),
+                         holder.empty() ? "" : (" (process " + holder + ")").c_str());
+            exitCode_ = 1;
+            return false;
+        case DataDirLock::Result::Unavailable:
+            // Nothing can be written there, so nothing can be overwritten either; the store says
+            // what it keeps.
+            engine::Log::Warning("cannot lock the data folder " + engine::Quote(dataDir_) + ": " +
+                                 why);
+            return true;
+    }
     return true;
 }
 
@@ -137,11 +263,23 @@ std::optional<engine::Vector2> GameSession::FindTouchTarget(std::string_view nam
     return engine::ui::FindTouchTarget(name);
 }
 
-void GameSession::BeforeFrame() {
+double GameSession::BeforeFrame(double seconds) {
+    if (replay_)
+        seconds = replay_->Feed(eng_);
     if (script_)
         script_->Feed(eng_);
     if (bot_)
         bot_->BeforeFrame();
+    if (levels_)
+        levels_->BeforeFrame();
+    if (recorder_)
+        recorder_->Frame(seconds);
+    return seconds;
+}
+
+const std::vector<LevelOutcome>& GameSession::outcomes() const {
+    static const std::vector<LevelOutcome> none;
+    return bot_ ? bot_->outcomes() : levels_ ? levels_->outcomes() : none;
 }
 
 void GameSession::EndWith(int code) {
@@ -152,8 +290,27 @@ void GameSession::EndWith(int code) {
 
 void GameSession::AfterFrame() {
     ++frames_;
+    if (recorder_)
+        recorder_->AfterStep();
+    if (levels_)
+        levels_->AfterFrame();
+    if (replay_ && replay_->finished())
+        done_ = true;
     if (bot_)
         bot_->AfterFrame();
+    if (prefs_)
+        prefs_->Flush();  // retries writes a full disk refused
+    if (StopSignal() != 0) {
+        EndWith(ExitStatusForSignal(StopSignal()));
+        return;
+    }
+    if (const engine::ScriptEvent* ev = script_ ? script_->timedOut() : nullptr) {
+        std::fprintf(stderr, "paintline: %s:%d: UI element %s could not be touched within %.0f s\n",
+                     engine::Shown(options_.inputScript).c_str(), ev->line,
+                     engine::Quote(ev->target).c_str(), engine::InputScriptPlayer::kMaxTargetWait);
+        EndWith(2);
+        return;
+    }
 
     // The entry scene loads the game scene in the background; a game scene that cannot be built
     // leaves the boot on the entry screen, so the run ends here as bad content.
@@ -168,6 +325,9 @@ void GameSession::AfterFrame() {
     }
 
     if (frameLimit_ && frames_ >= frameLimit_)
+        done_ = true;
+    // A window's frames take real time: --seconds there counts game time, not frames.
+    if (secondsLimit_ && eng_.time().time + 1e-9 >= *secondsLimit_)
         done_ = true;
     if (!frameLimit_ && script_ && script_->finished() && !options_.autoplay) {
         // A script run ends one second after its last event.
@@ -200,10 +360,23 @@ void GameSession::AfterFrame() {
 }
 
 int GameSession::Finish() {
+    if (recorder_)
+        recorder_->End();
+    if (replay_ && !replay_->replay().complete)
+        engine::Log::Info(replay_->replay().source +
+                          ": the recording has no end (the session was "
+                          "cut short); replayed its " +
+                          std::to_string(replay_->replay().frames.size()) + " frames");
     if (script_ && script_->blocked()) {
         const engine::ScriptEvent* ev = script_->blocked();
-        engine::Log::Warning(options_.inputScript + ":" + std::to_string(ev->line) +
-                             ": the run ended while waiting for UI element '" + ev->target + "'");
+        engine::Log::Warning(engine::Shown(options_.inputScript) + ":" + std::to_string(ev->line) +
+                             ": the run ended while waiting for UI element " +
+                             engine::Quote(ev->target));
+    }
+    if (prefs_) {
+        prefs_->Flush();
+        if (prefs_->HasUnsaved())
+            engine::Log::Error("Prefs: the last progress could not be saved before the end");
     }
     engine::Log::Flush();
     return exitCode_;

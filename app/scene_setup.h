@@ -2,7 +2,7 @@
 // One run of the game: data directory, services, the boot scene, the input script, the autoplay
 // bot, and what ends the run. Windowed and headless loops drive it the same way:
 //
-//   session.BeforeFrame();  engine.Step(...);  session.AfterFrame();  until session.done()
+//   engine.Step(session.BeforeFrame(seconds));  session.AfterFrame();  until session.done()
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/level_outcomes.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -24,6 +25,11 @@ class EntrySceneLoader;
 }
 
 namespace app {
+
+struct Replay;
+class ReplayPlayer;
+class SessionRecorder;
+class DataDirLock;
 
 // Log level and file of the options; false (message on stderr) when the log file cannot be
 // written.
@@ -48,8 +54,12 @@ public:
     // Screen position of a named UI element that can be touched now.
     std::optional<engine::Vector2> FindTouchTarget(std::string_view name) const;
 
-    // The script's and the bot's touches for the coming frame.
-    void BeforeFrame();
+    // Plays `replay` back (headless) instead of taking a script or the bot; call before Start.
+    void SetReplay(std::unique_ptr<Replay> replay);
+
+    // The script's, the bot's or the replay's touches for the coming frame, recorded with
+    // --record; the time step to take: `seconds`, or the recorded one when replaying.
+    double BeforeFrame(double seconds);
     // Notes the frame: the boot's progress, the bot's finished levels, the limits. With --levels N
     // the run is done once the bot has won N levels; a failed level is retried (and reported as
     // failed), and kGiveUpFailures failures in a row or a level longer than kGiveUpSeconds end
@@ -61,6 +71,10 @@ public:
 
     // The bot, or null without --autoplay.
     const AutoplayBot* bot() const { return bot_.get(); }
+    // Finished levels so far, in order, when the bot plays, a session is recorded or replayed.
+    const std::vector<LevelOutcome>& outcomes() const;
+    // The replay being played, or null.
+    const ReplayPlayer* replay() const { return replay_.get(); }
     std::uint64_t framesRun() const { return frames_; }
 
     // Game time one level may take before the bot gives up on the run.
@@ -72,17 +86,28 @@ private:
     // The boot: the entry scene, which loads the game scene; a content folder without one loads
     // the game scene at once. False (exit code 2, the error on stderr) when the file is bad.
     bool LoadScene();
+    // The replay's data directory (fresh, or the empty --data-dir) and its starting store; false
+    // (exit code 2, the reason on stderr) when it cannot be had.
+    bool PrepareReplayData();
+    // False (exit code 1, the message on stderr) when another game holds the data folder.
+    bool LockDataDir();
     void EndWith(int code);
 
     engine::Engine& eng_;
     const Options& options_;
     const bool windowed_;
     std::string dataDir_;
+    std::unique_ptr<DataDirLock> lock_;  // before the store: released after it is closed
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::InputScriptPlayer> script_;
     std::unique_ptr<AutoplayBot> bot_;
+    std::unique_ptr<Replay> replayFile_;
+    std::unique_ptr<ReplayPlayer> replay_;
+    std::unique_ptr<SessionRecorder> recorder_;
+    std::unique_ptr<LevelOutcomes> levels_;  // without the bot, which keeps its own
     engine::Ref<Corvane::Framework::Utility::Scenes::EntrySceneLoader> loader_;
     std::uint64_t frameLimit_ = 0;
+    std::optional<double> secondsLimit_;  // windowed --seconds: game time
     std::uint64_t frames_ = 0;
     std::uint64_t framesSinceScriptEnd_ = 0;
     std::size_t failuresSeen_ = 0;

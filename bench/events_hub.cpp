@@ -1,5 +1,6 @@
 // The gameplay event hub in play: raises with a level's worth of listeners, and the subscribe /
-// unsubscribe churn of objects enabled and disabled during a level. All must stay off the heap.
+// unsubscribe (or connect / disconnect) churn of objects enabled and disabled during a level. All
+// must stay off the heap.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,7 +9,7 @@
 #include "bench/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 
 using Hub = Corvane::Game::LevelManagement::EventsManager;
 
@@ -23,6 +24,7 @@ public:
     void OnTargetless(Hub::PlayerCharacterController*) { --shots; }
     void OnTarget(engine::CharacterController*, engine::Vector3 v) { x += v.x; }
     void OnLevelComplete(std::int32_t n) { shots += n; }
+    void OnTower(Hub::EnemyTowerController*) { ++shots; }
 };
 PL_REGISTER_COMPONENT(Listener);
 
@@ -97,6 +99,26 @@ void BM_HubSubscribeUnsubscribe(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HubSubscribeUnsubscribe);
+
+// The same churn as components do it: a pooled object's connections made on enable and all ended
+// on disable. The group's inline room and the event's reserved room keep it off the heap.
+void BM_HubConnectDisconnectAll(benchmark::State& state) {
+    Scene s(16);
+    engine::Connections others;
+    for (Listener* l : s.all)
+        others.Connect(s.hub->OnPlayerFiredShot, l, &Listener::OnShot);
+    Listener* churn = s.all.back();
+    engine::Connections connections;
+    bench::AllocScope allocs(state);
+    for (auto _ : state) {
+        connections.Connect(s.hub->OnPlayerFiredShot, churn, &Listener::OnTargetless);
+        connections.Connect(s.hub->OnLevelComplete, churn, &Listener::OnLevelComplete);
+        connections.Connect(s.hub->OnEnemyTowerDie, churn, &Listener::OnTower);
+        connections.DisconnectAll();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_HubConnectDisconnectAll);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,8 @@
 
 #include "app/headless_game.h"
 #include "bench/alloc_counter.h"
+#include "bench/headless_floor.h"
+#include "engine/animation/animation_system.h"
 #include "engine/content/asset_database.h"
 #include "engine/content/load_error.h"
 #include "engine/content/scene_load.h"
@@ -26,7 +29,7 @@
 #include "engine/render/render_world.h"
 #include "framework/game/motor.h"
 #include "framework/storage/player_stats_manager.h"
-#include "game/level_management/level_data_so.h"
+#include "game/level_data/level_data_so.h"
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/enemy_character_controller.h"
@@ -90,8 +93,10 @@ public:
             error_ = error.ToString();
             return;
         }
-        // As the headless program without screenshots: nothing draws, so nothing is culled.
+        // As the headless program without screenshots: nothing draws, so nothing is culled and
+        // bones are not posed.
         engine::RenderWorld::Of(*eng_).SetBackend(nullptr);
+        engine::AnimationSystem::Of(*eng_).SetPosesWanted(false);
         auto* manager = FindLevelManager();
         if (!manager) {
             error_ = "the game scene has no level manager";
@@ -382,68 +387,213 @@ BENCHMARK(BM_ShippedLevelFrame)
 
 // The heaviest level as the autoplay bot plays it (the bot's own work included): the stored
 // progress is set back before every launch, so each level played is the heaviest. Frames outside
-// play (finish screen, next launch) and each level's first second run untimed.
-void BM_AutoplayHeaviestLevelFrame(benchmark::State& state) {
-    using Corvane::Framework::Storage::PlayerStatsManager;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("paintline-game-frame-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    app::Options options;
-    options.autoplay = true;
-    options.levels = 1000000;
-    options.seed = 1;
-    options.dataDir = dir.string();
-    options.logLevel = "warning";
-    std::uint64_t allocs = 0;
-    std::uint64_t levels = 0;
-    {
-        app::HeadlessGame game(options);
+// play (finish screen, next launch) and each level's first second run untimed (`NextLevel`).
+class HeaviestAutoplay {
+public:
+    HeaviestAutoplay()
+        : dir_(std::filesystem::temp_directory_path() /
+               ("paintline-game-frame-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+        app::Options options;
+        options.autoplay = true;
+        options.levels = 1000000;
+        options.seed = 1;
+        options.dataDir = dir_.string();
+        options.logLevel = "warning";
+        game_ = std::make_unique<app::HeadlessGame>(options);
         engine::Log::SetConsole(false);
-        if (!game.Start()) {
-            state.SkipWithError("the game did not start");
-            return;
-        }
-        auto replayHeaviest = [&] {
+        started_ = game_->Start();
+        if (started_)
+            NextLevel();
+    }
+    ~HeaviestAutoplay() {
+        if (started_)
+            game_->Finish();
+        game_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    HeaviestAutoplay(const HeaviestAutoplay&) = delete;
+    HeaviestAutoplay& operator=(const HeaviestAutoplay&) = delete;
+
+    bool started() const { return started_; }
+    app::HeadlessGame& game() { return *game_; }
+    static bool Playing() {
+        const Motor* motor = Motor::Instance();
+        return motor && motor->IsGamePlaying();
+    }
+    // Into play, then past the level's spawn and first shots (as bench_steady_alloc).
+    void NextLevel() {
+        using Corvane::Framework::Storage::PlayerStatsManager;
+        for (int i = 0; i < 20000 && !Playing() && !game_->done(); ++i) {
             engine::PlayerPrefs::SetInt(PlayerStatsManager::strKeyMaxFinishedLevel,
                                         kHeaviestLevel - 1);
             engine::PlayerPrefs::SetInt(PlayerStatsManager::strKeyLastFinishedLevel,
                                         kHeaviestLevel - 1);
-        };
-        auto playing = [] {
-            const Motor* motor = Motor::Instance();
-            return motor && motor->IsGamePlaying();
-        };
-        // Into play, then past the level's spawn and first shots (as bench_steady_alloc).
-        auto untilPlaying = [&] {
-            for (int i = 0; i < 20000 && !playing() && !game.done(); ++i) {
-                replayHeaviest();
-                game.StepFrame();
-            }
-            for (int i = 0; i < 60 && playing(); ++i)
-                game.StepFrame();
-        };
-        untilPlaying();
-        for (auto _ : state) {
-            allocs += bench::CountAllocations([&] { game.StepFrame(); });
-            if (!playing()) {
-                state.PauseTiming();
-                ++levels;
-                untilPlaying();
-                state.ResumeTiming();
-            }
-            if (game.done() || !playing()) {
-                state.SkipWithError("the bot stopped playing");
-                break;
-            }
+            game_->StepFrame();
         }
-        game.Finish();
+        for (int i = 0; i < 60 && Playing(); ++i)
+            game_->StepFrame();
     }
-    std::filesystem::remove_all(dir);
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<app::HeadlessGame> game_;
+    bool started_ = false;
+};
+
+void BM_AutoplayHeaviestLevelFrame(benchmark::State& state) {
+    std::uint64_t allocs = 0;
+    std::uint64_t levels = 0;
+    HeaviestAutoplay run;
+    if (!run.started()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    app::HeadlessGame& game = run.game();
+    for (auto _ : state) {
+        allocs += bench::CountAllocations([&] { game.StepFrame(); });
+        if (!HeaviestAutoplay::Playing()) {
+            state.PauseTiming();
+            ++levels;
+            run.NextLevel();
+            state.ResumeTiming();
+        }
+        if (game.done() || !HeaviestAutoplay::Playing()) {
+            state.SkipWithError("the bot stopped playing");
+            break;
+        }
+    }
     state.counters["levels_finished"] = static_cast<double>(levels);
     state.counters["allocs/frame"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AutoplayHeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// A game frame against its floor, in the same run: every timed game frame is recorded (untimed)
+// and, each `kFloorChunk` frames, the recorded ones are replayed through the floor, each timed
+// alone. Both are timed in this thread's CPU time, so a machine shared with other work does not
+// bill them for time spent waiting for a core. The benchmark's time is the game frame's; the
+// counters give medians and means, `ratio` is median frame / median floor.
+constexpr std::size_t kFloorChunk = 120;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+class FloorRatio {
+public:
+    FloorRatio() {
+        game_.reserve(1 << 16);
+        floor_.reserve(1 << 16);
+    }
+    template <class Step>
+    void Frame(benchmark::State& state, engine::Engine& eng, Step&& step) {
+        const double fixedBefore = eng.time().fixedTime;
+        const double t0 = ThreadSeconds();
+        step();
+        const double s = ThreadSeconds() - t0;
+        state.SetIterationTime(s);
+        game_.push_back(s * 1e6);
+        recording_.Record(eng, fixedBefore);
+        if (recording_.frames() == kFloorChunk)
+            Replay();
+    }
+    // Frames that are not play (between levels) leave the recording: its next frame starts anew.
+    void Break() { recording_.Clear(); }
+    void Report(benchmark::State& state) {
+        Replay();
+        if (game_.empty() || floor_.empty())
+            return;
+        auto mean = [](const std::vector<double>& v) {
+            double sum = 0.0;
+            for (double x : v)
+                sum += x;
+            return sum / static_cast<double>(v.size());
+        };
+        const double gameMean = mean(game_);
+        const double floorMean = mean(floor_);
+        state.counters["frame_median_us"] = Median(game_);
+        state.counters["floor_median_us"] = Median(floor_);
+        state.counters["frame_mean_us"] = gameMean;
+        state.counters["floor_mean_us"] = floorMean;
+        state.counters["ratio"] = Median(game_) / Median(floor_);
+        state.counters["ratio_of_means"] = gameMean / floorMean;
+        state.counters["floor_bodies"] = static_cast<double>(floor_world_.bodies());
+        benchmark::DoNotOptimize(floor_world_.sink());
+    }
+
+private:
+    static double Median(std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    void Replay() {
+        if (recording_.frames() == 0)
+            return;
+        // The first chunk builds the floor's bodies: run it once untimed.
+        if (!warm_) {
+            for (std::size_t i = 0; i < recording_.frames(); ++i)
+                floor_world_.Replay(recording_, i);
+            warm_ = true;
+        }
+        for (std::size_t i = 0; i < recording_.frames(); ++i) {
+            const double t0 = ThreadSeconds();
+            floor_world_.Replay(recording_, i);
+            floor_.push_back((ThreadSeconds() - t0) * 1e6);
+        }
+        recording_.Clear();
+    }
+    bench::FloorRecording recording_;
+    bench::HeadlessFloor floor_world_;
+    std::vector<double> game_;
+    std::vector<double> floor_;
+    bool warm_ = false;
+};
+
+void BM_StressFrameVsFloor(benchmark::State& state) {
+    GameRun run("stress/stress_level.json", 0);
+    if (!run.error().empty()) {
+        state.SkipWithError(run.error().c_str());
+        return;
+    }
+    StressLoad load(run);
+    FloorRatio ratio;
+    for (auto _ : state) {
+        load.TopUp();
+        ratio.Frame(state, run.eng(), [&] { run.eng().Step(); });
+        if (!run.Playing()) {
+            state.SkipWithError("the stress level stopped playing");
+            return;
+        }
+    }
+    ratio.Report(state);
+}
+BENCHMARK(BM_StressFrameVsFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_AutoplayHeaviestLevelVsFloor(benchmark::State& state) {
+    HeaviestAutoplay run;
+    if (!run.started()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    app::HeadlessGame& game = run.game();
+    FloorRatio ratio;
+    for (auto _ : state) {
+        ratio.Frame(state, game.engine(), [&] { game.StepFrame(); });
+        if (!HeaviestAutoplay::Playing()) {
+            ratio.Break();
+            run.NextLevel();
+        }
+        if (game.done() || !HeaviestAutoplay::Playing()) {
+            state.SkipWithError("the bot stopped playing");
+            break;
+        }
+    }
+    ratio.Report(state);
+}
+BENCHMARK(BM_AutoplayHeaviestLevelVsFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // is timed on that frozen frame, finished on the GPU each time. Heap allocations are counted over
 // steady rendered frames.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,11 @@
 #include "engine/gl/ui_overlay.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_lod.h"
 #include "engine/render/render_world.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "framework/game/motor.h"
 
 namespace {
@@ -99,6 +104,145 @@ int HeaviestLevel(std::size_t& renderers) {
     return best;
 }
 
+// The floor of a rendered frame: a minimal GL program drawing the triangles the frame drew, in
+// world space in one buffer, with one draw call, one light and no fog, sky or blending, into a
+// target of the same size. Whatever the game frame costs beyond it is the renderer's.
+class GlFloor {
+public:
+    // Round primitives take the coarser copy the game's frame draws them with.
+    GlFloor(engine::RenderWorld& world, int w, int h) : w_(w), h_(h) {
+        std::vector<float> v;
+        engine::PrimitiveLods& lods = engine::PrimitiveLods::Of(world.engine());
+        for (const engine::CameraView& view : world.views()) {
+            viewProj_ = view.viewProjection;
+            for (engine::Renderer* r : view.renderers) {
+                if (r->kind() == engine::RendererKind::Mesh) {
+                    const auto* mr = static_cast<const engine::MeshRenderer*>(r);
+                    if (mr->mesh())
+                        Add(*lods.ForView(mr->mesh(), mr->bounds(), view, h),
+                            mr->transform()->localToWorld(), v);
+                } else if (r->kind() == engine::RendererKind::SkinnedMesh) {
+                    const auto* sk = static_cast<const engine::SkinnedMeshRenderer*>(r);
+                    for (std::size_t p = 0; p < sk->parts.size(); ++p) {
+                        const engine::Mesh* mesh = sk->parts[p].mesh.get();
+                        if (!mesh)
+                            continue;
+                        const engine::Matrix4& m = sk->PartMatrix(p);
+                        Add(*lods.ForView(mesh, mesh->bounds().Transformed(m), view, h), m, v);
+                    }
+                }
+            }
+            break;  // the main camera's view
+        }
+        vertices_ = static_cast<GLsizei>(v.size() / 6);
+        static const char* kVs = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+void main() { vNormal = aNormal; gl_Position = uViewProj * vec4(aPosition, 1.0); })";
+        static const char* kFs = R"(#version 330 core
+in vec3 vNormal;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float d = max(dot(normalize(vNormal), normalize(vec3(0.3, 0.8, -0.5))), 0.0);
+    fragColor = vec4(vec3(0.8, 0.7, 0.6) * (0.35 + d), 1.0);
+})";
+        program_ = glCreateProgram();
+        for (const auto& [stage, src] :
+             {std::pair{GL_VERTEX_SHADER, kVs}, {GL_FRAGMENT_SHADER, kFs}}) {
+            const GLuint sh = glCreateShader(stage);
+            glShaderSource(sh, 1, &src, nullptr);
+            glCompileShader(sh);
+            glAttachShader(program_, sh);
+            glDeleteShader(sh);
+        }
+        glLinkProgram(program_);
+        GLint ok = 0;
+        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+        ok_ = ok != 0 && vertices_ > 0;
+        viewProjLoc_ = glGetUniformLocation(program_, "uViewProj");
+        glGenVertexArrays(1, &vao_);
+        glBindVertexArray(vao_);
+        glGenBuffers(1, &vbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(2, rb_);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  rb_[1]);
+        ok_ = ok_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ~GlFloor() {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(2, rb_);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteProgram(program_);
+    }
+    GlFloor(const GlFloor&) = delete;
+    GlFloor& operator=(const GlFloor&) = delete;
+
+    bool ok() const { return ok_; }
+    std::size_t triangles() const { return static_cast<std::size_t>(vertices_ / 3); }
+    void Draw() {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, w_, h_);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glClearColor(0.55f, 0.75f, 0.95f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(program_);
+        glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, &viewProj_[0][0]);
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLES, 0, vertices_);
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+private:
+    static void Add(const engine::Mesh& mesh, const engine::Matrix4& m, std::vector<float>& v) {
+        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+        const bool normals = mesh.normals().size() == mesh.positions().size();
+        for (std::uint32_t i : mesh.indices()) {
+            const engine::Vector3 p(m * engine::Vector4(mesh.positions()[i], 1.0f));
+            const engine::Vector3 nn = normals ? n * mesh.normals()[i] : engine::Vector3(0, 1, 0);
+            v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z});
+        }
+    }
+    int w_, h_;
+    engine::Matrix4 viewProj_{1.0f};
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, fbo_ = 0, rb_[2] = {};
+    GLint viewProjLoc_ = -1;
+    GLsizei vertices_ = 0;
+    bool ok_ = false;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 void BM_LevelFrame(benchmark::State& state) {
     engine::Log::SetConsole(false);
     if (!SharedContext()) {
@@ -138,18 +282,36 @@ void BM_LevelFrame(benchmark::State& state) {
     });
     gl.Finish();
 
-    std::vector<double> ms;
-    ms.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        world.RenderNow();
-        gl.Finish();  // the frame is done when the rasteriser is
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
+    // The floor, from the frame as it stands; measured in turn with the game's frame.
+    GlFloor floor(world, w, h);
+    if (!floor.ok()) {
+        state.SkipWithError("the floor program does not build");
+        return;
     }
-    std::nth_element(ms.begin(), ms.begin() + static_cast<long>(ms.size() / 2), ms.end());
-    const double median = ms[ms.size() / 2];
+    for (int i = 0; i < 10; ++i)
+        floor.Draw();
+    glFinish();
+    std::vector<double> ms, floorMs;
+    ms.reserve(1 << 16);
+    floorMs.reserve(1 << 16);
+    auto timed = [](auto&& draw) {
+        const auto t0 = std::chrono::steady_clock::now();
+        draw();
+        glFinish();  // the frame is done when the rasteriser is
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+            .count();
+    };
+    for (auto _ : state) {
+        const double frame = timed([&] { world.RenderNow(); });
+        ms.push_back(frame);
+        state.SetIterationTime(frame / 1000.0);
+        floorMs.push_back(timed([&] { floor.Draw(); }));
+    }
+    const double median = Median(ms);
+    const double floorMedian = Median(floorMs);
+    state.counters["floor_median_ms"] = floorMedian;
+    state.counters["ratio"] = median / floorMedian;
+    state.counters["floor_tris"] = static_cast<double>(floor.triangles());
     const engine::GlFrameStats& s = gl.lastFrame();
     state.counters["level"] = level;
     state.counters["renderers"] = static_cast<double>(renderers);
@@ -164,7 +326,11 @@ void BM_LevelFrame(benchmark::State& state) {
     // The engine owns the backend: it goes before the overlay it points at.
     game.reset();
 }
-BENCHMARK(BM_LevelFrame)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)
+    ->Args({1080, 1920})
+    ->Args({540, 960})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Heap allocations in steady play: the autoplay bot plays the heaviest shipped level headless,
 // after a warm-up of one level, with the engine log filtered to warnings, and every operator new
-// in 600 frames of that level is counted. The figure must be 0.
+// in 600 frames of that level is counted. The figure must be 0: plain, while the session is
+// recorded (--record), and while that recording is played back (--replay).
 //
 // To find a source: run under gdb, break on SteadyFramesBegin, then on malloc, and take the
 // backtraces (the first counted frame follows the marker).
@@ -55,9 +56,14 @@ bool Playing() {
     return motor && motor->IsGamePlaying();
 }
 
+enum Mode { kPlain, kRecorded, kReplayed };
+
+// Autoplay, recorded with kRecorded; kReplayed records first, then counts the replay.
 void BM_SteadyPlayAllocations(benchmark::State& state) {
+    const auto mode = static_cast<Mode>(state.range(0));
     for (auto _ : state) {
         const std::string dir = FreshDataDir();
+        const std::string recording = dir + "/session.replay";
         StoreProgress(dir, kHeaviestLevel - 2);
         app::Options options;
         options.autoplay = true;
@@ -65,6 +71,25 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
         options.seed = 1;
         options.dataDir = dir;
         options.logLevel = "warning";
+        if (mode != kPlain)
+            options.recordFile = recording;
+        if (mode == kReplayed) {
+            // Far enough past the measured frames; then the same frames again from the file.
+            app::HeadlessGame recorded(options);
+            engine::Log::SetConsole(false);
+            if (!recorded.Start()) {
+                state.SkipWithError("the recorded game did not start");
+                return;
+            }
+            while (!recorded.done() && recorded.outcomes().size() < 2)
+                recorded.StepFrame();
+            recorded.Finish();
+            options = app::Options{};
+            options.headless = true;
+            options.replayFile = recording;
+            options.dataDir = dir + "/replay";
+            options.logLevel = "warning";
+        }
         app::HeadlessGame game(options);
         engine::Log::SetConsole(false);
         if (!game.Start()) {
@@ -103,7 +128,13 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
             state.SkipWithError("the level ended before 600 frames were counted");
     }
 }
-BENCHMARK(BM_SteadyPlayAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyPlayAllocations)
+    ->ArgName("plain0_recorded1_replayed2")
+    ->Arg(kPlain)
+    ->Arg(kRecorded)
+    ->Arg(kReplayed)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -1,40 +1,135 @@
-# pl_module(name dir DEPS <public deps> PRIVATE_DEPS <deps kept out of dependants' compiles>)
-# Every folder is a module whose sources are found by glob, so adding a file needs no CMake edit.
-# Modules are object libraries: every object file reaches the program, because component types
-# register themselves from static initialisers that an archive link would drop.
+# Modules come from the module graph (cmake/modules.txt): its folder, layer and the modules it uses.
+# The folder's CMakeLists adds a module's third-party libraries:
+#   pl_module(name [LIBS <public libs>] [PRIVATE_LIBS <libs kept out of dependants' compiles>]
+#             [EXCLUDE <sources>])
+# Sources are found by glob, so adding a file needs no CMake edit. Modules are object libraries:
+# every object file reaches the program, because component types register themselves from static
+# initialisers that an archive link would drop.
+#
+# Include roots: each module's folder is staged alone under build/include/<module>/ (a symlink with
+# the folder's include spelling), and a module's compiles see only that root and the roots of the
+# modules it uses. An include of a module not used is then a compile error, not a habit.
 
-set(PAINTLINE_MODULES "" CACHE INTERNAL "")
+set(PL_GRAPH_FILE "${CMAKE_CURRENT_LIST_DIR}/modules.txt")
+set(PL_LAYERS engine framework game app)
+set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PL_GRAPH_FILE}")
 
-function(pl_module name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+# Reads the graph into PL_GRAPH_MODULES (in file order) and PL_GRAPH_<module>_{LAYER,FOLDER,DEPS}.
+function(pl_read_graph)
+  file(STRINGS "${PL_GRAPH_FILE}" lines)
+  set(modules "")
+  set(n 0)
+  foreach(line IN LISTS lines)
+    math(EXPR n "${n} + 1")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([a-z_]+)[ \t]+([a-z]+)[ \t]+([a-z_/]+)[ \t]*:(.*)$")
+      message(FATAL_ERROR "${PL_GRAPH_FILE}:${n}: expected 'target layer folder : modules', got '${line}'")
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    set(layer "${CMAKE_MATCH_2}")
+    set(folder "${CMAKE_MATCH_3}")
+    string(STRIP "${CMAKE_MATCH_4}" deps)
+    separate_arguments(deps UNIX_COMMAND "${deps}")
+    list(FIND PL_LAYERS "${layer}" rank)
+    if(rank LESS 0)
+      message(FATAL_ERROR "${PL_GRAPH_FILE}:${n}: ${name}: unknown layer '${layer}' (${PL_LAYERS})")
+    endif()
+    foreach(dep IN LISTS deps)
+      if(NOT dep IN_LIST modules)
+        message(FATAL_ERROR "${PL_GRAPH_FILE}:${n}: ${name} uses '${dep}', which is not a module listed above it")
+      endif()
+      list(FIND PL_LAYERS "${PL_GRAPH_${dep}_LAYER}" dep_rank)
+      if(dep_rank GREATER rank)
+        message(FATAL_ERROR "${PL_GRAPH_FILE}:${n}: ${name} (${layer}) uses ${dep} of the higher layer ${PL_GRAPH_${dep}_LAYER}")
+      endif()
+    endforeach()
+    list(APPEND modules "${name}")
+    set(PL_GRAPH_${name}_LAYER "${layer}" PARENT_SCOPE)
+    set(PL_GRAPH_${name}_FOLDER "${folder}" PARENT_SCOPE)
+    set(PL_GRAPH_${name}_DEPS "${deps}" PARENT_SCOPE)
+    # Parent scope is not visible to the next line's checks: keep a local copy too.
+    set(PL_GRAPH_${name}_LAYER "${layer}")
+  endforeach()
+  set(PL_GRAPH_MODULES "${modules}" PARENT_SCOPE)
+endfunction()
+pl_read_graph()
+
+# The module's own include root: build/include/<name>/<spelling> -> <source>/<folder>, where the
+# spelling is the folder with src/ taken off ("src/game" is included as "game/...").
+function(pl_stage_root name folder out)
+  string(REGEX REPLACE "^src/" "" spelling "${folder}")
+  set(root "${CMAKE_BINARY_DIR}/include/${name}")
+  get_filename_component(parent "${root}/${spelling}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${root}/${spelling}" SYMBOLIC)
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
+
+function(pl_module name)
+  cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS;EXCLUDE" ${ARGN})
+  if(NOT name IN_LIST PL_GRAPH_MODULES)
+    message(FATAL_ERROR "pl_module(${name}): not in the module graph ${PL_GRAPH_FILE}")
+  endif()
+  set(dir "${CMAKE_SOURCE_DIR}/${PL_GRAPH_${name}_FOLDER}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS "${dir}/*.h")
+  foreach(x IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM srcs "${dir}/${x}")
+  endforeach()
+  pl_stage_root(${name} "${PL_GRAPH_${name}_FOLDER}" root)
   if(NOT srcs)
     # Header-only for now: keep the target so dependants can name it.
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE paintline_options ${ARG_DEPS})
+    target_include_directories(${name} INTERFACE "${root}")
+    target_link_libraries(${name} INTERFACE paintline_options ${PL_GRAPH_${name}_DEPS} ${ARG_LIBS})
   else()
     add_library(${name} OBJECT ${srcs} ${hdrs})
-    target_link_libraries(${name} PUBLIC paintline_options ${ARG_DEPS})
-    if(ARG_PRIVATE_DEPS)
-      target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_include_directories(${name} PUBLIC "${root}")
+    target_link_libraries(${name} PUBLIC paintline_options ${PL_GRAPH_${name}_DEPS} ${ARG_LIBS})
+    if(ARG_PRIVATE_LIBS)
+      target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
     endif()
   endif()
-  set(PAINTLINE_MODULES ${PAINTLINE_MODULES} ${name} CACHE INTERNAL "")
 endfunction()
 
-# Links the objects of every module, and through them their third-party libraries.
-function(pl_link_all target)
-  target_link_libraries(${target} PRIVATE ${PAINTLINE_MODULES})
-endfunction()
-
-# Links only the engine's modules: engine tests do not need (or wait for) the game.
-function(pl_link_engine target)
-  set(libs "")
-  foreach(m IN LISTS PAINTLINE_MODULES)
-    if(m MATCHES "^engine_")
-      list(APPEND libs ${m})
+# Every graph module must have been made by some folder's pl_module.
+function(pl_check_modules_defined)
+  foreach(m IN LISTS PL_GRAPH_MODULES)
+    if(NOT TARGET ${m})
+      message(FATAL_ERROR "module ${m} of ${PL_GRAPH_FILE} is never built: add pl_module(${m}) to its folder's CMakeLists.txt")
     endif()
   endforeach()
-  target_link_libraries(${target} PRIVATE ${libs})
+endfunction()
+
+# The given modules and everything they use, lowest first.
+function(pl_closure out)
+  set(result "")
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo m)
+    if(NOT m IN_LIST PL_GRAPH_MODULES)
+      message(FATAL_ERROR "'${m}' is not a module of ${PL_GRAPH_FILE}")
+    endif()
+    if(NOT m IN_LIST result)
+      list(APPEND result ${m})
+      list(APPEND todo ${PL_GRAPH_${m}_DEPS})
+    endif()
+  endwhile()
+  set(ordered "")
+  foreach(m IN LISTS PL_GRAPH_MODULES)
+    if(m IN_LIST result)
+      list(APPEND ordered ${m})
+    endif()
+  endforeach()
+  set(${out} "${ordered}" PARENT_SCOPE)
+endfunction()
+
+# Links a program with the given modules: it sees their headers (and those of what they use), and
+# the objects of all of them reach the link, since object libraries pass on no objects themselves.
+function(pl_link_modules target)
+  pl_closure(mods ${ARGN})
+  target_link_libraries(${target} PRIVATE paintline_options ${mods})
 endfunction()

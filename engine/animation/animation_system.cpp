@@ -26,7 +26,7 @@ void AnimationSystem::TweenStep(float dt, float unscaledDt) {
     for (std::size_t i = 0; i < n; ++i) {
         Animator* a = animators_[i];
         if (a && a->isActiveAndEnabled())
-            a->Step(a->unscaledTime ? unscaledDt : dt);
+            a->Step(a->unscaledTime ? unscaledDt : dt, posesWanted_);
     }
     if (!dirty_)
         return;

@@ -29,6 +29,12 @@ public:
     // first load of a path parses it, later ones share it. Null (error logged once) when bad.
     std::shared_ptr<const AnimatorController> Controller(const std::string& path);
 
+    // Whether bone poses are written each step (default). A run that draws nothing turns this
+    // off: clip time, transitions and events go on, and only poses that move a collider are
+    // written. Turning it on again poses every bone at the next step.
+    void SetPosesWanted(bool wanted) { posesWanted_ = wanted; }
+    bool posesWanted() const { return posesWanted_; }
+
     void Register(Animator* a);
     void Unregister(Animator* a);
     std::size_t animatorCount() const;
@@ -37,6 +43,7 @@ private:
     Engine& engine_;
     std::vector<Animator*> animators_;
     bool dirty_ = false;
+    bool posesWanted_ = true;
     std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> controllers_;
 };
 

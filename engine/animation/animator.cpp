@@ -36,6 +36,20 @@ const char* TypeWord(AnimatorParameterType t) {
 
 const std::string kNoState;
 
+bool HoldsCollider(const Transform& t) {
+    static const TypeInfo* collider = TypeInfo::Find("Engine.Collider");
+    if (!collider)
+        return false;  // no physics module linked: nothing a pose could move
+    if (const GameObject* go = t.gameObject())
+        for (const auto& c : go->components())
+            if (c->GetType().IsA(*collider))
+                return true;
+    for (const Transform* child : t.children())
+        if (HoldsCollider(*child))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 Animator::Animator(const Animator& o)
@@ -90,6 +104,7 @@ void Animator::ResetParameters() {
 void Animator::Rebind() {
     bindings_.clear();
     clipCurveStart_.clear();
+    posesMoveColliders_ = false;
     if (!controller_ || !gameObject())
         return;
     Transform* root = transform();
@@ -102,6 +117,8 @@ void Animator::Rebind() {
                                  "' animates '" + curve.path + "', which is not below it",
                              this);
             bindings_.push_back(t ? t->id() : ObjectId{});
+            if (t && !posesMoveColliders_)
+                posesMoveColliders_ = HoldsCollider(*t);
         }
     }
 }
@@ -267,7 +284,7 @@ void Animator::EvaluateTransitions() {
     }
 }
 
-void Animator::Step(float dt) {
+void Animator::Step(float dt, bool writePose) {
     if (!controller_ || state_ < 0)
         return;
     // Held for the step: an event handler may give this animator another controller.
@@ -275,7 +292,7 @@ void Animator::Step(float dt) {
     EvaluateTransitions();
     const AnimatorState& st = keep->states()[static_cast<std::size_t>(state_)];
     Advance(static_cast<double>(dt) * speed * st.speed);
-    if (controller_ == keep && state_ >= 0)
+    if (controller_ == keep && state_ >= 0 && (writePose || posesMoveColliders_))
         ApplyPose();
 }
 
@@ -341,11 +358,7 @@ void Animator::ApplyPose() {
     const AnimationClip& clip = controller_->clips()[static_cast<std::size_t>(st.clip)];
     if (clip.curves.empty() || static_cast<std::size_t>(st.clip) >= clipCurveStart_.size())
         return;
-    const double d = clip.duration;
-    double local = clip.loop ? std::fmod(time_, d) : std::min(time_, d);
-    if (local < 0.0)
-        local = clip.loop ? local + d : 0.0;
-    const float t = static_cast<float>(local);
+    const float t = ClipTime(clip, time_);
     const std::size_t base = clipCurveStart_[static_cast<std::size_t>(st.clip)];
     for (std::size_t k = 0; k < clip.curves.size(); ++k) {
         Object* o = Object::Resolve(bindings_[base + k]);
@@ -353,34 +366,16 @@ void Animator::ApplyPose() {
             continue;
         auto* tr = static_cast<Transform*>(o);
         const PoseCurve& curve = clip.curves[k];
-        const auto& keys = curve.keys;
-        auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                                     [](float v, const PoseKey& key) { return v < key.time; });
-        const PoseKey* a = nullptr;
-        const PoseKey* b = nullptr;
-        float u = 0.0f;
-        if (next == keys.begin()) {
-            a = b = &keys.front();
-        } else if (next == keys.end()) {
-            a = b = &keys.back();
-        } else {
-            a = &*(next - 1);
-            b = &*next;
-            u = (t - a->time) / (b->time - a->time);
-            if (curve.interpolation == CurveInterpolation::Smooth)
-                u = u * u * (3.0f - 2.0f * u);
-            else if (curve.interpolation == CurveInterpolation::Step)
-                u = 0.0f;
-        }
+        const PoseValue v = SampleCurve(curve, t);
         switch (curve.property) {
             case CurveProperty::LocalPosition:
-                tr->SetLocalPosition(glm::mix(a->value, b->value, u));
+                tr->SetLocalPosition(v.value);
                 break;
             case CurveProperty::LocalScale:
-                tr->SetLocalScale(glm::mix(a->value, b->value, u));
+                tr->SetLocalScale(v.value);
                 break;
             case CurveProperty::LocalRotation:
-                tr->SetLocalRotation(glm::normalize(glm::slerp(a->rotation, b->rotation, u)));
+                tr->SetLocalRotation(v.rotation);
                 break;
         }
     }

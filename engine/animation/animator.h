@@ -66,8 +66,12 @@ public:
     // Bumped on every state entry (also re-entering the same state).
     std::uint32_t stateSerial() const { return serial_; }
 
-    // One animation step; the animation system calls it each frame.
-    void Step(float dt);
+    // One animation step; the animation system calls it each frame. Without `writePose` the clip
+    // time, transitions and events run as ever and the bones keep their last pose (nothing draws
+    // them); an animator with a collider on or below a bone writes its pose anyway.
+    void Step(float dt, bool writePose = true);
+    // A collider sits on or below a transform this animator moves: its pose matters to physics.
+    bool posesMoveColliders() const { return posesMoveColliders_; }
     // Binds curve paths to child transforms again (after the hierarchy changed).
     void Rebind();
 
@@ -101,6 +105,7 @@ private:
     double time_ = 0.0;
     std::uint32_t serial_ = 0;
     int systemIndex_ = -1;
+    bool posesMoveColliders_ = false;
 };
 
 }  // namespace engine

@@ -75,6 +75,17 @@ struct AnimationClip {
     std::vector<PoseCurve> curves;
 };
 
+// A curve's value at clip time t: `value` for position and scale curves, `rotation` for
+// rotation curves.
+struct PoseValue {
+    Vector3 value{0.0f};
+    Quaternion rotation{1, 0, 0, 0};
+};
+PoseValue SampleCurve(const PoseCurve& curve, float t);
+// The clip-local time of `time` seconds into a state: wrapped for a looping clip, else held at
+// the ends.
+float ClipTime(const AnimationClip& clip, double time);
+
 struct AnimatorState {
     std::string name;
     int clip = -1;

@@ -1,11 +1,11 @@
 #include "engine/content/asset_database.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/content/file_builder.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 
 namespace engine {
 namespace {
@@ -13,12 +13,7 @@ namespace {
 constexpr int kMaxNestedLoads = 16;  // with kMaxObjectDepth, bounds the stack
 
 std::string Quoted(std::string_view text) {
-    std::string s;
-    s.reserve(text.size() + 2);
-    s += '"';
-    s.append(text);
-    s += '"';
-    return s;
+    return '"' + Shown(text) + '"';
 }
 
 void Report(const LoadError& e, LoadError* out) {
@@ -45,14 +40,13 @@ AssetDatabase::~AssetDatabase() {
     aliases_.clear();
 }
 
-bool AssetDatabase::ReadFile(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+bool AssetDatabase::ReadFile(const std::filesystem::path& file, std::string& out,
+                             std::string* why) {
+    std::string reason;
+    const bool ok = ReadFileCapped(file.string(), kMaxContentFileBytes, out, reason);
+    if (!ok && why)
+        *why = std::move(reason);
+    return ok;
 }
 
 bool AssetDatabase::ResolvePath(std::string_view path, std::string& key,
@@ -127,8 +121,9 @@ bool AssetDatabase::Load(std::string_view path, GameObject*& tmpl, Asset*& asset
         return false;
     }
     std::string text;
-    if (!ReadFile(file, text)) {
-        error.message = "cannot read the file";
+    std::string why;
+    if (!ReadFile(file, text, &why)) {
+        error.message = "cannot read the file: " + why;
         return false;
     }
     entries_[key].loading = true;

@@ -56,8 +56,10 @@ public:
     std::size_t loadedCount() const;
     const std::filesystem::path& root() const { return root_; }
 
-    // Reads a whole file; false when it cannot be read.
-    static bool ReadFile(const std::filesystem::path& file, std::string& out);
+    // Reads a whole file of at most kMaxContentFileBytes; false (the reason in `why`) when it
+    // cannot be read.
+    static bool ReadFile(const std::filesystem::path& file, std::string& out,
+                         std::string* why = nullptr);
 
 private:
     bool CheckType(const Asset& asset, const TypeInfo& type, LoadError* error) const;

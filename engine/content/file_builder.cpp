@@ -5,9 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
+#include <set>
 
 #include "engine/content/asset_database.h"
 #include "engine/core/engine.h"
+#include "engine/core/text_escape.h"
 #include "engine/core/text_position.h"
 
 namespace engine::detail {
@@ -200,6 +203,58 @@ std::string FileStem(const std::string& path) {
     return std::filesystem::path(path).stem().string();
 }
 
+struct DuplicateKey {
+    std::string key;
+    TextPosition position;  // of the second one
+};
+
+// Scans JSON text that has parsed for an object holding one key twice.
+std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
+    struct Scope {
+        bool object;
+        std::set<std::string_view> keys;
+    };
+    std::vector<Scope> scopes;
+    TextPosition pos;
+    std::size_t i = 0;
+    auto advance = [&](std::size_t to) {
+        for (; i < to; ++i) {
+            if (text[i] == '\n') {
+                ++pos.line;
+                pos.column = 1;
+            } else {
+                ++pos.column;
+            }
+        }
+    };
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '{' || c == '[') {
+            scopes.push_back({c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            if (!scopes.empty())
+                scopes.pop_back();
+        } else if (c == '"') {
+            const TextPosition at = pos;
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != '"')
+                end += text[end] == '\\' ? 2 : 1;
+            const std::string_view body = text.substr(i + 1, end - i - 1);
+            std::size_t next = end + 1;
+            while (next < text.size() && (text[next] == ' ' || text[next] == '\t' ||
+                                          text[next] == '\n' || text[next] == '\r'))
+                ++next;
+            if (!scopes.empty() && scopes.back().object && next < text.size() &&
+                text[next] == ':' && !scopes.back().keys.insert(body).second)
+                return DuplicateKey{std::string(body), at};
+            advance(end + 1);
+            continue;
+        }
+        advance(i + 1);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 FileBuilder::FileBuilder(Engine& engine, AssetDatabase& assets, std::string file)
@@ -242,6 +297,13 @@ bool FileBuilder::Parse(std::string_view text) {
         std::string what = e.what();
         std::size_t at = what.find("] ");
         return Fail("malformed JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
+    }
+    // The parser keeps the last of two equal keys; an author meant one of them.
+    if (const std::optional<DuplicateKey> dup = FindDuplicateKey(text)) {
+        Fail("the key \"" + Shown(dup->key) + "\" appears twice in one object");
+        error.line = dup->position.line;
+        error.column = dup->position.column;
+        return false;
     }
     if (!doc_.is_object())
         return Fail("expected an object with one of \"scene\", \"template\" or \"asset\"");
@@ -487,6 +549,12 @@ bool FileBuilder::BuildComponent(const Json& j, GameObject& go, std::size_t inde
         field_ = typeName;
         if (!ReadFields(*it, *type, *c))
             return false;
+    }
+    std::string badField;
+    std::string why;
+    if (!c->CheckAuthored(badField, why)) {
+        field_ = typeName + "." + badField;
+        return Fail(why);
     }
     go.AttachComponent(std::move(c));
     field_.clear();

@@ -1,9 +1,11 @@
 #include "engine/content/load_error.h"
 
+#include "engine/core/text_escape.h"
+
 namespace engine {
 
 std::string LoadError::ToString() const {
-    std::string s = file.empty() ? std::string("<content>") : file;
+    std::string s = file.empty() ? std::string("<content>") : Shown(file);
     if (line > 0) {
         s += ':';
         s += std::to_string(line);
@@ -12,10 +14,10 @@ std::string LoadError::ToString() const {
     }
     s += ": ";
     if (!object.empty())
-        s += object + ": ";
+        s += Shown(object) + ": ";
     if (!field.empty())
-        s += field + ": ";
-    s += message;
+        s += Shown(field) + ": ";
+    s += EscapeControls(message);
     return s;
 }
 

@@ -40,8 +40,9 @@ bool SceneLoad::Step() {
                 error_.file = source_;
                 if (!db.ResolvePath(source_, key, file, error_.message))
                     return Fail();
-                if (!AssetDatabase::ReadFile(file, text_)) {
-                    error_.message = "cannot read the file";
+                std::string why;
+                if (!AssetDatabase::ReadFile(file, text_, &why)) {
+                    error_.message = "cannot read the file: " + why;
                     return Fail();
                 }
                 source_ = key;

@@ -42,6 +42,8 @@ public:
     bool Finish();
     // 0 at the start, 1 once every object is built and resolved (ready to activate).
     float progress() const;
+    // Root objects of the file; 0 until it is parsed.
+    std::size_t rootCount() const { return rootCount_; }
     bool ready() const { return state_ == State::Ready; }
     bool failed() const { return state_ == State::Failed; }
     bool activated() const { return state_ == State::Activated; }

@@ -80,6 +80,11 @@ public:
     static TypeInfo& StaticType();
     virtual const TypeInfo& GetType() const { return StaticType(); }
 
+    // Authored values the type cannot work with, asked by the content loader once the
+    // component's fields are read (asset references resolved, "@id" references not yet): false
+    // with the field's name and what is wrong, and the file is refused.
+    virtual bool CheckAuthored(std::string& /*field*/, std::string& /*why*/) const { return true; }
+
     GameObject* gameObject() const { return owner_; }
     Transform* transform() const;
     const std::string& name() const;

@@ -533,6 +533,10 @@ void Engine::CompactLists() {
     listsDirty_ = false;
 }
 
+void Engine::SetGamePaused(bool paused) {
+    time_.gamePaused = paused;  // the frame under way finishes as it began
+}
+
 void Engine::Step() {
     Step(config_.fixedFrameTime);
 }
@@ -543,9 +547,12 @@ void Engine::Step(double realDelta) {
     float unscaled = static_cast<float>(std::min<double>(realDelta, time_.maximumDeltaTime));
     time_.unscaledDeltaTime = unscaled;
     time_.unscaledTime += realDelta;
-    time_.deltaTime = unscaled * time_.timeScale;
+    time_.deltaTime = unscaled * time_.effectiveScale();
     time_.time += static_cast<double>(time_.deltaTime);
+    if (time_.effectiveScale() == 0.0f)
+        time_.pausedTime += static_cast<double>(unscaled);
     routines_.SetClock(time_.time, time_.unscaledTime, time_.frameCount);
+    routines_.SetGamePaused(time_.gamePaused);
     input_.Sample();
 
     // 2 starts

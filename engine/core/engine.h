@@ -135,6 +135,13 @@ public:
     }
     bool applicationPaused() const { return applicationPaused_; }
 
+    // A paused game: from the next frame on (the frame under way finishes as it began), game
+    // time, fixed steps (physics), tweens, animators, particles and invokes on game time stand
+    // still, and routines wait, except those waiting for real time. Real time, input and the UI
+    // go on.
+    void SetGamePaused(bool paused);
+    bool gamePaused() const { return time_.gamePaused; }
+
     // --- internal, used by GameObject and Component ------------------------------------------
     void OnActiveChanged(GameObject* go, bool nowActive);
     // An object was placed under a parent in the scene or made a root: enter and reconcile.

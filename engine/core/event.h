@@ -1,13 +1,15 @@
 #pragma once
 // Multicast events. Handlers are member functions of a target (identity = target and method) or
 // free functions. A raise calls the handlers present when it began, in subscription order, even
-// if a handler unsubscribes another meanwhile; it allocates nothing.
+// if a handler unsubscribes another meanwhile; it allocates nothing. Connect gives a scoped
+// Connection instead of a Subscribe/Unsubscribe pair.
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -24,6 +26,25 @@ public:
     // Copies of a component start with no subscribers: handlers belong to live objects.
     Event(const Event&) {}
     Event& operator=(const Event&) { return *this; }
+    // Connections outliving the event read as disconnected.
+    ~Event() {
+        for (Handler& h : handlers_)
+            if (h.conn)
+                h.conn->event_ = nullptr;
+    }
+
+    template <class C, class M>
+    [[nodiscard]] Connection Connect(C* target, M method) {
+        static_assert(std::is_member_function_pointer_v<M>);
+        Add(MakeHandler(target, method));
+        return Connection(this, &kOps, handlers_.back().added);
+    }
+    [[nodiscard]] Connection Connect(void (*fn)(Args...)) {
+        Handler h{};
+        h.fn = fn;
+        Add(h);
+        return Connection(this, &kOps, handlers_.back().added);
+    }
 
     template <class C, class M>
     void Subscribe(C* target, M method) {
@@ -79,6 +100,8 @@ public:
     }
     bool Empty() const { return Count() == 0; }
     void Clear() {
+        for (auto& h : handlers_)
+            Detach(h);
         if (depth_ == 0) {
             handlers_.clear();
         } else {
@@ -101,7 +124,8 @@ private:
         void* target = nullptr;
         void (*thunk)(void*, const unsigned char*, Args...) = nullptr;
         unsigned char method[kMethodSize] = {};
-        ObjectId alive;  // set when the target is an engine object
+        ObjectId alive;              // set when the target is an engine object
+        Connection* conn = nullptr;  // the scoped connection that owns this handler
         std::uint32_t added = 0;
         std::uint32_t removed = kLive;
 
@@ -140,15 +164,53 @@ private:
             Handler& h = handlers_[i];
             if (h.removed != kLive || !h.Same(key))
                 continue;
-            if (depth_ == 0) {
-                handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                h.removed = seq_++;
-                dirty_ = true;
-            }
+            Detach(h);
+            RemoveAt(i);
             return;
         }
     }
+
+    void RemoveAt(std::size_t i) {
+        if (depth_ == 0) {
+            handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            handlers_[i].removed = seq_++;
+            dirty_ = true;
+        }
+    }
+
+    static void Detach(Handler& h) {
+        if (h.conn) {
+            h.conn->event_ = nullptr;
+            h.conn = nullptr;
+        }
+    }
+
+    // Handler ids are their add sequence numbers: unique per event and rising, so the newest
+    // (the usual case) is found first from the back.
+    Handler* FindLive(std::uint32_t id) {
+        for (std::size_t i = handlers_.size(); i-- > 0;) {
+            Handler& h = handlers_[i];
+            if (h.added == id)
+                return h.removed == kLive ? &h : nullptr;
+            if (h.added < id)
+                break;
+        }
+        return nullptr;
+    }
+
+    static void DropConnection(void* event, std::uint32_t id) {
+        auto* self = static_cast<Event*>(event);
+        if (Handler* h = self->FindLive(id)) {
+            h->conn = nullptr;
+            self->RemoveAt(static_cast<std::size_t>(h - self->handlers_.data()));
+        }
+    }
+    static void RebindConnection(void* event, std::uint32_t id, Connection* to) {
+        if (Handler* h = static_cast<Event*>(event)->FindLive(id))
+            h->conn = to;
+    }
+    static constexpr Connection::Ops kOps{&Event::DropConnection, &Event::RebindConnection};
 
     void Compact() {
         std::erase_if(handlers_, [](const Handler& h) { return h.removed != kLive; });

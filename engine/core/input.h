@@ -37,6 +37,9 @@ public:
 
     // Frame step 1.
     void Sample();
+    // Events waiting for the next Sample, oldest first; right after a Sample, the ones it held
+    // back for a touch that had only just begun.
+    const std::vector<RawTouchEvent>& queued() const { return queue_; }
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }

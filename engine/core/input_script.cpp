@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 
 namespace engine {
-namespace {
+namespace script_text {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
@@ -38,25 +38,6 @@ std::vector<std::string_view> Words(std::string_view s) {
     return out;
 }
 
-// Script text echoed in a message, with control bytes spelled out so that a binary file neither
-// cuts the message short (NUL) nor writes terminal escapes.
-std::string Shown(std::string_view w) {
-    std::string out;
-    out.reserve(w.size());
-    for (char c : w) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 bool ParseNumber(std::string_view w, double& out) {
     if (w.empty())
         return false;
@@ -68,7 +49,9 @@ bool ParseNumber(std::string_view w, double& out) {
     return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
-}  // namespace
+}  // namespace script_text
+
+using namespace script_text;
 
 bool InputScript::Parse(std::string_view text, std::string_view source, InputScript& out,
                         std::string& error) {
@@ -78,7 +61,7 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
     double last = 0.0;
     std::size_t pos = 0;
     auto fail = [&](const std::string& what) {
-        error = std::string(source) + ":" + std::to_string(lineNo) + ": " + what;
+        error = Shown(source) + ":" + std::to_string(lineNo) + ": " + what;
         out.events.clear();
         return false;
     };
@@ -88,6 +71,8 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
             text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
+        if (line.size() > kMaxLineBytes)
+            return fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
         if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         line = Trim(line);
@@ -100,6 +85,9 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
             return fail("expected a time in seconds, got '" + Shown(w[0]) + "'");
         if (ev.time < 0)
             return fail("time must not be negative");
+        if (ev.time > kMaxTime)
+            return fail("time " + Shown(w[0]) + " is beyond the limit of " +
+                        std::to_string(static_cast<long long>(kMaxTime)) + " s");
         if (ev.time < last)
             return fail("time goes backwards (" + Shown(w[0]) + " after an earlier event)");
         if (w.size() < 2)
@@ -162,25 +150,27 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
     return true;
 }
 
-bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    // A directory opens as a stream that reads nothing, which would pass for an empty script.
+bool script_text::ReadAll(const std::string& path, std::string_view what, std::string& out,
+                          std::string& error) {
+    // A directory opens as a stream that reads nothing, which would pass for an empty file.
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": cannot read the input script: it is a directory";
+        error = Shown(path) + ": cannot read the " + std::string(what) + ": it is a directory";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the input script: " + std::strerror(errno);
+    std::string why;
+    if (!ReadFileCapped(path, kMaxInputScriptBytes, out, why)) {
+        error = Shown(path) + ": cannot read the " + std::string(what) + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the input script: " + std::strerror(errno);
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+    std::string text;
+    if (!script_text::ReadAll(path, "input script", text, error))
         return false;
-    }
-    return Parse(ss.str(), path, out, error);
+    return Parse(text, path, out, error);
 }
 
 InputScriptPlayer::InputScriptPlayer(InputScript script, Resolver resolver, PauseHandler pause)
@@ -192,9 +182,14 @@ const ScriptEvent* InputScriptPlayer::blocked() const {
 
 void InputScriptPlayer::Feed(Engine& eng) {
     // The coming frame covers game time up to now + its delta.
-    const double frameEnd = eng.time().time + eng.config().fixedFrameTime * eng.time().timeScale;
+    // Script times run on the session clock, which goes on while the game is paused.
+    const engine::TimeState& t = eng.time();
+    const float scale = t.effectiveScale() > 0.0f ? t.effectiveScale() : 1.0f;
+    const double frameEnd = t.sessionTime() + eng.config().fixedFrameTime * scale;
     const float h = static_cast<float>(eng.screenHeight());
     blocked_ = false;
+    if (timedOut_)
+        return;
     while (next_ < script_.events.size()) {
         const ScriptEvent& ev = script_.events[next_];
         if (ev.time > frameEnd + 1e-9)
@@ -204,9 +199,15 @@ void InputScriptPlayer::Feed(Engine& eng) {
             std::optional<Vector2> p = resolver_ ? resolver_(ev.target) : std::nullopt;
             if (!p) {
                 blocked_ = true;
+                const double now = eng.time().unscaledTime;
+                if (waitStart_ < 0.0)
+                    waitStart_ = now;
+                else if (now - waitStart_ > kMaxTargetWait)
+                    timedOut_ = true;
                 return;  // wait for the UI
             }
             pos = *p;
+            waitStart_ = -1.0;
         }
         switch (ev.kind) {
             case ScriptEventKind::Down:

@@ -2,6 +2,7 @@
 // Input scripts: one event a line, "<seconds> down <x> <y>", "<seconds> down @<name>",
 // "<seconds> up", "<seconds> tap @<name>", "<seconds> pause", "<seconds> resume"; '#' starts a
 // comment. Seconds are game time from the start; coordinates are window pixels, origin top-left.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,18 @@ namespace engine {
 
 class Engine;
 
+// The line reading input scripts and session recordings share.
+namespace script_text {
+// Without surrounding blanks (spaces, tabs, carriage returns).
+std::string_view Trim(std::string_view s);
+// Split at spaces and tabs.
+std::vector<std::string_view> Words(std::string_view s);
+// A finite number, with an optional leading '+'.
+bool ParseNumber(std::string_view w, double& out);
+// The whole file; false with "path: cannot read the <what>: reason" in `error`.
+bool ReadAll(const std::string& path, std::string_view what, std::string& out, std::string& error);
+}  // namespace script_text
+
 enum class ScriptEventKind { Down, Up, Tap, Pause, Resume };
 
 struct ScriptEvent {
@@ -25,6 +38,11 @@ struct ScriptEvent {
 };
 
 struct InputScript {
+    // Bounds far above any real script: a time beyond kMaxTime seconds could never come, and a
+    // longer line is no script.
+    static constexpr double kMaxTime = 1'000'000.0;
+    static constexpr std::size_t kMaxLineBytes = 4096;
+
     std::string source;
     std::vector<ScriptEvent> events;
 
@@ -36,6 +54,8 @@ struct InputScript {
 
 // Feeds a script into an engine's input at the frames its times fall in. A "@name" event waits
 // until the resolver finds the element (the UI may not be up yet); later events queue behind it.
+// An element that cannot be touched within kMaxTargetWait seconds (unscaled time) never will be:
+// the player stops and timedOut() names the event.
 class InputScriptPlayer {
 public:
     // Screen position (pixels, origin bottom-left) of a named UI element, if it can be touched now.
@@ -48,6 +68,9 @@ public:
     bool finished() const { return next_ >= script_.events.size(); }
     // The event that is waiting for its UI element, if any.
     const ScriptEvent* blocked() const;
+    // The event whose element never became touchable, once the wait is over.
+    const ScriptEvent* timedOut() const { return timedOut_ ? &script_.events[next_] : nullptr; }
+    static constexpr double kMaxTargetWait = 60.0;
 
 private:
     InputScript script_;
@@ -56,6 +79,8 @@ private:
     std::size_t next_ = 0;
     bool fingerDown_ = false;
     bool blocked_ = false;
+    bool timedOut_ = false;
+    double waitStart_ = -1.0;
 };
 
 }  // namespace engine

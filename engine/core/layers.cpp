@@ -1,10 +1,10 @@
 #include "engine/core/layers.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/file_read.h"
+#include "engine/core/text_escape.h"
 #include "engine/core/text_position.h"
 
 namespace engine {
@@ -20,14 +20,14 @@ LayerTable::LayerTable() {
 }
 
 bool LayerTable::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the layer table; using the built-in layers";
+    std::string text;
+    std::string why;
+    if (!ReadFileCapped(path, kMaxContentFileBytes, text, why)) {
+        error =
+            Shown(path) + ": cannot read the layer table (" + why + "); using the built-in layers";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), path, error);
+    return LoadText(text, path, error);
 }
 
 bool LayerTable::LoadText(std::string_view text, std::string_view source, std::string& error) {

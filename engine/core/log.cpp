@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include "engine/core/text_escape.h"
+
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -105,8 +107,16 @@ spdlog::level::level_enum ToSpd(LogLevel l) {
     }
 }
 
+// The shipping build shows players no markup: tags are stripped in a pipe too. Development builds
+// keep them there, so scripts and tests see the messages exactly.
+#if defined(PAINTLINE_DEV_LOG) && PAINTLINE_DEV_LOG
+constexpr bool kStripTagsInPipe = false;
+#else
+constexpr bool kStripTagsInPipe = true;
+#endif
+
 // Standard output: the console's tags become colours on a terminal; in a pipe they stay as
-// written, so scripts and tests see the messages exactly.
+// written (development builds) or are stripped (shipping build).
 class ConsoleSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
 public:
     ConsoleSink() : tty_(isatty(STDOUT_FILENO) == 1) { line_.reserve(512); }
@@ -116,8 +126,8 @@ protected:
         std::string_view text(msg.payload.data(), msg.payload.size());
         line_.clear();
         line_ += LevelPrefix(FromSpd(msg.level));
-        if (tty_) {
-            RewriteTags(text, true, scratch_);
+        if (tty_ || kStripTagsInPipe) {
+            RewriteTags(text, tty_, scratch_);
             line_ += scratch_;
         } else {
             line_ += text;
@@ -185,6 +195,15 @@ LogState& State() {
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     if (level < threshold_ || level == LogLevel::Off)
         return;
+    // Messages quote outside input; control bytes and floods never reach the terminal. Only such
+    // messages pay for the copy.
+    std::string safe;
+    if (HasControls(message) || message.size() > kMaxMessageBytes) {
+        safe = EscapeControls(message.substr(0, kMaxMessageBytes));
+        if (message.size() > kMaxMessageBytes)
+            safe += "...(" + std::to_string(message.size()) + " bytes)";
+        message = safe;
+    }
     LogState& s = State();
     if (!s.listeners.empty()) {
         LogRecord record{level, message, context};

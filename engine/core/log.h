@@ -2,6 +2,7 @@
 // The engine log. Messages keep the console's <color='name'> tags; the console sink turns them into
 // terminal colours (or leaves them when standard output is not a terminal), the file sink strips
 // them.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,7 +35,10 @@ public:
         Write(LogLevel::Trace, message, context);
     }
 
+    // Control bytes other than newline and tab are written as \xNN, and a message longer than
+    // kMaxMessageBytes is cut there.
     static void Write(LogLevel level, std::string_view message, const Object* context);
+    static constexpr std::size_t kMaxMessageBytes = 16384;
 
     // True when a message of this level reaches any sink or listener; callers use it to skip
     // building texts nobody reads.

@@ -136,6 +136,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 
 bool RoutineScheduler::Ready(const Slot& s) const {
     const RoutineWait& w = s.h.promise().wait;
+    if (gamePaused_ && w.kind != WaitKind::RealSeconds && w.kind != WaitKind::Routine)
+        return false;
     switch (w.kind) {
         case WaitKind::None:
             return false;

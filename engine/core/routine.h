@@ -176,6 +176,8 @@ public:
         frame_ = frame;
     }
     Component* OwnerOf(std::uint32_t slot) const;
+    // While the game is paused only waits for real time (and for other routines) end.
+    void SetGamePaused(bool paused) { gamePaused_ = paused; }
 
     static RoutineScheduler& Current();
 
@@ -199,6 +201,7 @@ private:
     double gameTime_ = 0.0;
     double realTime_ = 0.0;
     std::uint64_t frame_ = 0;
+    bool gamePaused_ = false;
     RoutineScheduler* previous_ = nullptr;
 };
 

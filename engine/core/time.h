@@ -16,6 +16,15 @@ struct TimeState {
     std::uint64_t frameCount = 0;
     bool inFixedStep = false;
     int targetFrameRate = -1;
+    // A paused game (Engine::SetGamePaused): game time stands still whatever the time scale.
+    bool gamePaused = false;
+    double pausedTime = 0.0;  // real time spent with the game paused or the time scale at 0
+
+    // The share of real time that becomes game time in the coming frame.
+    float effectiveScale() const { return gamePaused ? 0.0f : timeScale; }
+    // Game time plus the time it stood still: the clock of input scripts and screenshots, which
+    // go on while the game is paused and equal game time in a run that never stops it.
+    double sessionTime() const { return time + pausedTime; }
 };
 
 class Time {

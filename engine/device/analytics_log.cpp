@@ -1,16 +1,30 @@
 #include "engine/device/analytics_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 
 namespace engine {
 namespace {
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
 
 std::string UtcNow() {
     using namespace std::chrono;
@@ -45,27 +59,78 @@ void AppendEscaped(std::string& out, std::string_view s) {
 }  // namespace
 
 AnalyticsLog::~AnalyticsLog() {
-    if (file_)
-        std::fclose(file_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 bool AnalyticsLog::Open(const std::string& path) {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
     path_ = path;
     warned_ = false;
     if (path.empty())
         return true;
-    file_ = std::fopen(path.c_str(), "a");
-    if (!file_) {
-        Log::Warning(fmt::format("cannot write the analytics file '{}': {}; reports are not kept",
-                                 path, std::strerror(errno)));
+    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        Log::Warning(fmt::format("cannot write the analytics file {}: {}; reports are not kept",
+                                 Quote(path), std::strerror(errno)));
         warned_ = true;
         return false;
     }
+    SetAsideTornLine();
     return true;
+}
+
+// A run killed or starved of disk in the middle of a line left it unfinished: the fragment goes
+// to a file of its own and the log goes on from the last whole line.
+void AnalyticsLog::SetAsideTornLine() {
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
+    if (size <= 0)
+        return;
+    constexpr off_t kChunk = 4096;
+    char buffer[kChunk];
+    off_t end = size;
+    off_t lastNewline = -1;
+    while (end > 0 && lastNewline < 0) {
+        const off_t start = end > kChunk ? end - kChunk : 0;
+        const ssize_t n = ::pread(fd_, buffer, static_cast<std::size_t>(end - start), start);
+        if (n <= 0)
+            return;
+        for (ssize_t i = n - 1; i >= 0; --i)
+            if (buffer[i] == '\n') {
+                lastNewline = start + i;
+                break;
+            }
+        end = start;
+    }
+    const off_t keep = lastNewline + 1;
+    if (keep == size)
+        return;
+    std::string torn(static_cast<std::size_t>(size - keep), '\0');
+    if (::pread(fd_, torn.data(), torn.size(), keep) != static_cast<ssize_t>(torn.size()))
+        return;
+    const std::string aside = fmt::format("{}.torn-{}", path_, UtcStamp());
+    const int out = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool saved =
+        out >= 0 && ::write(out, torn.data(), torn.size()) == static_cast<ssize_t>(torn.size());
+    if (out >= 0)
+        ::close(out);
+    if (!saved) {
+        ::unlink(aside.c_str());
+        Log::Warning(fmt::format(
+            "the analytics file {} ends in an unfinished line of {} bytes that could not be set "
+            "aside; dropped it",
+            Quote(path_), torn.size()));
+    } else {
+        Log::Warning(
+            fmt::format("the analytics file {} ended in an unfinished line; set it aside as {}",
+                        Quote(path_), Quote(aside)));
+    }
+    if (::ftruncate(fd_, keep) != 0)
+        Log::Warning(fmt::format("cannot cut the unfinished line off {}: {}", Quote(path_),
+                                 std::strerror(errno)));
 }
 
 std::string AnalyticsLog::FormatLine(std::string_view utcTime, const AnalyticsRecord& r) {
@@ -84,17 +149,38 @@ std::string AnalyticsLog::FormatLine(std::string_view utcTime, const AnalyticsRe
 
 void AnalyticsLog::Write(std::string_view sdk, std::string_view event, std::optional<int> level) {
     records_.push_back({std::string(sdk), std::string(event), level});
-    if (!file_)
+    if (fd_ < 0)
         return;
     const std::string line = FormatLine(UtcNow(), records_.back());
-    // Flushed per line: a killed run keeps every report it made.
-    if (std::fputs(line.c_str(), file_) < 0 || std::fflush(file_) != 0) {
-        if (!warned_)
-            Log::Warning(
-                fmt::format("cannot write the analytics file '{}': {}; reports are not kept", path_,
-                            std::strerror(errno)));
-        warned_ = true;
+    // Written and flushed per line, whole or not at all: a short write (full disk) is cut off
+    // again, so the file only ever holds whole lines and later lines start clean.
+    const off_t before = ::lseek(fd_, 0, SEEK_END);
+    std::size_t done = 0;
+    int error = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
     }
+    if (done == line.size()) {
+        if (warned_ && failing_)
+            Log::Warning(fmt::format("the analytics file {} is written again", Quote(path_)));
+        failing_ = false;
+        return;
+    }
+    if (done > 0 && before >= 0 && ::ftruncate(fd_, before) != 0) {
+        // Left for the next start to set aside.
+    }
+    if (!warned_)
+        Log::Warning(fmt::format("cannot write the analytics file {}: {}; reports are not kept",
+                                 Quote(path_), std::strerror(error)));
+    warned_ = true;
+    failing_ = true;
 }
 
 }  // namespace engine

@@ -26,7 +26,9 @@ public:
     static AnalyticsLog& Current() { return Engine::Current().Extension<AnalyticsLog>(); }
 
     // Appends to `path` from now on (the file is created when missing); an empty path keeps the
-    // records in memory only. False, with a warning logged, when the file cannot be opened.
+    // records in memory only. False, with a warning logged, when the file cannot be opened. An
+    // unfinished last line (a run cut off mid-write) is moved to <path>.torn-<UTC time> first.
+    // Lines are written whole or not at all; a failed write is warned about once.
     bool Open(const std::string& path);
     const std::string& path() const { return path_; }
 
@@ -39,9 +41,12 @@ public:
     static std::string FormatLine(std::string_view utcTime, const AnalyticsRecord& r);
 
 private:
+    void SetAsideTornLine();
+
     std::string path_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     bool warned_ = false;
+    bool failing_ = false;
     std::vector<AnalyticsRecord> records_;
 };
 

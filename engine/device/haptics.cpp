@@ -21,6 +21,8 @@ void Haptics::Vibrate() {
 }
 
 void Haptics::Record(const HapticPulse& pulse) {
+    if (!enabled_)
+        return;
     HapticPulse p = pulse;
     p.frame = eng_.frameCount();
     recent_[count_ % kRecent] = p;

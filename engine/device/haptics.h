@@ -34,6 +34,9 @@ public:
     void Initialize() { initialized_ = true; }
     bool initialized() const { return initialized_; }
     void SetOutput(HapticsOutput* output) { output_ = output; }
+    // The player's haptics setting: while off, pulses are neither played nor recorded.
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool enabled() const { return enabled_; }
 
     // Amplitude and frequency are clamped to 0..1.
     void PlayEmphasis(float amplitude, float frequency);
@@ -49,6 +52,7 @@ private:
     Engine& eng_;
     HapticsOutput* output_ = nullptr;
     bool initialized_ = false;
+    bool enabled_ = true;
     std::array<HapticPulse, kRecent> recent_{};
     std::uint64_t count_ = 0;
 };

@@ -15,11 +15,13 @@
 #include "engine/gl/font_atlas.h"
 #include "engine/gl/gl_shaders.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/primitive_lod.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_world.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -130,6 +132,13 @@ public:
     void FillRect(const Vector2& min, const Vector2& max, const Color& c) override {
         Quad(min.x, min.y, max.x, max.y, -1.0f, -1.0f, -1.0f, -1.0f, c);
     }
+    void FillQuad(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d,
+                  const Color& col) override {
+        const std::uint8_t r = Byte(col.r), g = Byte(col.g), bl = Byte(col.b), al = Byte(col.a);
+        for (const Vector2* p : {&a, &b, &c, &d})
+            out_.push_back({p->x, p->y, 0, -1.0f, -1.0f, r, g, bl, al});
+        ++quads;
+    }
     void DrawText(std::string_view text, const Vector2& origin, float pixelHeight,
                   const Color& color, TextAlignment alignment) override {
         if (pixelHeight <= 0.0f)
@@ -203,6 +212,7 @@ struct GlBackend::Impl {
     GlBackendConfig config;
     bool gles = false;
     LitProgram lit;
+    LitProgram litLiquid;  // the variant with the fill plane and its discard
     SkyProgram sky;
     ParticleProgram particle;
     TextProgram text;
@@ -211,6 +221,8 @@ struct GlBackend::Impl {
     GLuint emptyVao = 0;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    std::vector<DrawItem> opaque;
+    PrimitiveLods* lods = nullptr;  // of the engine whose frame is drawn
 
     GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
     GLsizeiptr instanceCapacity = 0;
@@ -248,9 +260,14 @@ struct GlBackend::Impl {
     void SetFog(GLint color, GLint params, GLint cameraPos, const RenderSettings& settings,
                 const Vector3& eye);
     GpuMesh& Upload(const Mesh& mesh);
-    void DrawMesh(const Mesh& mesh, std::size_t submesh, const Material* m, const Matrix4& model,
-                  float boundsBottom);
-    void DrawRenderers(const CameraView& view, bool transparentPass);
+    void DrawMesh(const LitProgram& p, const Mesh& mesh, std::size_t submesh, const Material* m,
+                  const Matrix4& model, float boundsBottom);
+    void SetupLit(const LitProgram& p, const CameraView& view, const RenderSettings& settings,
+                  const Light* sun, const Vector3& eye);
+    void DrawSky(const CameraView& view, const Material& skyMat, const Color& fallback);
+    void DrawOpaque(const CameraView& view);
+    void DrawItemNow(const LitProgram& p, const DrawItem& item, const CameraView& view);
+    void DrawTransparent(const CameraView& view);
     void DrawParticles(const CameraView& view);
     void DrawLabels(const CameraView& view);
     void LayoutLabel(const TextMesh& label);
@@ -264,6 +281,7 @@ struct GlBackend::Impl {
     static bool Transparent(const Material* m) {
         return m && m->HasProperty(Material::kColor) && m->color().a < 0.999f;
     }
+    static bool Liquid(const Material* m) { return m && m->HasProperty(Material::kPlanePosition); }
 };
 
 bool GlBackend::Impl::Init(std::string& error) {
@@ -306,6 +324,7 @@ bool GlBackend::Impl::Init(std::string& error) {
     MakeBuffers();
     clipAboveId = Material::PropertyToID("_ClipAbove");
     meshes.reserve(1024);
+    opaque.reserve(2048);
     instances.reserve(4096);
     glyphs.reserve(4096 * 4);
     overlayVertices.reserve(4096 * 4);
@@ -322,6 +341,9 @@ bool GlBackend::Impl::BuildPrograms(std::string& error) {
     lit.id = sh::Build(sh::kLit, gles, error);
     if (!lit.id)
         return false;
+    litLiquid.id = sh::Build(sh::kLitLiquid, gles, error);
+    if (!litLiquid.id)
+        return false;
     sky.id = sh::Build(sh::kSky, gles, error);
     if (!sky.id)
         return false;
@@ -332,18 +354,20 @@ bool GlBackend::Impl::BuildPrograms(std::string& error) {
     if (!text.id)
         return false;
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    lit.model = loc(lit.id, "uModel");
-    lit.viewProj = loc(lit.id, "uViewProj");
-    lit.normalMatrix = loc(lit.id, "uNormalMatrix");
-    lit.color = loc(lit.id, "uColor");
-    lit.lightDir = loc(lit.id, "uLightDir");
-    lit.lightColor = loc(lit.id, "uLightColor");
-    lit.ambient = loc(lit.id, "uAmbient");
-    lit.plane = loc(lit.id, "uPlane");
-    lit.liquid = loc(lit.id, "uLiquidColor");
-    lit.fogColor = loc(lit.id, "uFogColor");
-    lit.fogParams = loc(lit.id, "uFogParams");
-    lit.cameraPos = loc(lit.id, "uCameraPos");
+    for (LitProgram* p : {&lit, &litLiquid}) {
+        p->model = loc(p->id, "uModel");
+        p->viewProj = loc(p->id, "uViewProj");
+        p->normalMatrix = loc(p->id, "uNormalMatrix");
+        p->color = loc(p->id, "uColor");
+        p->lightDir = loc(p->id, "uLightDir");
+        p->lightColor = loc(p->id, "uLightColor");
+        p->ambient = loc(p->id, "uAmbient");
+        p->plane = loc(p->id, "uPlane");
+        p->liquid = loc(p->id, "uLiquidColor");
+        p->fogColor = loc(p->id, "uFogColor");
+        p->fogParams = loc(p->id, "uFogParams");
+        p->cameraPos = loc(p->id, "uCameraPos");
+    }
     sky.invViewProj = loc(sky.id, "uInvViewProj");
     sky.tint = loc(sky.id, "uTint");
     particle.model = loc(particle.id, "uModel");
@@ -436,7 +460,7 @@ void GlBackend::Impl::Release() {
         glDeleteBuffers(1, &g.ibo);
     }
     meshes.clear();
-    const GLuint programs[] = {lit.id, sky.id, particle.id, text.id};
+    const GLuint programs[] = {lit.id, litLiquid.id, sky.id, particle.id, text.id};
     for (GLuint p : programs)
         if (p)
             glDeleteProgram(p);
@@ -455,23 +479,9 @@ void GlBackend::Impl::Release() {
 
 void GlBackend::Impl::SetFog(GLint color, GLint params, GLint cameraPos,
                              const RenderSettings& settings, const Vector3& eye) {
-    float mode = 0.0f;
-    if (settings.fog) {
-        switch (settings.fogMode) {
-            case FogMode::Linear:
-                mode = 1.0f;
-                break;
-            case FogMode::Exponential:
-                mode = 2.0f;
-                break;
-            case FogMode::ExponentialSquared:
-                mode = 3.0f;
-                break;
-        }
-    }
     Uniform(color, settings.fogColor);
-    glUniform4f(params, mode, settings.fogDensity, settings.fogStartDistance,
-                settings.fogEndDistance);
+    const FogCoefficients k = settings.ShaderFog();
+    glUniform4f(params, k.ramp, k.offset, k.linear, k.square);
     Uniform(cameraPos, eye);
 }
 
@@ -530,8 +540,8 @@ GpuMesh& GlBackend::Impl::Upload(const Mesh& mesh) {
     return g;
 }
 
-void GlBackend::Impl::DrawMesh(const Mesh& mesh, std::size_t submesh, const Material* m,
-                               const Matrix4& model, float boundsBottom) {
+void GlBackend::Impl::DrawMesh(const LitProgram& lit, const Mesh& mesh, std::size_t submesh,
+                               const Material* m, const Matrix4& model, float boundsBottom) {
     const SubMesh& sub = mesh.submeshes()[submesh];
     if (sub.indexCount == 0)
         return;
@@ -541,14 +551,12 @@ void GlBackend::Impl::DrawMesh(const Mesh& mesh, std::size_t submesh, const Mate
     const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
     glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
     Uniform(lit.color, m && m->HasProperty(Material::kColor) ? m->color() : Color(1.0f));
-    if (m && m->HasProperty(Material::kPlanePosition)) {
+    if (Liquid(m)) {
         const Vector4 plane = m->GetVector(Material::kPlanePosition);
         glUniform4f(lit.plane, 1.0f, boundsBottom + plane.y,
                     m->GetFloat(clipAboveId) > 0.5f ? 1.0f : 0.0f, 0.0f);
         Uniform(lit.liquid, m->HasProperty(Material::kTintColor) ? m->GetColor(Material::kTintColor)
                                                                  : kDefaultLiquid);
-    } else {
-        glUniform4f(lit.plane, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.indexStart) *
@@ -557,7 +565,23 @@ void GlBackend::Impl::DrawMesh(const Mesh& mesh, std::size_t submesh, const Mate
     stats.triangles += sub.indexCount / 3;
 }
 
-void GlBackend::Impl::DrawRenderers(const CameraView& view, bool transparentPass) {
+namespace {
+
+// Extra submeshes reuse the last material, as authored lists often run short.
+const Material* SubmeshMaterial(const MeshRenderer& mr, std::size_t i) {
+    const std::size_t materials = mr.materialCount();
+    return materials ? mr.sharedMaterial(std::min(i, materials - 1)) : nullptr;
+}
+
+const Material* PartMaterial(const SkinnedMeshRenderer& sk, const SkinnedMeshPart& part) {
+    return sk.sharedMaterial(static_cast<std::size_t>(std::max(part.materialIndex, 0)));
+}
+
+}  // namespace
+
+void GlBackend::Impl::DrawOpaque(const CameraView& view) {
+    opaque.clear();
+    std::uint32_t order = 0;
     for (Renderer* r : view.renderers) {
         switch (r->kind()) {
             case RendererKind::Mesh: {
@@ -565,20 +589,13 @@ void GlBackend::Impl::DrawRenderers(const CameraView& view, bool transparentPass
                 const Mesh* mesh = mr->mesh();
                 if (!mesh || mesh->submeshCount() == 0)
                     break;
-                const std::size_t materials = mr->materialCount();
-                float bottom = 0.0f;
-                bool boundsKnown = false;
+                const float depth = ViewDepth(view.view, mr->bounds().center);
                 for (std::size_t i = 0; i < mesh->submeshCount(); ++i) {
-                    // Extra submeshes reuse the last material, as authored lists often run short.
-                    const Material* m =
-                        materials ? mr->sharedMaterial(std::min(i, materials - 1)) : nullptr;
-                    if (Transparent(m) != transparentPass)
+                    const Material* m = SubmeshMaterial(*mr, i);
+                    if (Transparent(m))
                         continue;
-                    if (m && m->HasProperty(Material::kPlanePosition) && !boundsKnown) {
-                        bottom = mr->bounds().min().y;
-                        boundsKnown = true;
-                    }
-                    DrawMesh(*mesh, i, m, mr->transform()->localToWorld(), bottom);
+                    opaque.push_back({r, static_cast<std::uint32_t>(i), order++, depth,
+                                      static_cast<std::uint8_t>(Liquid(m) ? 1 : 0)});
                 }
                 break;
             }
@@ -586,21 +603,92 @@ void GlBackend::Impl::DrawRenderers(const CameraView& view, bool transparentPass
                 const auto* sk = static_cast<const SkinnedMeshRenderer*>(r);
                 for (std::size_t p = 0; p < sk->parts.size(); ++p) {
                     const SkinnedMeshPart& part = sk->parts[p];
-                    if (!part.mesh)
+                    const Material* m = PartMaterial(*sk, part);
+                    if (!part.mesh || Transparent(m))
                         continue;
-                    const Material* m = sk->sharedMaterial(
-                        static_cast<std::size_t>(std::max(part.materialIndex, 0)));
-                    if (Transparent(m) != transparentPass)
-                        continue;
-                    const float bottom =
-                        m && m->HasProperty(Material::kPlanePosition) ? sk->bounds().min().y : 0.0f;
-                    for (std::size_t i = 0; i < part.mesh->submeshCount(); ++i)
-                        DrawMesh(*part.mesh, i, m, sk->PartMatrix(p), bottom);
+                    const Vector3 at(sk->PartMatrix(p)[3]);
+                    opaque.push_back({r, static_cast<std::uint32_t>(p), order++,
+                                      ViewDepth(view.view, at),
+                                      static_cast<std::uint8_t>(Liquid(m) ? 1 : 0)});
                 }
                 break;
             }
             case RendererKind::Text:
                 break;  // drawn with the other labels
+        }
+    }
+    SortFrontToBack(opaque);
+    std::uint8_t pass = 0;
+    glUseProgram(lit.id);
+    for (const DrawItem& item : opaque) {
+        if (item.pass != pass) {
+            pass = item.pass;
+            glUseProgram(litLiquid.id);
+        }
+        DrawItemNow(pass ? litLiquid : lit, item, view);
+    }
+}
+
+// Round primitives small on screen draw from a coarser copy of the same shape.
+void GlBackend::Impl::DrawItemNow(const LitProgram& p, const DrawItem& item,
+                                  const CameraView& view) {
+    if (item.renderer->kind() == RendererKind::Mesh) {
+        const auto* mr = static_cast<const MeshRenderer*>(item.renderer);
+        const Material* m = SubmeshMaterial(*mr, item.part);
+        const Mesh* mesh = lods->ForView(mr->mesh(), mr->bounds(), view, height);
+        DrawMesh(p, *mesh, item.part, m, mr->transform()->localToWorld(),
+                 Liquid(m) ? mr->bounds().min().y : 0.0f);
+        return;
+    }
+    const auto* sk = static_cast<const SkinnedMeshRenderer*>(item.renderer);
+    const SkinnedMeshPart& part = sk->parts[item.part];
+    const Material* m = PartMaterial(*sk, part);
+    const float bottom = Liquid(m) ? sk->bounds().min().y : 0.0f;
+    const Matrix4& model = sk->PartMatrix(item.part);
+    const Mesh* mesh =
+        lods->ForView(part.mesh.get(), part.mesh->bounds().Transformed(model), view, height);
+    for (std::size_t i = 0; i < mesh->submeshCount(); ++i)
+        DrawMesh(p, *mesh, i, m, model, bottom);
+}
+
+// Blended draws keep the listing order.
+void GlBackend::Impl::DrawTransparent(const CameraView& view) {
+    GLuint current = 0;
+    auto use = [&](const LitProgram& p) -> const LitProgram& {
+        if (current != p.id) {
+            glUseProgram(p.id);
+            current = p.id;
+        }
+        return p;
+    };
+    std::uint32_t order = 0;
+    for (Renderer* r : view.renderers) {
+        switch (r->kind()) {
+            case RendererKind::Mesh: {
+                const auto* mr = static_cast<const MeshRenderer*>(r);
+                const Mesh* mesh = mr->mesh();
+                if (!mesh)
+                    break;
+                for (std::size_t i = 0; i < mesh->submeshCount(); ++i) {
+                    const Material* m = SubmeshMaterial(*mr, i);
+                    if (Transparent(m))
+                        DrawItemNow(use(Liquid(m) ? litLiquid : lit),
+                                    {r, static_cast<std::uint32_t>(i), order++, 0.0f, 0}, view);
+                }
+                break;
+            }
+            case RendererKind::SkinnedMesh: {
+                const auto* sk = static_cast<const SkinnedMeshRenderer*>(r);
+                for (std::size_t p = 0; p < sk->parts.size(); ++p) {
+                    const Material* m = PartMaterial(*sk, sk->parts[p]);
+                    if (sk->parts[p].mesh && Transparent(m))
+                        DrawItemNow(use(Liquid(m) ? litLiquid : lit),
+                                    {r, static_cast<std::uint32_t>(p), order++, 0.0f, 0}, view);
+                }
+                break;
+            }
+            case RendererKind::Text:
+                break;
         }
     }
 }
@@ -785,28 +873,50 @@ void GlBackend::Impl::DrawLabels(const CameraView& view) {
     StreamGlyphs(glyphs);
 }
 
+void GlBackend::Impl::SetupLit(const LitProgram& p, const CameraView& view,
+                               const RenderSettings& settings, const Light* sun,
+                               const Vector3& eye) {
+    glUseProgram(p.id);
+    Uniform(p.viewProj, view.viewProjection);
+    if (sun) {
+        Uniform(p.lightDir, -math::Normalized(sun->direction()));
+        Uniform(p.lightColor, Vector3(sun->color) * sun->intensity);
+    } else {
+        Uniform(p.lightDir, math::kUp);
+        Uniform(p.lightColor, Vector3(0.0f));
+    }
+    Uniform(p.ambient, Vector3(settings.ambientLight));
+    SetFog(p.fogColor, p.fogParams, p.cameraPos, settings, eye);
+}
+
+// At the far plane behind everything opaque: the depth test leaves it only the pixels nothing
+// covers, where drawn first it would shade the whole screen.
+void GlBackend::Impl::DrawSky(const CameraView& view, const Material& skyMat,
+                              const Color& fallback) {
+    glUseProgram(sky.id);
+    Uniform(sky.invViewProj, glm::inverse(view.viewProjection));
+    Uniform(sky.tint, skyMat.HasProperty(Material::kTintColor)
+                          ? skyMat.GetColor(Material::kTintColor)
+                          : fallback);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
 void GlBackend::Impl::DrawView(const CameraView& view, const RenderSettings& settings,
                                const Light* sun) {
     const Camera& cam = *view.camera;
     const Vector3 eye = cam.transform()->position();
     glDepthMask(GL_TRUE);
+    const Material* skyLast = nullptr;
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
             if (settings.skybox) {
                 glClear(GL_DEPTH_BUFFER_BIT);
-                const Material& skyMat = *settings.skybox;
-                glUseProgram(sky.id);
-                Uniform(sky.invViewProj, glm::inverse(view.viewProjection));
-                Uniform(sky.tint, skyMat.HasProperty(Material::kTintColor)
-                                      ? skyMat.GetColor(Material::kTintColor)
-                                      : cam.backgroundColor);
-                glDisable(GL_DEPTH_TEST);
-                glDisable(GL_CULL_FACE);
-                glDisable(GL_BLEND);
-                glBindVertexArray(emptyVao);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                glEnable(GL_DEPTH_TEST);
-                ++stats.drawCalls;
+                skyLast = settings.skybox.get();
                 break;
             }
             [[fallthrough]];
@@ -821,26 +931,19 @@ void GlBackend::Impl::DrawView(const CameraView& view, const RenderSettings& set
             break;
     }
 
-    glUseProgram(lit.id);
-    Uniform(lit.viewProj, view.viewProjection);
-    if (sun) {
-        Uniform(lit.lightDir, -math::Normalized(sun->direction()));
-        Uniform(lit.lightColor, Vector3(sun->color) * sun->intensity);
-    } else {
-        Uniform(lit.lightDir, math::kUp);
-        Uniform(lit.lightColor, Vector3(0.0f));
-    }
-    Uniform(lit.ambient, Vector3(settings.ambientLight));
-    SetFog(lit.fogColor, lit.fogParams, lit.cameraPos, settings, eye);
-
+    SetupLit(litLiquid, view, settings, sun, eye);
+    SetupLit(lit, view, settings, sun, eye);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    DrawRenderers(view, false);
+    DrawOpaque(view);
+    if (skyLast)
+        DrawSky(view, *skyLast, cam.backgroundColor);
 
     // Blended things read depth but leave it alone.
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    DrawRenderers(view, true);
+    DrawTransparent(view);
     glDisable(GL_CULL_FACE);
     if (!view.particleSystems.empty()) {
         glUseProgram(particle.id);
@@ -873,7 +976,7 @@ void GlBackend::Impl::DrawOverlay() {
     // Screen text is drawn from the next baked size up, at most about 1.4 times too big: the full
     // atlas level keeps it sharp where the mip blend would soften it.
     glUniform1f(text.lodBias, -1.0f);
-    glUniform4f(text.fogParams, 0.0f, 0.0f, 0.0f, 0.0f);
+    glUniform4f(text.fogParams, 0.0f, 1.0f, 0.0f, 0.0f);  // no fog
     StreamGlyphs(overlayVertices);
     glEnable(GL_DEPTH_TEST);
 }
@@ -912,6 +1015,7 @@ void GlBackend::Impl::Render(RenderWorld& world) {
         return;
     stats.drawn = true;
     stats.cameras = static_cast<int>(world.views().size());
+    lods = &PrimitiveLods::Of(eng);
     if (offscreen) {
         width = fboWidth;
         height = fboHeight;

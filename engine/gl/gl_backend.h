@@ -67,6 +67,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     virtual void FillRect(const Vector2& min, const Vector2& max, const Color& color) = 0;
+    // Any quad, corners in order around it (a triangle repeats its last corner); drawn shapes.
+    virtual void FillQuad(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d,
+                          const Color& color) = 0;
     // UTF-8 text, lines broken at '\n'; `origin` is the left, centre or right end (by alignment)
     // of the first line's baseline; `pixelHeight` is the line height asked for (the nearest baked
     // size, scaled).

@@ -6,23 +6,16 @@
 namespace engine::glshaders {
 namespace {
 
-// Fog as RenderSettings::FogFactor computes it: x mode (0 off, 1 linear, 2 exp, 3 exp2),
-// y density, z start, w end.
+// Fog as RenderSettings::FogFactor computes it, in one form for every mode so the shader has no
+// branch: clamp(x d + y) exp2(-(z d + w d^2)). The backend picks the coefficients (off: 0 1 0 0).
 constexpr const char* kFog = R"(
 uniform vec4 uFogColor;
 uniform vec4 uFogParams;
 uniform vec3 uCameraPos;
 float FogFactor(float d) {
-    if (uFogParams.x < 0.5) return 1.0;
     d = max(d, 0.0);
-    if (uFogParams.x < 1.5) {
-        float range = uFogParams.w - uFogParams.z;
-        if (range <= 0.0) return d < uFogParams.z ? 1.0 : 0.0;
-        return clamp((uFogParams.w - d) / range, 0.0, 1.0);
-    }
-    if (uFogParams.x < 2.5) return clamp(exp(-uFogParams.y * d), 0.0, 1.0);
-    float x = uFogParams.y * d;
-    return clamp(exp(-x * x), 0.0, 1.0);
+    float ramp = clamp(uFogParams.x * d + uFogParams.y, 0.0, 1.0);
+    return ramp * exp2(-(uFogParams.z + uFogParams.w * d) * d);
 }
 vec3 ApplyFog(vec3 color, vec3 worldPos) {
     return mix(uFogColor.rgb, color, FogFactor(length(worldPos - uCameraPos)));
@@ -48,7 +41,9 @@ void main() {
 }
 )";
 
-// uPlane: x 1 for a liquid container, y the fill plane's world height, z 1 to discard above it.
+// Liquid containers (LIQUID defined) only: uPlane y is the fill plane's world height, z 1 to
+// discard above it. Plain meshes take the variant without the branch and its discard, so the
+// rasteriser keeps its early depth test for them.
 constexpr const char* kLitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -62,16 +57,16 @@ uniform vec4 uLiquidColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 base = uColor * vColor;
-    if (uPlane.x > 0.5) {
-        float above = vWorldPos.y - uPlane.y;
-        if (above > 0.0) {
-            if (uPlane.z > 0.5) discard;
-        } else {
-            base.rgb = uLiquidColor.rgb * vColor.rgb;
-            // A lighter rim where the surface meets the wall makes the level easy to read.
-            base.rgb = mix(base.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.08, -above)));
-        }
+#ifdef LIQUID
+    float above = vWorldPos.y - uPlane.y;
+    if (above > 0.0) {
+        if (uPlane.z > 0.5) discard;
+    } else {
+        base.rgb = uLiquidColor.rgb * vColor.rgb;
+        // A lighter rim where the surface meets the wall makes the level easy to read.
+        base.rgb = mix(base.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.08, -above)));
     }
+#endif
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uLightDir), 0.0);
     vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
@@ -79,25 +74,27 @@ void main() {
 }
 )";
 
-// A full-screen triangle at the far plane; the view ray of each pixel picks the gradient.
+// A full-screen triangle at the far plane; the view ray of each pixel picks the gradient. The
+// ray's ends are worked out per vertex: with w 1 at every corner they interpolate exactly.
 constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec4 uTint;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     // The horizon is the tint itself (the fog colour matches it), deepening towards the zenith.
     vec3 zenith = uTint.rgb * vec3(0.62, 0.74, 0.92);
     vec3 color = mix(uTint.rgb, zenith, smoothstep(0.0, 0.75, dir.y));
@@ -196,6 +193,7 @@ GLuint Compile(GLenum stage, const char* name, const char* const* parts, GLsizei
 }  // namespace
 
 const Sources kLit{"lit", kLitVertex, kLitFragment};
+const Sources kLitLiquid{"lit liquid", kLitVertex, kLitFragment, "#define LIQUID 1\n"};
 const Sources kSky{"sky", kSkyVertex, kSkyFragment};
 const Sources kParticle{"particle", kParticleVertex, kParticleFragment};
 const Sources kText{"text", kTextVertex, kTextFragment};
@@ -207,11 +205,11 @@ const char* Prefix(bool gles) {
 
 GLuint Build(const Sources& src, bool gles, std::string& error) {
     const char* vs[] = {Prefix(gles), src.vertex};
-    const char* fs[] = {Prefix(gles), kFog, src.fragment};
+    const char* fs[] = {Prefix(gles), src.defines, kFog, src.fragment};
     const GLuint v = Compile(GL_VERTEX_SHADER, src.name, vs, 2, error);
     if (!v)
         return 0;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, src.name, fs, 3, error);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, src.name, fs, 4, error);
     if (!f) {
         glDeleteShader(v);
         return 0;

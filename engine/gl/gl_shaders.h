@@ -23,9 +23,11 @@ struct Sources {
     const char* name;
     const char* vertex;
     const char* fragment;
+    const char* defines = "";  // lines after the version, before the fragment stage
 };
 
 extern const Sources kLit;
+extern const Sources kLitLiquid;
 extern const Sources kSky;
 extern const Sources kParticle;
 extern const Sources kText;

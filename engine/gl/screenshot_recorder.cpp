@@ -1,11 +1,17 @@
 #include "engine/gl/screenshot_recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 #include "engine/gl/gl_backend.h"
 
 namespace engine {
@@ -17,10 +23,22 @@ bool ScreenshotRecorder::Open(std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(directory_, ec);
     if (ec || !std::filesystem::is_directory(directory_, ec)) {
-        error = "cannot create the screenshot folder '" + directory_ + "'" +
+        error = "cannot create the screenshot folder " + Quote(directory_) +
                 (ec ? ": " + ec.message() : std::string());
         return false;
     }
+    // A folder that exists but cannot be written (read-only mount, no permission) is found now,
+    // not at the first frame.
+    const std::string probe =
+        (std::filesystem::path(directory_) / ".paintline-write-probe").string();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write into the screenshot folder " + Quote(directory_) + ": " +
+                std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/gl/ui_overlay.h"
 
+#include "engine/gl/ui_shapes.h"
+
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
@@ -66,7 +68,11 @@ void UiOverlay::Paint(Canvas2D& canvas) {
     for (const ui::UiDrawItem& item : items_) {
         if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic))
             PaintText(canvas, *text, item.rect, item.color);
-        else if (item.color.a > 0.0f)
+        else if (item.color.a <= 0.0f)
+            continue;
+        else if (const auto* image = dynamic_cast<const ui::Image*>(item.graphic);
+                 !image || image->sprite.empty() ||
+                 !shapes::Draw(canvas, image->sprite, item.rect, item.color))
             canvas.FillRect(item.rect.min, item.rect.max, item.color);
     }
 }

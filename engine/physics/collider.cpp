@@ -1,5 +1,8 @@
 #include "engine/physics/collider.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -7,6 +10,33 @@
 namespace engine {
 
 PL_REGISTER_COMPONENT(Collider);
+
+ScaledShape ScaleShape(const ShapeDesc& d, const Vector3& scale) {
+    constexpr float kMinDimension = 1e-4f;
+    const Vector3 s = glm::abs(scale);
+    ScaledShape out;
+    out.kind = d.kind;
+    switch (d.kind) {
+        case ShapeKind::Box:
+            out.dims = glm::max(glm::abs(d.size) * s * 0.5f, Vector3(kMinDimension));
+            break;
+        case ShapeKind::Sphere:
+            out.dims.x = std::max(std::abs(d.size.x) * std::max({s.x, s.y, s.z}), kMinDimension);
+            break;
+        case ShapeKind::Capsule: {
+            const int axis = std::clamp(d.direction, 0, 2);
+            const float radial = axis == 0   ? std::max(s.y, s.z)
+                                 : axis == 1 ? std::max(s.x, s.z)
+                                             : std::max(s.x, s.y);
+            const float r = std::max(std::abs(d.size.x) * radial, kMinDimension);
+            const float h = std::abs(d.size.y) * s[axis];
+            out.axis = axis;
+            out.dims = Vector3(r, std::max(h - 2.0f * r, 0.0f), 0.0f);
+            break;
+        }
+    }
+    return out;
+}
 
 Collider::Collider(const Collider& o) : Component(o), center(o.center), isTrigger(o.isTrigger) {}
 

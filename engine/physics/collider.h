@@ -27,6 +27,16 @@ struct ShapeDesc {
     bool operator==(const ShapeDesc&) const = default;
 };
 
+// A shape's dimensions at its object's scale, as the physics world builds it: box half extents;
+// sphere radius in x; capsule radius in x and the length of its straight middle in y, about
+// `axis`. Every dimension is kept above a tiny minimum.
+struct ScaledShape {
+    ShapeKind kind = ShapeKind::Box;
+    Vector3 dims{0.0f};
+    int axis = 1;
+};
+ScaledShape ScaleShape(const ShapeDesc& d, const Vector3& scale);
+
 class Collider : public Component {
     PL_COMPONENT(Collider, Component, "Engine.Collider")
     PL_FIELDS(Collider, PL_FIELD(center), PL_FIELD(isTrigger))

@@ -477,35 +477,24 @@ struct PhysicsWorldImpl {
     static void BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale) {
         p.DropShape();
         ++p.shapeGen;
-        const Vector3 s = glm::abs(scale);
+        const ScaledShape shape = ScaleShape(d, scale);
+        const Vector3& k = shape.dims;
         void* at = static_cast<void*>(p.storage);
-        switch (d.kind) {
-            case ShapeKind::Box: {
-                Vector3 he = glm::max(glm::abs(d.size) * s * 0.5f, Vector3(kMinDimension));
-                ::new (at) btBoxShape(ToBt(he));
+        switch (shape.kind) {
+            case ShapeKind::Box:
+                ::new (at) btBoxShape(ToBt(k));
                 break;
-            }
-            case ShapeKind::Sphere: {
-                float r = std::abs(d.size.x) * std::max({s.x, s.y, s.z});
-                ::new (at) btSphereShape(std::max(r, kMinDimension));
+            case ShapeKind::Sphere:
+                ::new (at) btSphereShape(k.x);
                 break;
-            }
-            case ShapeKind::Capsule: {
-                const int axis = std::clamp(d.direction, 0, 2);
-                const float radial = axis == 0   ? std::max(s.y, s.z)
-                                     : axis == 1 ? std::max(s.x, s.z)
-                                                 : std::max(s.x, s.y);
-                const float r = std::max(std::abs(d.size.x) * radial, kMinDimension);
-                const float h = std::abs(d.size.y) * s[axis];
-                const float cylinder = std::max(h - 2.0f * r, 0.0f);
-                if (axis == 0)
-                    ::new (at) btCapsuleShapeX(r, cylinder);
-                else if (axis == 1)
-                    ::new (at) btCapsuleShape(r, cylinder);
+            case ShapeKind::Capsule:
+                if (shape.axis == 0)
+                    ::new (at) btCapsuleShapeX(k.x, k.y);
+                else if (shape.axis == 1)
+                    ::new (at) btCapsuleShape(k.x, k.y);
                 else
-                    ::new (at) btCapsuleShapeZ(r, cylinder);
+                    ::new (at) btCapsuleShapeZ(k.x, k.y);
                 break;
-            }
         }
         p.hasShape = true;
         p.desc = d;
@@ -646,15 +635,21 @@ struct PhysicsWorldImpl {
         n.poseVersion = t->poseVersion();
     }
 
+    // Every axis frozen: no force, contact or gravity can move it, only code can.
+    static bool Frozen(RigidbodyConstraints c) {
+        return (c & RigidbodyConstraints::FreezeAll) == RigidbodyConstraints::FreezeAll;
+    }
+
     // Parked and nothing asks it to move: Bullet already holds exactly what a full sync would
     // give it (no velocity, no gravity, the same factors and mass).
     static bool StaysParked(const PhysicsNode& n, const Rigidbody& rb) {
         const Vector3 zero(0.0f);
         return n.parked && !n.placedNow && !rb.hasMovePosition_ && !rb.hasMoveRotation_ &&
-               !rb.useGravity && rb.constraints == n.constraints && rb.mass == n.mass &&
-               rb.drag == n.drag && rb.angularDrag == n.angularDrag && rb.velocity == zero &&
-               rb.angularVelocity == zero && rb.pendingForce_ == zero && rb.pendingSpin_ == zero &&
-               rb.pendingTorque_ == zero && rb.pendingTorqueImpulse_ == zero;
+               (!rb.useGravity || Frozen(rb.constraints)) && rb.constraints == n.constraints &&
+               rb.mass == n.mass && rb.drag == n.drag && rb.angularDrag == n.angularDrag &&
+               rb.velocity == zero && rb.angularVelocity == zero && rb.pendingForce_ == zero &&
+               rb.pendingSpin_ == zero && rb.pendingTorque_ == zero &&
+               rb.pendingTorqueImpulse_ == zero;
     }
 
     // Before a step of dt > 0: what code asked of the body since the last one.
@@ -715,14 +710,17 @@ struct PhysicsWorldImpl {
         // A weightless body at rest where code put it (pickups on a path) would only be
         // integrated in place: it sleeps until something sets it moving. A contact with a
         // moving body wakes it the way Bullet wakes any sleeping island.
-        const bool resting = n.placed && !n.placedNow && !rb.useGravity &&
-                             rb.velocity == Vector3(0.0f) && rb.angularVelocity == Vector3(0.0f) &&
-                             torque == Vector3(0.0f);
+        const bool still = rb.velocity == Vector3(0.0f) && rb.angularVelocity == Vector3(0.0f) &&
+                           torque == Vector3(0.0f);
+        // A body frozen on every axis is a wall to whatever meets it, moving or not: where it
+        // stands, Bullet would integrate and solve it each step to no effect.
+        const bool frozen = Frozen(c) && !n.placedNow && !n.moved && still;
+        const bool resting = frozen || (n.placed && !n.placedNow && !rb.useGravity && still);
         n.placedNow = false;
         if (resting) {
             if (b.getActivationState() == DISABLE_DEACTIVATION) {
                 b.forceActivationState(ISLAND_SLEEPING);
-                if (OnlyTriggers(n)) {
+                if (frozen || OnlyTriggers(n)) {
                     b.setCollisionFlags(b.getCollisionFlags() |
                                         btCollisionObject::CF_KINEMATIC_OBJECT);
                     n.parked = true;
@@ -928,6 +926,15 @@ void PhysicsWorld::SyncTransforms() {
 
 std::size_t PhysicsWorld::ObjectCount() const {
     return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+}
+
+std::size_t PhysicsWorld::AwakeBodyCount() const {
+    std::size_t n = 0;
+    for (const detail::PhysicsNode* node : impl_->live)
+        if (node->rb && node->body && !node->kinematic && !node->parked &&
+            node->body->getBroadphaseHandle() && node->body->isActive())
+            ++n;
+    return n;
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {

@@ -45,6 +45,8 @@ public:
 
     // Bullet collision objects in the world (tests look at it to see what left).
     std::size_t ObjectCount() const;
+    // Bodies Bullet integrates and solves each step: dynamic ones neither asleep nor parked.
+    std::size_t AwakeBodyCount() const;
 
     // EngineSystem
     void PhysicsStep(float dt) override;

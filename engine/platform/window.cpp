@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -49,6 +51,9 @@ struct Window::Impl : HapticsOutput {
     std::array<SDL_FingerID, kMaxFingers> fingers{};
     std::array<bool, kMaxFingers> fingerUsed{};
     Uint64 lastCounter = 0;
+    Uint64 lastPresent = 0;
+    double frameInterval = 1.0 / 60.0;
+    bool focused = true;
 
     ~Impl() override {
         if (pad)
@@ -105,10 +110,25 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     // Touches come from SDL's finger events; keep them from also arriving as the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The program ends on SIGINT/SIGTERM itself; SDL's handlers would only queue a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         SDL_Quit();
         return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; only a caller who asked for
+    // one by name gets it.
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    const std::string_view chosen = videoDriver != nullptr ? videoDriver : "";
+    if (chosen == "offscreen" || chosen == "dummy") {
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (asked == nullptr || std::string_view(asked).find(chosen) == std::string_view::npos) {
+            error = "no display to open a window on (SDL could only offer its '" +
+                    std::string(chosen) + "' driver)";
+            SDL_Quit();
+            return nullptr;
+        }
     }
     auto impl = std::make_unique<Impl>();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -134,6 +154,11 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     }
     if (config.vsync && SDL_GL_SetSwapInterval(1) != 0)
         Log::Warning(std::string("vsync is not available: ") + SDL_GetError());
+    // Frames are paced to the display's rate whether or not vsync holds them back.
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(impl->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        impl->frameInterval = 1.0 / mode.refresh_rate;
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -148,10 +173,13 @@ bool Window::PumpEvents(Engine& eng) {
                 open = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     eng.SetApplicationPaused(true);
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    w.focused = false;
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     eng.SetApplicationPaused(false);
+                    w.focused = true;
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !w.mouseDown) {
@@ -217,7 +245,21 @@ HapticsOutput* Window::haptics() {
 }
 
 void Window::Present() {
-    SDL_GL_SwapWindow(impl_->window);
+    Impl& w = *impl_;
+    SDL_GL_SwapWindow(w.window);
+    // Without vsync (or with a driver that ignores it) a swap returns at once: wait out the rest
+    // of the display's frame, and most of a second while the window is in the background.
+    const double interval = w.focused ? w.frameInterval : kUnfocusedFrameSeconds;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (w.lastPresent != 0) {
+        const double elapsed = static_cast<double>(now - w.lastPresent) / frequency;
+        if (elapsed < interval) {
+            SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+    w.lastPresent = now;
 }
 
 int Window::drawableWidth() const {

@@ -34,7 +34,10 @@ public:
     // Rumble on the attached game controller, if any. Install it in an engine that the window
     // outlives.
     HapticsOutput* haptics();
+    // Swaps and paces: at most the display's rate (60 when unknown), kUnfocusedFrameSeconds a
+    // frame while the window has lost focus.
     void Present();
+    static constexpr double kUnfocusedFrameSeconds = 0.25;
 
     int drawableWidth() const;
     int drawableHeight() const;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 #include "engine/prefs/player_prefs.h"
 
 namespace engine {
@@ -18,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxReportedErrors = 20;
 constexpr int kMaxNamedMisfits = 5;
 
 constexpr const char* kCreateTable =
@@ -27,10 +28,6 @@ constexpr const char* kCreateTable =
 
 // Indexed by Prefs::Statement. Keys and values are always bound, never part of the text.
 constexpr const char* kStatementSql[] = {
-    "SELECT value FROM prefs WHERE key = ?1 AND kind = 'int'",
-    "SELECT value FROM prefs WHERE key = ?1 AND kind = 'float'",
-    "SELECT value FROM prefs WHERE key = ?1 AND kind = 'string'",
-    "SELECT 1 FROM prefs WHERE key = ?1",
     "INSERT INTO prefs(key, kind, value) VALUES(?1, 'int', ?2) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
     "INSERT INTO prefs(key, kind, value) VALUES(?1, 'float', ?2) "
@@ -39,15 +36,12 @@ constexpr const char* kStatementSql[] = {
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
 };
 
-// Rows whose value cannot be read as their kind (only a hand-edited file has them).
-constexpr const char* kMisfitSql =
-    "SELECT key FROM prefs WHERE NOT ("
-    "(kind = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR "
-    "(kind = 'float' AND (typeof(value) IN ('real', 'integer') OR "
-    "(typeof(value) = 'blob' AND length(value) = 4))) OR "
-    "(kind = 'string' AND typeof(value) = 'text'))";
+constexpr const char* kLoadSql = "SELECT key, kind, value FROM prefs";
 
 bool IsDamage(int code) {
     code &= 0xff;
@@ -173,6 +167,27 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& problem) {
     return true;
 }
 
+// A journal that holds frames not yet in the database file.
+bool HasJournal(const fs::path& file) {
+    std::error_code ec;
+    const fs::path wal = WithSuffix(file, "-wal");
+    return fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+}
+
+// "file:" URI of a path, for SQLite's immutable open.
+std::string ImmutableUri(const fs::path& file) {
+    const std::string path = fs::absolute(file).string();
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7f || c == '%' || c == '?' || c == '#')
+            uri += fmt::format("%{:02X}", static_cast<unsigned>(u));
+        else
+            uri += c;
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 std::unique_ptr<Prefs> Prefs::Open(const fs::path& dataDir) {
@@ -202,7 +217,6 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& dataDir) {
     prefs->FallBackToMemory(dataDir / kFileName, problem);
     return prefs;
 }
-
 std::unique_ptr<Prefs> Prefs::OpenFile(const fs::path& file) {
     std::unique_ptr<Prefs> prefs(new Prefs());
     std::string problem;
@@ -222,14 +236,15 @@ std::unique_ptr<Prefs> Prefs::OpenFile(const fs::path& file) {
         // Keep the damaged file and its journal exactly as found: no checkpoint into it on close.
         sqlite3_db_config(prefs->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         prefs->Close();
+        prefs->values_.clear();
         fs::path aside;
         std::string moveProblem;
         if (MoveAside(file, aside, moveProblem)) {
             prefs->movedAside_ = aside;
             prefs->openProblem_ = fmt::format(
-                "Prefs: '{}' is damaged or not a prefs store ({}); moved it aside as '{}' and "
+                "Prefs: {} is damaged or not a prefs store ({}); moved it aside as {} and "
                 "started a fresh store",
-                file.string(), problem, aside.string());
+                Quote(file.string()), problem, Quote(aside.string()));
             Log::Warning(prefs->openProblem_);
             problem.clear();
             result = prefs->AttachFile(file, problem);
@@ -240,6 +255,18 @@ std::unique_ptr<Prefs> Prefs::OpenFile(const fs::path& file) {
     }
     if (result == Attach::Ok) {
         prefs->file_ = file;
+        prefs->writable_ = true;
+        return prefs;
+    }
+    if (result == Attach::ReadOnly) {
+        // What is stored is played from; nothing new reaches the file.
+        prefs->Close();
+        prefs->file_ = file;
+        prefs->openProblem_ = fmt::format(
+            "Prefs: cannot write {} ({}); playing from the progress stored there, new progress "
+            "will NOT be kept",
+            Quote(file.string()), problem);
+        Log::Warning(prefs->openProblem_);
         return prefs;
     }
 
@@ -255,6 +282,7 @@ std::unique_ptr<Prefs> Prefs::InMemory() {
 
 Prefs::~Prefs() {
     PlayerPrefs::Release(this);
+    Commit();
     Close();
 }
 
@@ -262,24 +290,77 @@ Prefs::Attach Prefs::AttachFile(const fs::path& file, std::string& problem) {
     const std::string name = file.string();
     int code =
         sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool readOnly = false;
     if (code != SQLITE_OK) {
         problem = ErrorText(db_, code);
         Close();
-        return Attach::Unusable;
+        // A file we may read but not write (read-only folder or file, a full disk) still holds
+        // the player's progress.
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec))
+            return Attach::Unusable;
+        code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        if (code != SQLITE_OK) {
+            problem += fmt::format("; read-only: {}", ErrorText(db_, code));
+            Close();
+            return Attach::Unusable;
+        }
+        readOnly = true;
     }
-    // A second game on the same data directory waits for the lock instead of failing.
+    // The schema is checked below, but nothing stored in it may run our statements' side effects.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     Attach result = CheckIntegrity(problem);
+    if (result == Attach::Unusable && !readOnly) {
+        // A WAL store in a folder that cannot be written fails here, before any write: read it
+        // read-only.
+        const std::string first = problem;
+        Close();
+        problem.clear();
+        code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        if (code != SQLITE_OK) {
+            problem = fmt::format("{}; read-only: {}", first, ErrorText(db_, code));
+            Close();
+            return Attach::Unusable;
+        }
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        readOnly = true;
+        result = CheckIntegrity(problem);
+        if (result == Attach::Unusable && !HasJournal(file)) {
+            // Even a read-only open of a WAL store needs its index file, which a read-only or
+            // full disk cannot give. With no journal the file alone holds everything: read it
+            // as a file nobody changes.
+            Close();
+            code = sqlite3_open_v2(ImmutableUri(file).c_str(), &db_,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (code == SQLITE_OK) {
+                sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+                result = CheckIntegrity(problem);
+            } else {
+                problem = ErrorText(db_, code);
+            }
+        }
+        if (result == Attach::Ok)
+            problem = first;
+        else if (result == Attach::Unusable)
+            problem = fmt::format("{}; read-only: {}", first, problem);
+    }
     if (result != Attach::Ok)
         return result;
     bool create = false;
     result = CheckSchema(create, problem);
     if (result != Attach::Ok)
         return result;
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        problem = "the file is read-only";
+    if (!create && !Load(file, problem))
         return Attach::Unusable;
+    if (readOnly || sqlite3_db_readonly(db_, "main") == 1) {
+        if (problem.empty())
+            problem = "the file is read-only";
+        return Attach::ReadOnly;
     }
 
     // WAL with synchronous=NORMAL: a commit has written its frames to the -wal file (into the OS
@@ -291,22 +372,20 @@ Prefs::Attach Prefs::AttachFile(const fs::path& file, std::string& problem) {
                 [&](sqlite3_stmt* statement) { mode = ColumnText(statement, 0); });
     if (code != SQLITE_OK) {
         problem = ErrorText(db_, code);
-        return IsDamage(code) ? Attach::Damaged : Attach::Unusable;
+        return IsDamage(code) ? Attach::Damaged : Attach::ReadOnly;
     }
     if (!SameName(mode, "wal"))
         Log::Warning(fmt::format(
-            "Prefs: '{}' cannot use a WAL journal (journal mode is '{}'); every set is still "
+            "Prefs: {} cannot use a WAL journal (journal mode is '{}'); every set is still "
             "committed on its own",
-            name, mode));
+            Quote(name), mode));
     code = Exec(db_, "PRAGMA synchronous=NORMAL");
     if (code == SQLITE_OK && create)
         code = Exec(db_, kCreateTable);
     if (code != SQLITE_OK) {
         problem = ErrorText(db_, code);
-        return IsDamage(code) ? Attach::Damaged : Attach::Unusable;
+        return IsDamage(code) ? Attach::Damaged : Attach::ReadOnly;
     }
-    if (!create)
-        ReportMisfits(file);
     return Prepare(problem) ? Attach::Ok : Attach::Unusable;
 }
 
@@ -328,26 +407,31 @@ Prefs::Attach Prefs::CheckIntegrity(std::string& problem) {
 }
 
 Prefs::Attach Prefs::CheckSchema(bool& create, std::string& problem) {
+    // Only our own table (and the index of its key) may be there: a trigger or view would run
+    // code of the file's author on our reads and writes, another table means another file.
     std::string prefsType;
-    std::string otherTable;
-    int code = Each(db_,
-                    "SELECT type, name FROM sqlite_schema WHERE type IN ('table', 'view') AND "
-                    "name NOT LIKE 'sqlite!_%' ESCAPE '!'",
-                    [&](sqlite3_stmt* statement) {
-                        std::string name = ColumnText(statement, 1);
-                        if (SameName(name, "prefs"))
-                            prefsType = ColumnText(statement, 0);
-                        else if (otherTable.empty())
-                            otherTable = std::move(name);
-                    });
+    std::string other;
+    int code =
+        Each(db_, "SELECT type, name, tbl_name FROM sqlite_schema", [&](sqlite3_stmt* statement) {
+            const std::string type = ColumnText(statement, 0);
+            std::string name = ColumnText(statement, 1);
+            if (SameName(name, "prefs")) {
+                prefsType = type;
+                return;
+            }
+            const bool keyIndex = type == "index" && SameName(ColumnText(statement, 2), "prefs") &&
+                                  name.rfind("sqlite_autoindex_", 0) == 0;
+            if (!keyIndex && other.empty())
+                other = fmt::format("{} {}", type, Quote(name));
+        });
     if (code != SQLITE_OK) {
         problem = ErrorText(db_, code);
         return IsDamage(code) ? Attach::Damaged : Attach::Unusable;
     }
     if (prefsType.empty()) {
-        // An empty database is a new store; one holding other tables is some other file.
-        if (!otherTable.empty()) {
-            problem = fmt::format("it has no prefs table but a table '{}'", otherTable);
+        // An empty database is a new store; one holding anything else is some other file.
+        if (!other.empty()) {
+            problem = fmt::format("it has no prefs table but a {}", other);
             return Attach::Damaged;
         }
         create = true;
@@ -355,6 +439,10 @@ Prefs::Attach Prefs::CheckSchema(bool& create, std::string& problem) {
     }
     if (prefsType != "table") {
         problem = fmt::format("'prefs' is a {}, not a table", prefsType);
+        return Attach::Damaged;
+    }
+    if (!other.empty()) {
+        problem = fmt::format("it holds a {} besides the prefs table", other);
         return Attach::Damaged;
     }
 
@@ -392,20 +480,59 @@ Prefs::Attach Prefs::CheckSchema(bool& create, std::string& problem) {
     return Attach::Ok;
 }
 
-void Prefs::ReportMisfits(const fs::path& file) {
-    int count = 0;
+bool Prefs::Load(const fs::path& file, std::string& problem) {
+    int misfits = 0;
     std::string names;
-    const int code = Each(db_, kMisfitSql, [&](sqlite3_stmt* statement) {
-        if (++count <= kMaxNamedMisfits)
-            names += fmt::format("{}'{}'", count == 1 ? "" : ", ", ColumnText(statement, 0));
+    const int code = Each(db_, kLoadSql, [&](sqlite3_stmt* statement) {
+        Entry entry;
+        const std::string kind = ColumnText(statement, 1);
+        const int type = sqlite3_column_type(statement, 2);
+        entry.kind = Kind::Misfit;
+        if (kind == "int" && type == SQLITE_INTEGER) {
+            const sqlite3_int64 value = sqlite3_column_int64(statement, 2);
+            if (value >= std::numeric_limits<int>::min() &&
+                value <= std::numeric_limits<int>::max()) {
+                entry.kind = Kind::Int;
+                entry.i = static_cast<int>(value);
+            }
+        } else if (kind == "float" && type == SQLITE_FLOAT) {
+            // Written from a float, so the double narrows back to the same bits.
+            entry.kind = Kind::Float;
+            entry.f = static_cast<float>(sqlite3_column_double(statement, 2));
+        } else if (kind == "float" && type == SQLITE_INTEGER) {
+            entry.kind = Kind::Float;
+            entry.f = static_cast<float>(sqlite3_column_int64(statement, 2));
+        } else if (kind == "float" && type == SQLITE_BLOB &&
+                   sqlite3_column_bytes(statement, 2) == 4) {
+            const auto* bytes =
+                static_cast<const unsigned char*>(sqlite3_column_blob(statement, 2));
+            const std::uint32_t bits = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                                       std::uint32_t{bytes[2]} << 16 |
+                                       std::uint32_t{bytes[3]} << 24;
+            entry.kind = Kind::Float;
+            entry.f = std::bit_cast<float>(bits);
+        } else if (kind == "string" && type == SQLITE_TEXT) {
+            entry.kind = Kind::String;
+            entry.s = ColumnText(statement, 2);
+        }
+        std::string key = ColumnText(statement, 0);
+        if (entry.kind == Kind::Misfit && ++misfits <= kMaxNamedMisfits)
+            names += fmt::format("{}{}", misfits == 1 ? "" : ", ", Quote(key));
+        values_.insert_or_assign(std::move(key), std::move(entry));
     });
-    if (code != SQLITE_OK || count == 0)
-        return;
-    Log::Warning(fmt::format(
-        "Prefs: '{}': {} entr{} hold a value that does not fit {} kind and read{} as the default "
-        "(kept as stored): {}{}",
-        file.string(), count, count == 1 ? "y" : "ies", count == 1 ? "its" : "their",
-        count == 1 ? "s" : "", names, count > kMaxNamedMisfits ? ", ..." : ""));
+    if (code != SQLITE_OK) {
+        problem = ErrorText(db_, code);
+        values_.clear();
+        return false;
+    }
+    if (misfits > 0)
+        Log::Warning(fmt::format(
+            "Prefs: {}: {} entr{} hold a value that does not fit {} kind and read{} as the "
+            "default (kept as stored): {}{}",
+            Quote(file.string()), misfits, misfits == 1 ? "y" : "ies",
+            misfits == 1 ? "its" : "their", misfits == 1 ? "s" : "", names,
+            misfits > kMaxNamedMisfits ? ", ..." : ""));
+    return true;
 }
 
 bool Prefs::Prepare(std::string& problem) {
@@ -422,26 +549,17 @@ bool Prefs::Prepare(std::string& problem) {
 
 void Prefs::FallBackToMemory(const fs::path& file, std::string_view problem) {
     openProblem_ = fmt::format(
-        "Prefs: cannot use '{}' ({}); playing on with an in-memory store, progress will NOT be "
+        "Prefs: cannot use {} ({}); playing on with an in-memory store, progress will NOT be "
         "kept",
-        file.string(), problem);
+        Quote(file.string()), problem);
     Log::Warning(openProblem_);
     AttachMemory();
 }
 
 void Prefs::AttachMemory() {
     Close();
-    std::string problem;
-    int code =
-        sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code == SQLITE_OK)
-        code = Exec(db_, kCreateTable);
-    if (code != SQLITE_OK || !Prepare(problem)) {
-        // Only out of memory gets here; every call then answers its default.
-        Log::Error(fmt::format("Prefs: cannot create an in-memory store: {}",
-                               problem.empty() ? ErrorText(db_, code) : problem));
-        Close();
-    }
+    values_.clear();
+    writable_ = false;
 }
 
 void Prefs::Close() {
@@ -453,198 +571,236 @@ void Prefs::Close() {
     db_ = nullptr;
 }
 
-bool Prefs::BindKey(sqlite3_stmt* statement, std::string_view key) const {
-    if (key.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        ReportError("use", "<key too long>", SQLITE_TOOBIG);
+const Prefs::Entry* Prefs::Find(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end() || it->second.deleted)
+        return nullptr;
+    return &it->second;
+}
+
+Prefs::Entry& Prefs::Slot(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        it = values_.emplace(std::string(key), Entry{}).first;
+    it->second.deleted = false;
+    it->second.dirty = true;
+    return it->second;
+}
+
+int Prefs::GetInt(std::string_view key, int defaultValue) const {
+    const Entry* entry = Find(key);
+    return entry != nullptr && entry->kind == Kind::Int ? entry->i : defaultValue;
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) const {
+    const Entry* entry = Find(key);
+    return entry != nullptr && entry->kind == Kind::Float ? entry->f : defaultValue;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const {
+    const Entry* entry = Find(key);
+    return entry != nullptr && entry->kind == Kind::String ? entry->s : std::string(defaultValue);
+}
+
+bool Prefs::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
+
+bool Prefs::SetInt(std::string_view key, int value) {
+    Entry& entry = Slot(key);
+    entry.kind = Kind::Int;
+    entry.i = value;
+    return Changed();
+}
+
+bool Prefs::SetFloat(std::string_view key, float value) {
+    Entry& entry = Slot(key);
+    entry.kind = Kind::Float;
+    entry.f = value;
+    return Changed();
+}
+
+bool Prefs::SetString(std::string_view key, std::string_view value) {
+    Entry& entry = Slot(key);
+    entry.kind = Kind::String;
+    entry.s.assign(value);
+    return Changed();
+}
+
+bool Prefs::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end() || it->second.deleted)
+        return Changed();
+    it->second.deleted = true;
+    it->second.dirty = true;
+    return Changed();
+}
+
+bool Prefs::DeleteAll() {
+    values_.clear();
+    deleteAllPending_ = true;
+    return Changed();
+}
+
+bool Prefs::ClampInt(std::string_view key, int minValue, int maxValue) {
+    const auto it = values_.find(key);
+    if (it == values_.end() || it->second.deleted || it->second.kind != Kind::Int)
+        return false;
+    const int stored = it->second.i;
+    const int clamped = std::clamp(stored, minValue, maxValue);
+    if (clamped == stored)
+        return false;
+    it->second.i = clamped;
+    Log::Warning(
+        fmt::format("Prefs: the stored value {} of {} lies outside {}..{}; playing with {}", stored,
+                    Quote(key), minValue, maxValue, clamped));
+    return true;
+}
+
+Prefs::Batch::Batch(Prefs& prefs) : prefs_(prefs) {
+    ++prefs_.batchDepth_;
+}
+
+Prefs::Batch::~Batch() {
+    if (--prefs_.batchDepth_ == 0 && prefs_.pending_)
+        prefs_.Commit();
+}
+
+bool Prefs::Changed() {
+    pending_ = true;
+    if (batchDepth_ > 0 || !writable_)
+        return !writable_ || !unsavedWarned_;
+    // After a failed write, a set waits for the retry time rather than hit a full disk again.
+    if (unsavedWarned_ && std::chrono::steady_clock::now() < retryAt_)
+        return false;
+    return Commit();
+}
+
+void Prefs::Flush() {
+    if (!pending_ || !writable_ || batchDepth_ > 0)
+        return;
+    if (unsavedWarned_ && std::chrono::steady_clock::now() < retryAt_)
+        return;
+    Commit();
+}
+
+bool Prefs::WriteEntry(const std::string& key, const Entry& entry) {
+    Statement which = kDelete;
+    if (!entry.deleted) {
+        switch (entry.kind) {
+            case Kind::Int:
+                which = kSetInt;
+                break;
+            case Kind::Float:
+                which = kSetFloat;
+                break;
+            case Kind::String:
+                which = kSetString;
+                break;
+            case Kind::Misfit:
+                return true;  // never set by us: the stored row stays as it is
+        }
+    }
+    sqlite3_stmt* statement = statements_[which];
+    StatementUse use(statement);
+    if (!BindKey(statement, key))
+        return false;
+    if (which == kSetInt) {
+        sqlite3_bind_int64(statement, 2, entry.i);
+    } else if (which == kSetFloat) {
+        if (std::isnan(entry.f)) {
+            // SQLite turns a NaN REAL into NULL, so NaN keeps its exact bits as a little-endian
+            // blob.
+            const auto bits = std::bit_cast<std::uint32_t>(entry.f);
+            const unsigned char bytes[4] = {
+                static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+            sqlite3_bind_blob(statement, 2, bytes, 4, SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_double(statement, 2, static_cast<double>(entry.f));
+        }
+    } else if (which == kSetString) {
+        if (entry.s.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            return false;
+        if (sqlite3_bind_text(statement, 2, entry.s.data(), static_cast<int>(entry.s.size()),
+                              SQLITE_STATIC) != SQLITE_OK)
+            return false;
+    }
+    return sqlite3_step(statement) == SQLITE_DONE;
+}
+
+bool Prefs::Commit() {
+    if (!pending_)
+        return true;
+    if (!writable_ || db_ == nullptr) {
+        // Memory stores hold everything already; tombstones have nothing to clear on disk.
+        for (auto it = values_.begin(); it != values_.end();)
+            it = it->second.deleted ? values_.erase(it) : (it->second.dirty = false, ++it);
+        pending_ = deleteAllPending_ = false;
+        return true;
+    }
+    auto step = [this](Statement which) {
+        StatementUse use(statements_[which]);
+        return sqlite3_step(statements_[which]) == SQLITE_DONE;
+    };
+    bool ok = step(kBegin);
+    if (ok && deleteAllPending_)
+        ok = step(kDeleteAll);
+    for (auto it = values_.begin(); ok && it != values_.end(); ++it)
+        if (it->second.dirty)
+            ok = WriteEntry(it->first, it->second);
+    if (ok)
+        ok = step(kCommit);
+    if (!ok) {
+        const int code = sqlite3_extended_errcode(db_);
+        if (sqlite3_get_autocommit(db_) == 0)
+            step(kRollback);
+        ReportUnsaved(code);
         return false;
     }
-    const int code =
-        sqlite3_bind_text(statement, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (code != SQLITE_OK) {
-        ReportError("use", key, code);
-        return false;
+    for (auto it = values_.begin(); it != values_.end();)
+        it = it->second.deleted ? values_.erase(it) : (it->second.dirty = false, ++it);
+    pending_ = deleteAllPending_ = false;
+    if (unsavedWarned_) {
+        unsavedWarned_ = false;
+        Log::Warning(fmt::format("Prefs: progress is saved to {} again", Quote(file_.string())));
     }
     return true;
 }
 
-int Prefs::GetInt(std::string_view key, int defaultValue) const {
-    sqlite3_stmt* statement = statements_[kGetInt];
-    if (statement == nullptr)
-        return defaultValue;
-    StatementUse use(statement);
-    if (!BindKey(statement, key))
-        return defaultValue;
-    const int code = sqlite3_step(statement);
-    if (code == SQLITE_ROW) {
-        if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER)
-            return defaultValue;
-        const sqlite3_int64 value = sqlite3_column_int64(statement, 0);
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-            return defaultValue;
-        return static_cast<int>(value);
+std::vector<PrefKey> Prefs::Keys() const {
+    std::vector<PrefKey> keys;
+    keys.reserve(values_.size());
+    for (const auto& [key, entry] : values_) {
+        if (entry.deleted || entry.kind == Kind::Misfit)
+            continue;
+        PrefKey k;
+        k.key = key;
+        k.kind = entry.kind == Kind::Float    ? PrefKind::Float
+                 : entry.kind == Kind::String ? PrefKind::String
+                                              : PrefKind::Int;
+        keys.push_back(std::move(k));
     }
-    if (code != SQLITE_DONE)
-        ReportError("read", key, code);
-    return defaultValue;
+    return keys;
 }
 
-float Prefs::GetFloat(std::string_view key, float defaultValue) const {
-    sqlite3_stmt* statement = statements_[kGetFloat];
-    if (statement == nullptr)
-        return defaultValue;
-    StatementUse use(statement);
-    if (!BindKey(statement, key))
-        return defaultValue;
-    const int code = sqlite3_step(statement);
-    if (code == SQLITE_ROW) {
-        switch (sqlite3_column_type(statement, 0)) {
-            case SQLITE_FLOAT:
-                // Written from a float, so the double narrows back to the same bits.
-                return static_cast<float>(sqlite3_column_double(statement, 0));
-            case SQLITE_INTEGER:
-                return static_cast<float>(sqlite3_column_int64(statement, 0));
-            case SQLITE_BLOB:
-                if (sqlite3_column_bytes(statement, 0) == 4) {
-                    const auto* bytes =
-                        static_cast<const unsigned char*>(sqlite3_column_blob(statement, 0));
-                    const std::uint32_t bits =
-                        std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                        std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-                    return std::bit_cast<float>(bits);
-                }
-                return defaultValue;
-            default:
-                return defaultValue;
-        }
-    }
-    if (code != SQLITE_DONE)
-        ReportError("read", key, code);
-    return defaultValue;
-}
-
-std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const {
-    sqlite3_stmt* statement = statements_[kGetString];
-    if (statement == nullptr)
-        return std::string(defaultValue);
-    StatementUse use(statement);
-    if (!BindKey(statement, key))
-        return std::string(defaultValue);
-    const int code = sqlite3_step(statement);
-    if (code == SQLITE_ROW) {
-        if (sqlite3_column_type(statement, 0) == SQLITE_TEXT)
-            return ColumnText(statement, 0);
-        return std::string(defaultValue);
-    }
-    if (code != SQLITE_DONE)
-        ReportError("read", key, code);
-    return std::string(defaultValue);
-}
-
-bool Prefs::HasKey(std::string_view key) const {
-    sqlite3_stmt* statement = statements_[kHas];
-    if (statement == nullptr)
-        return false;
-    StatementUse use(statement);
-    if (!BindKey(statement, key))
-        return false;
-    const int code = sqlite3_step(statement);
-    if (code == SQLITE_ROW)
-        return true;
-    if (code != SQLITE_DONE)
-        ReportError("look up", key, code);
-    return false;
-}
-
-bool Prefs::SetInt(std::string_view key, int value) {
-    sqlite3_stmt* statement = statements_[kSetInt];
-    if (statement == nullptr)
-        return false;
-    StatementUse use(statement);
-    if (!BindKey(statement, key))
-        return false;
-    sqlite3_bind_int64(statement, 2, value);
-    return Write(statement, "store", key);
-}
-
-bool Prefs::SetFloat(std::string_view key, float value) {
-    sqlite3_stmt* statement = statements_[kSetFloat];
-    if (statement == nullptr)
-        return false;
-    StatementUse use(statement);
-    if (!BindKey(statement, key))
-        return false;
-    if (std::isnan(value)) {
-        // SQLite turns a NaN REAL into NULL, so NaN keeps its exact bits as a little-endian blob.
-        const auto bits = std::bit_cast<std::uint32_t>(value);
-        const unsigned char bytes[4] = {
-            static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-            static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-        sqlite3_bind_blob(statement, 2, bytes, 4, SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_double(statement, 2, static_cast<double>(value));
-    }
-    return Write(statement, "store", key);
-}
-
-bool Prefs::SetString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* statement = statements_[kSetString];
-    if (statement == nullptr)
-        return false;
-    StatementUse use(statement);
-    if (!BindKey(statement, key))
-        return false;
-    if (value.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        ReportError("store", key, SQLITE_TOOBIG);
-        return false;
-    }
-    const int code = sqlite3_bind_text(statement, 2, TextData(value),
-                                       static_cast<int>(value.size()), SQLITE_STATIC);
-    if (code != SQLITE_OK) {
-        ReportError("store", key, code);
-        return false;
-    }
-    return Write(statement, "store", key);
-}
-
-bool Prefs::DeleteKey(std::string_view key) {
-    sqlite3_stmt* statement = statements_[kDelete];
-    if (statement == nullptr)
-        return false;
-    StatementUse use(statement);
-    if (!BindKey(statement, key))
-        return false;
-    return Write(statement, "delete", key);
-}
-
-bool Prefs::DeleteAll() {
-    sqlite3_stmt* statement = statements_[kDeleteAll];
-    if (statement == nullptr)
-        return false;
-    StatementUse use(statement);
-    return Write(statement, "delete every key", {}, false);
-}
-
-bool Prefs::Write(sqlite3_stmt* statement, std::string_view action, std::string_view key,
-                  bool named) {
-    const int code = sqlite3_step(statement);
-    if (code == SQLITE_DONE)
-        return true;
-    ReportError(action, key, code, named);
-    return false;
-}
-
-void Prefs::ReportError(std::string_view action, std::string_view key, int code, bool named) const {
-    // A broken disk would otherwise log on every read of every frame.
-    if (errorsReported_ >= kMaxReportedErrors)
+void Prefs::ReportUnsaved(int code) {
+    retryAt_ = std::chrono::steady_clock::now() + kRetryInterval;
+    if (unsavedWarned_)
         return;
-    ++errorsReported_;
-    const bool fromDb = db_ != nullptr && (sqlite3_errcode(db_) & 0xff) == (code & 0xff);
+    unsavedWarned_ = true;
     Log::Error(fmt::format(
-        "Prefs: could not {}{}{}{} in '{}': {}{}", action, named ? " '" : "",
-        named ? key : std::string_view{}, named ? "'" : "",
-        file_.empty() ? std::string(":memory:") : file_.string(),
-        fromDb ? sqlite3_errmsg(db_) : sqlite3_errstr(code),
-        errorsReported_ == kMaxReportedErrors ? " (further prefs errors are not logged)" : ""));
+        "Prefs: could not save progress to {} ({}); playing on from memory, progress is NOT "
+        "being saved until a write succeeds (retried every {} s)",
+        Quote(file_.string()), db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code),
+        kRetryInterval.count() / 1000));
+}
+
+bool Prefs::BindKey(sqlite3_stmt* statement, std::string_view key) const {
+    if (key.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    return sqlite3_bind_text(statement, 1, TextData(key), static_cast<int>(key.size()),
+                             SQLITE_STATIC) == SQLITE_OK;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/primitive_lod.h"
 #include "engine/render/render_world.h"
 #include "engine/splines/spline_mesh_generator.h"
 
@@ -17,12 +18,14 @@ namespace {
 // One mesh per primitive per engine: a level spawns many copies of the same shapes.
 class PrimitiveMeshes final : public EngineExtension {
 public:
-    explicit PrimitiveMeshes(Engine& engine) { (void)engine; }
+    explicit PrimitiveMeshes(Engine& engine) : engine_(engine) {}
 
     const std::shared_ptr<Mesh>& Get(MeshPrimitive p) {
         auto& slot = meshes_[static_cast<std::size_t>(p)];
-        if (!slot)
+        if (!slot) {
             slot = MeshBuilder::Create(ToType(p));
+            PrimitiveLods::Of(engine_).Register(slot.get(), ToType(p));
+        }
         return slot;
     }
 
@@ -46,6 +49,7 @@ private:
         return PrimitiveType::Box;
     }
 
+    Engine& engine_;
     std::array<std::shared_ptr<Mesh>, 7> meshes_;
 };
 

@@ -15,6 +15,16 @@ class Light;
 enum class FogMode : std::uint8_t { Linear, Exponential, ExponentialSquared };
 PL_ENUM(FogMode, Linear, Exponential, ExponentialSquared)
 
+// FogFactor in one form without branches, for shaders: clamp(ramp d + offset, 0, 1) times
+// 2^-(linear d + square d^2) for a distance d >= 0.
+struct FogCoefficients {
+    float ramp = 0.0f;
+    float offset = 1.0f;
+    float linear = 0.0f;
+    float square = 0.0f;
+    float Factor(float distance) const;
+};
+
 class RenderSettings final : public EngineExtension {
 public:
     explicit RenderSettings(Engine& engine) { (void)engine; }
@@ -34,6 +44,7 @@ public:
     // How much of a surface's own colour is left at this distance from the eye: 1 without fog,
     // falling to 0 in thick fog.
     float FogFactor(float distance) const;
+    FogCoefficients ShaderFog() const;
 };
 
 }  // namespace engine

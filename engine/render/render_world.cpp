@@ -1,5 +1,7 @@
 #include "engine/render/render_world.h"
 
+#include "engine/render/primitive_lod.h"
+
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -144,8 +146,10 @@ void RenderWorld::SetBackend(std::unique_ptr<RenderBackend> backend) {
 
 const std::shared_ptr<Mesh>& RenderWorld::PrimitiveMesh(PrimitiveType type) {
     auto& slot = primitives_[static_cast<std::size_t>(type)];
-    if (!slot)
+    if (!slot) {
         slot = MeshBuilder::Create(type);
+        PrimitiveLods::Of(engine_).Register(slot.get(), type);
+    }
     return slot;
 }
 

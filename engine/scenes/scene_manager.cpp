@@ -1,5 +1,8 @@
 #include "engine/scenes/scene_manager.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <utility>
 
 #include "engine/core/log.h"
@@ -79,7 +82,14 @@ void SceneManager::EndOfFrame() {
         return;
     // Keep the operation alive through callbacks that may drop the caller's handle.
     std::shared_ptr<SceneLoadOperation> op = queue_.front();
-    for (int i = 0; i < stepsPerFrame && !op->load_.ready() && !op->load_.failed(); ++i) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + sliceBudget;
+    for (std::size_t i = 0; !op->load_.ready() && !op->load_.failed(); ++i) {
+        const std::size_t frames = static_cast<std::size_t>(std::max(maxLoadFrames, 1));
+        const std::size_t least = std::max(static_cast<std::size_t>(std::max(stepsPerFrame, 1)),
+                                           op->load_.rootCount() / frames + 1);
+        if (i >= least && Clock::now() >= end)
+            break;
         op->failedAt_ = op->progress();
         op->load_.Step();
     }

@@ -10,6 +10,7 @@
 //
 // Asynchronous loads are stepped at the end of each frame, after destructions, so the scene is
 // never cleared under a running callback. Loads run one at a time, in request order.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -83,8 +84,14 @@ public:
     // Raised after a new scene has replaced the old one (its objects created), with its path.
     Event<void(const std::string&)> sceneLoaded;
 
-    // Slices of build work (one root object each) done per frame for the front load.
+    // Slices of build work (one root object each) done per frame for the front load: at least
+    // stepsPerFrame, and at least enough that any scene is built within maxLoadFrames frames
+    // (both fixed by the file, so a headless run repeats exactly); then more while the frame's
+    // loading has taken less than sliceBudget (windowed runs set one: a window's frames take
+    // real time anyway).
     int stepsPerFrame = 4;
+    int maxLoadFrames = 60;
+    std::chrono::microseconds sliceBudget{0};
 
     void EndOfFrame() override;
 

@@ -1,5 +1,7 @@
 #include "engine/ui/button.h"
 
+#include "engine/ui/ui_system.h"
+
 namespace engine::ui {
 
 PL_REGISTER_COMPONENT(Button);
@@ -10,6 +12,7 @@ void Button::Click() {
 }
 
 void Button::OnPointerClick() {
+    UiSystem::Current().buttonClicked.Raise();
     onClick.Raise();
 }
 

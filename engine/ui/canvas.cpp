@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -25,6 +26,12 @@ float Canvas::scaleFactor() const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
         screen.y <= 0.0f)
         return 1.0f;
+    const float rw = screen.x / referenceResolution.x;
+    const float rh = screen.y / referenceResolution.y;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(rw, rh);
+    if (screenMatchMode == ScreenMatchMode::Shrink)
+        return std::max(rw, rh);
     // Blend in log space so that matching halfway treats doubling and halving alike.
     const float logW = std::log2(screen.x / referenceResolution.x);
     const float logH = std::log2(screen.y / referenceResolution.y);

@@ -6,7 +6,9 @@
 // width and height ratios logarithmically with `matchWidthOrHeight` (0 = match width, 1 = match
 // height). The default matches width: a layout authored for 1080 units across always spans the
 // screen's width, and taller or shorter phones gain or lose vertical room, which anchored layouts
-// absorb.
+// absorb. `Expand` instead takes the smaller of the two ratios, so the whole reference rect fits
+// on any window shape and the spare room goes to the longer side (landscape windows, tablets,
+// tiny windows); `Shrink` takes the larger, so the reference rect covers the screen.
 //
 // Canvases with a higher `sortingOrder` are drawn over lower ones and are hit first; equal orders
 // go by the order in which the canvases were enabled (later on top). A canvas inside another
@@ -20,12 +22,16 @@
 
 namespace engine::ui {
 
+enum class ScreenMatchMode : std::uint8_t { MatchWidthOrHeight, Expand, Shrink };
+PL_ENUM(ScreenMatchMode, MatchWidthOrHeight, Expand, Shrink)
+
 class Canvas : public Component {
     PL_COMPONENT(Canvas, Component, "engine.ui.Canvas")
-    PL_FIELDS(Canvas, PL_FIELD(referenceResolution), PL_FIELD(matchWidthOrHeight),
-              PL_FIELD(sortingOrder))
+    PL_FIELDS(Canvas, PL_FIELD(referenceResolution), PL_FIELD(screenMatchMode),
+              PL_FIELD(matchWidthOrHeight), PL_FIELD(sortingOrder))
 public:
     Vector2 referenceResolution{1080.0f, 1920.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.0f;
     std::int32_t sortingOrder = 0;
 

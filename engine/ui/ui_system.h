@@ -50,6 +50,11 @@ public:
 
     static UiSystem& Current() { return Engine::Current().Extension<UiSystem>(); }
 
+    // Raised for every button a pointer clicks, before the button's own handlers (the click
+    // sound listens here).
+    using ButtonClickedDelegate = void();
+    Event<ButtonClickedDelegate> buttonClicked;
+
     // Every UI element under a screen point, top-most first (engine::UiRaycast calls this).
     void Raycast(Vector2 screenPos, std::vector<GameObject*>& hits) override;
 

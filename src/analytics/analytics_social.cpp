@@ -8,13 +8,12 @@ namespace Corvane::Analytics {
 PL_REGISTER_COMPONENT(AnalyticsSocial);
 
 void AnalyticsSocial::OnCreate() {
-    engine::Engine::Current().applicationPause.Subscribe(this,
-                                                         &AnalyticsSocial::OnApplicationPause);
+    connections.Connect(engine::Engine::Current().applicationPause, this,
+                        &AnalyticsSocial::OnApplicationPause);
 }
 
 void AnalyticsSocial::OnDestroy() {
-    engine::Engine::Current().applicationPause.Unsubscribe(this,
-                                                           &AnalyticsSocial::OnApplicationPause);
+    connections.DisconnectAll();
 }
 
 void AnalyticsSocial::OnStart() {

@@ -2,6 +2,7 @@
 // Makes sure the social-network SDK is initialised and reports an app activation on the first
 // frame and on every return from the background.
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 
 namespace Corvane::Analytics {
 
@@ -14,6 +15,9 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+
+    // Lasts from creation to destruction.
+    engine::Connections connections;
 
 private:
     void InitializeAndActivate();

@@ -16,24 +16,16 @@ using Framework::Level::InstanceDatas;
 
 void AnalyticsVeyra::OnEnable() {
     if (Motor* motor = Motor::Instance())
-        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-            this, &AnalyticsVeyra::OnGameGotFirstInputAfterGameStart);
+        connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                            &AnalyticsVeyra::OnGameGotFirstInputAfterGameStart);
     if (EventsManager* hub = EventsManager::Hub()) {
-        hub->AfterLevelComplete.Subscribe(this, &AnalyticsVeyra::AfterLevelComplete);
-        hub->AfterLevelFail.Subscribe(this, &AnalyticsVeyra::AfterLevelFail);
-        hub_ = hub;
+        connections.Connect(hub->AfterLevelComplete, this, &AnalyticsVeyra::AfterLevelComplete);
+        connections.Connect(hub->AfterLevelFail, this, &AnalyticsVeyra::AfterLevelFail);
     }
 }
 
 void AnalyticsVeyra::OnDisable() {
-    if (Motor* motor = Motor::Instance())
-        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-            this, &AnalyticsVeyra::OnGameGotFirstInputAfterGameStart);
-    if (EventsManager* hub = hub_.get()) {
-        hub->AfterLevelComplete.Unsubscribe(this, &AnalyticsVeyra::AfterLevelComplete);
-        hub->AfterLevelFail.Unsubscribe(this, &AnalyticsVeyra::AfterLevelFail);
-    }
-    hub_ = nullptr;
+    connections.DisconnectAll();
 }
 
 void AnalyticsVeyra::OnGameGotFirstInputAfterGameStart() {

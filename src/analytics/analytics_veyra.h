@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 
 namespace Corvane::Framework::Level {
 class EventsManager;
@@ -24,8 +25,8 @@ protected:
 private:
     void OnGameGotFirstInputAfterGameStart();
 
-    // The hub subscribed to, so a disable reaches the same one even after a re-registration.
-    engine::Ref<Framework::Level::EventsManager> hub_;
+    // Ended on disable; each connection keeps its own source.
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Analytics

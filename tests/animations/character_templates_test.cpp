@@ -11,6 +11,7 @@
 #include "game/level_mechanics/character/enemy_animations_controller.h"
 #include "game/level_mechanics/character/minion_animations_controller.h"
 #include "game/level_mechanics/character/player_animations_controller.h"
+#include "support/case_name.h"
 
 using namespace Corvane::Game::LevelMechanics::Character;
 
@@ -77,7 +78,10 @@ TEST_P(CharacterTemplates, EveryKeyReachesItsState) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, CharacterTemplates, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Characters, CharacterTemplates, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             return testing_support::CaseIdentifier(info.param.path);
+                         });
 
 using PlayerTemplate = animations_test::AnimationsTest;
 

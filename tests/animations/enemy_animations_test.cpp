@@ -7,7 +7,7 @@
 
 #include "animations_fixture.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
-#include "game/level_mechanics/character/enemy_animation_events_handler.h"
+#include "game/level_mechanics/character/animation_events_handler.h"
 #include "game/level_mechanics/character/enemy_animations_controller.h"
 #include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/enemy_interaction_controller.h"

@@ -7,7 +7,7 @@
 
 #include "animations_fixture.h"
 #include "engine/core/random.h"
-#include "game/level_mechanics/character/player_animation_events_handler.h"
+#include "game/level_mechanics/character/animation_events_handler.h"
 #include "game/level_mechanics/character/player_animations_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"

@@ -8,10 +8,11 @@
 
 #include "app/headless_game.h"
 #include "framework/game/motor.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
+#include "game/modules.h"
 #include "support/run_program.h"
 
 namespace {
@@ -30,8 +31,7 @@ app::Options BotOptions(int levels) {
 }
 
 Corvane::Game::LevelManagement::LevelManager* Manager() {
-    Motor* motor = Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
+    return Corvane::Game::Modules::LevelManager();
 }
 
 // What the hub saw while the bot played.
@@ -111,7 +111,7 @@ TEST(AutoplayBot, ReportsAFailedLevelAndRetriesIt) {
     for (int i = 0; i < 180; ++i)
         game.StepFrame();
     ASSERT_TRUE(playing());
-    auto* manager = Motor::Instance()->LevelManager();
+    auto* manager = Corvane::Game::Modules::LevelManager();
     manager->eventsManager->FailLevel(manager->datas->nLevelNumber);
     EXPECT_FALSE(playing());
 
@@ -127,6 +127,36 @@ TEST(AutoplayBot, ReportsAFailedLevelAndRetriesIt) {
     EXPECT_EQ(outcomes[1].level, 1);
     EXPECT_TRUE(outcomes[1].won);
     EXPECT_GT(outcomes[1].coins, 0);
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The window losing focus mid-level pauses the game; the bot taps RESUME and wins the level.
+TEST(AutoplayBot, ResumesAGamePausedByFocusLoss) {
+    app::HeadlessGame game(BotOptions(1));
+    ASSERT_TRUE(game.Start());
+    int pauses = 0;
+    int pausedFrames = 0;
+    for (int frame = 0; !game.done() && frame < 60 * 200; ++frame) {
+        Motor* motor = Motor::Instance();
+        const auto state = motor ? motor->GetState() : Corvane::Framework::Game::GameState::NONE;
+        if (state == Corvane::Framework::Game::GameState::PLAYING && pauses < 2 &&
+            game.engine().time().time > 8.0 + 4.0 * pauses) {
+            game.engine().SetApplicationPaused(true);
+            game.engine().SetApplicationPaused(false);
+            ++pauses;
+        }
+        pausedFrames += state == Corvane::Framework::Game::GameState::PAUSED ? 1 : 0;
+        game.StepFrame();
+    }
+    EXPECT_EQ(pauses, 2);
+    EXPECT_GT(pausedFrames, 0);
+    EXPECT_LT(pausedFrames, 60) << "the bot left the game paused";
+    ASSERT_EQ(game.outcomes().size(), 1u);
+    EXPECT_TRUE(game.outcomes().front().won);
     EXPECT_EQ(game.Finish(), 0);
 }
 

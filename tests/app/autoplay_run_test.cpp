@@ -18,13 +18,7 @@ namespace {
 using testing_support::MakeTempDir;
 using testing_support::RunProgram;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testing_support::Lines;
 
 // The bot's own lines among everything on standard output.
 std::vector<std::string> SummaryLines(const std::string& out) {

@@ -20,7 +20,14 @@ TEST(CommandLine, BadFlagsAndValuesExitWithTwoAndSayWhatIsWrong) {
     const std::vector<BadCase> cases = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "ten"}, "--frames expects a non-negative whole number, got 'ten'"},
+        {{"--frames", "ten"}, "--frames expects a whole number from 0 to 60000000, got 'ten'"},
+        // Bounded: a run of 1e300 seconds is undefined arithmetic, not a long run.
+        {{"--headless", "--seconds", "1e300"}, "--seconds expects a number of seconds from 0 to"},
+        {{"--headless", "--seconds", "1000001"}, "--seconds expects"},
+        {{"--headless", "--frames", "60000001"}, "--frames expects a whole number from 0 to"},
+        {{"--headless", "--frames", "99999999999999999999999"}, "--frames expects"},
+        // Control bytes of an argument are spelled out, never sent to the terminal.
+        {{"--log-level", "\x1b[31mred"}, "got '\\x1b[31mred'"},
         {{"--frames", "-1"}, "--frames expects"},
         {{"--seconds", "nan"}, "--seconds expects"},
         {{"--seed", "1x"}, "--seed expects"},

@@ -12,12 +12,7 @@ using testing_support::MakeTempDir;
 using testing_support::RunProgram;
 using testing_support::WriteFile;
 
-int CountOf(const std::string& text, const std::string& needle) {
-    int n = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
+using testing_support::CountOf;
 
 const std::string kFirstInput =
     "<color='cyan'>Core GameMotor.OnGameGotFirstInputAfterGameStart</color>";

@@ -14,7 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "framework/game/motor.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"

@@ -13,6 +13,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/core/time.h"
+#include "engine/physics/box_collider.h"
 #include "support/run_program.h"
 #include "tests/support/engine_fixture.h"
 
@@ -533,6 +534,46 @@ TEST(ControllerParse, StatesDefaultToOnePerClip) {
     EXPECT_EQ(c->states()[1].name, "B");
     EXPECT_EQ(c->defaultState(), 1);
     EXPECT_TRUE(c->clips()[1].loop);
+}
+
+}  // namespace
+
+namespace {
+
+// A run that draws nothing skips bone poses, keeping clip time and events; poses come back as
+// soon as they are wanted, at the clip's time then.
+TEST_F(AnimatorTest, WithoutPosesClipTimeAndEventsRunOnAndBonesStay) {
+    AnimationSystem::Of(*eng).SetPosesWanted(false);
+    const Quaternion leg0 = leg->localRotation();
+    const Vector3 body0 = body->localPosition();
+    animator->SetTrigger("Run-1");
+    Frames(60);
+    EXPECT_EQ(animator->currentStateName(), "Run");
+    EXPECT_EQ(events->Count("Footstep"), 2);
+    EXPECT_EQ(leg->localRotation(), leg0);
+    EXPECT_EQ(body->localPosition(), body0);
+
+    AnimationSystem::Of(*eng).SetPosesWanted(true);
+    Frames(15);
+    const AnimationClip& run = controller->clips()[1];
+    const float t = ClipTime(run, animator->stateTime());
+    EXPECT_NEAR(t, 0.25f, 1e-3f);
+    EXPECT_EQ(body->localPosition(), SampleCurve(run.curves[1], t).value);
+    EXPECT_EQ(leg->localRotation(), SampleCurve(run.curves[0], t).rotation);
+}
+
+// A collider on a bone moves with it, so physics needs the pose even when nothing draws.
+TEST_F(AnimatorTest, APoseThatMovesAColliderIsWrittenAnyway) {
+    EXPECT_FALSE(animator->posesMoveColliders());
+    leg->gameObject()->AddComponent<BoxCollider>();
+    animator->Rebind();
+    EXPECT_TRUE(animator->posesMoveColliders());
+    AnimationSystem::Of(*eng).SetPosesWanted(false);
+    animator->SetTrigger("Run-1");
+    Frames(15);
+    const AnimationClip& run = controller->clips()[1];
+    const float t = ClipTime(run, animator->stateTime());
+    EXPECT_EQ(leg->localRotation(), SampleCurve(run.curves[0], t).rotation);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/input_script.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -53,4 +57,32 @@ TEST_F(InputTest, CancelledTouchAndSecondFinger) {
     Frames(1);
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+}
+
+// Script times run on the session clock: a game paused by the script's own "pause" still gets
+// the later events at their times, and game time lags by exactly the paused stretch.
+TEST_F(InputTest, ScriptEventsKeepTheirTimesWhileTheGameIsPaused) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("0.5 pause\n1.0 down 10 20\n1.5 resume\n2.0 up\n", "s.txt",
+                                   script, error))
+        << error;
+    Engine& e = *eng;
+    InputScriptPlayer player(std::move(script), nullptr,
+                             [&e](bool paused) { e.SetGamePaused(paused); });
+    std::vector<std::uint64_t> downs, ups;
+    for (int frame = 1; frame <= 150; ++frame) {
+        player.Feed(e);
+        e.Step();
+        if (Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began)
+            downs.push_back(e.frameCount());
+        if (Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Ended)
+            ups.push_back(e.frameCount());
+    }
+    EXPECT_TRUE(player.finished());
+    EXPECT_EQ(downs, std::vector<std::uint64_t>{60});
+    EXPECT_EQ(ups, std::vector<std::uint64_t>{120});
+    EXPECT_NEAR(e.time().pausedTime, 1.0, 1e-4);
+    EXPECT_NEAR(e.time().time, 1.5, 1e-4);
+    EXPECT_NEAR(e.time().sessionTime(), 2.5, 1e-4);
 }

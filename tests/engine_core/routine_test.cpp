@@ -193,3 +193,40 @@ TEST_F(RoutineTest, CancelInvokeDropsPendingCall) {
     EXPECT_TRUE(inv->calls.empty());
     EXPECT_FALSE(inv->IsInvoking("Ping"));
 }
+
+// A paused game: frame, predicate, game-time and physics-step waits, invokes and the fixed step
+// hold still while real-time waits go on; after the pause everything continues where it stood,
+// one paused stretch later.
+TEST_F(RoutineTest, APausedGameHoldsEveryWaitButRealTime) {
+    auto* invoker = eng->CreateGameObject("i")->AddComponent<Invoker>();
+    Frames(1);
+    runner->StartRoutine(runner->Frames());
+    runner->StartRoutine(runner->Seconds());
+    runner->StartRoutine(runner->Fixed());
+    runner->flag = true;
+    runner->StartRoutine(runner->Until());  // ready at once: it ran to its end
+    invoker->Invoke("Ping", 0.1f);
+    const double gameTime = Time::timeAsDouble();
+    const double fixedTime = Time::fixedTime();
+    eng->SetGamePaused(true);
+    runner->flag = false;
+    runner->StartRoutine(runner->Real());
+    runner->StartRoutine(runner->Until());
+    runner->flag = true;
+    Frames(30);
+    EXPECT_EQ(Time::timeAsDouble(), gameTime);
+    EXPECT_EQ(Time::fixedTime(), fixedTime);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_TRUE(invoker->calls.empty());
+    EXPECT_EQ(runner->trace,
+              (std::vector<std::string>{"f0", "a@1", "until@1", "real@7"}));
+    EXPECT_NEAR(eng->time().pausedTime, 30.0 / 60.0, 1e-6);
+    EXPECT_NEAR(eng->time().sessionTime(), gameTime + 30.0 / 60.0, 1e-6);
+
+    eng->SetGamePaused(false);
+    Frames(12);
+    EXPECT_EQ(runner->trace,
+              (std::vector<std::string>{"f0", "a@1", "until@1", "real@7", "fixed", "f1@32",
+                                        "until@32", "f2@33", "b@43"}));
+    ASSERT_EQ(invoker->calls.size(), 1u);
+}

@@ -58,7 +58,19 @@ void WriteDamagedPrefs(const fs::path& file) {
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path&)> make;
+    const char* reason = "";  // named in the warning
 };
+
+// Our own table with one row, then `extra` SQL of someone else's.
+std::function<void(const fs::path&)> OwnTableAnd(std::string extra) {
+    return [extra](const fs::path& f) {
+        Sql(f,
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
+            "('int','float','string')), value);"
+            "INSERT INTO prefs VALUES('CoinsCount', 'int', 50);" +
+                extra);
+    };
+}
 
 void PrintTo(const DamageCase& damage, std::ostream* out) {
     *out << damage.name;
@@ -84,6 +96,7 @@ TEST_P(PrefsDamageTest, IsMovedAsideWhole_AndAFreshStoreStarts) {
     EXPECT_EQ(ReadBytes(fs::path(moved) += "-wal"), "stale journal bytes");
     EXPECT_TRUE(Logged("is damaged")) << prefs->OpenProblem();
     EXPECT_TRUE(Logged(moved.string()));
+    EXPECT_TRUE(Logged(GetParam().reason)) << prefs->OpenProblem();
 
     EXPECT_FALSE(prefs->HasKey("key1"));
     ASSERT_TRUE(prefs->SetInt("after", 1));
@@ -117,7 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& f) {
                        Sql(f, "CREATE VIEW prefs AS SELECT 'k' AS key, 'int' AS kind, 1 AS value");
                    }},
-        DamageCase{"DamagedPage", [](const fs::path& f) { WriteDamagedPrefs(f); }}),
+        DamageCase{"DamagedPage", [](const fs::path& f) { WriteDamagedPrefs(f); }},
+        // Code in the file would run on our own statements: a trigger that undoes every write,
+        // a view that takes a minute to read.
+        DamageCase{"TriggerOnPrefs",
+                   OwnTableAnd("CREATE TRIGGER freeze AFTER UPDATE ON prefs BEGIN "
+                               "UPDATE prefs SET value = 0 WHERE key = new.key; END;"),
+                   "trigger 'freeze'"},
+        DamageCase{"ViewBesidesPrefs",
+                   OwnTableAnd("CREATE VIEW slow AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                               "SELECT x + 1 FROM c) SELECT x FROM c;"),
+                   "view 'slow'"},
+        DamageCase{"IndexBesidesPrefs", OwnTableAnd("CREATE INDEX byvalue ON prefs(value);"),
+                   "index 'byvalue'"},
+        DamageCase{"TableBesidesPrefs", OwnTableAnd("CREATE TABLE extra(x);"), "table 'extra'"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 TEST_F(PrefsFixture, RepeatedDamageKeepsEveryDamagedFile) {
@@ -139,7 +165,6 @@ TEST_F(PrefsFixture, UsableFilesStayInPlace) {
         EXPECT_TRUE(prefs->OpenProblem().empty()) << prefs->OpenProblem();
         ASSERT_TRUE(prefs->SetInt("a", 1));
     }
-    Sql(File(), "CREATE TABLE extra(x); INSERT INTO extra VALUES(1);");
     auto prefs = Prefs::Open(dir_);
     EXPECT_TRUE(prefs->OpenProblem().empty()) << prefs->OpenProblem();
     EXPECT_EQ(prefs->GetInt("a"), 1);
@@ -217,13 +242,16 @@ TEST_F(PrefsFixture, OpenCreatesMissingDirectories) {
     EXPECT_EQ(Prefs::Open(nested)->GetInt("k"), 3);
 }
 
-TEST_F(PrefsFixture, TwoStoresOnOneFileSeeEachOthersWrites) {
+// The store reads the file once; what it has committed is what the next store starts from.
+TEST_F(PrefsFixture, AStoreStartsFromWhatAnEarlierOneCommitted) {
     auto first = Prefs::Open(dir_);
-    auto second = Prefs::Open(dir_);
     ASSERT_TRUE(first->SetInt("coins", 10));
-    EXPECT_EQ(second->GetInt("coins"), 10);
-    ASSERT_TRUE(second->SetInt("coins", 20));
-    EXPECT_EQ(first->GetInt("coins"), 20);
+    ASSERT_TRUE(first->SetFloat("time", 2.5f));
+    ASSERT_TRUE(first->DeleteKey("coins"));
+    ASSERT_TRUE(first->SetInt("coins", 20));
+    auto second = Prefs::Open(dir_);
+    EXPECT_EQ(second->GetInt("coins"), 20);
+    EXPECT_EQ(second->GetFloat("time"), 2.5f);
 }
 
 // Another connection holds the write lock; a second game writing meanwhile waits for it.
@@ -252,8 +280,11 @@ TEST_F(PrefsFixture, WriterWaitsForAnotherConnectionsLock) {
 
     EXPECT_TRUE(stored);
     EXPECT_EQ(second->GetInt("waiting"), 2);
-    EXPECT_EQ(second->GetInt("held"), 7);
     EXPECT_TRUE(messages_.empty());
+    second.reset();
+    auto third = Prefs::Open(dir_);
+    EXPECT_EQ(third->GetInt("waiting"), 2);
+    EXPECT_EQ(third->GetInt("held"), 7);
 }
 
 // A child process sets keys one after another and reports each set the moment it returns; it is
@@ -296,6 +327,92 @@ TEST_F(PrefsFixture, EverySetSurvivesSigkillRightAfterItReturns) {
     EXPECT_TRUE(prefs->OpenProblem().empty()) << prefs->OpenProblem();
     for (int i = 0; i < acknowledged; ++i)
         ASSERT_EQ(prefs->GetInt("key" + std::to_string(i), -1), i) << "key" << i;
+}
+
+}  // namespace
+
+namespace {
+
+// Reads the committed rows with a connection of its own: what a kill right now would leave.
+int CommittedInt(const fs::path& file, const std::string& key, int missing) {
+    sqlite3* db = nullptr;
+    int value = missing;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                value = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Sets that belong together reach the file together when the outermost batch ends.
+TEST_F(PrefsFixture, ABatchCommitsItsSetsTogether) {
+    auto prefs = Prefs::Open(dir_);
+    ASSERT_TRUE(prefs->SetInt("CoinsCount", 5000));
+    {
+        Prefs::Batch purchase(*prefs);
+        prefs->SetInt("CoinsCount", 3800);
+        {
+            Prefs::Batch inner(*prefs);
+            prefs->SetInt("PlayerCapacityLevel", 2);
+        }
+        EXPECT_EQ(prefs->GetInt("PlayerCapacityLevel"), 2);  // held at once
+        EXPECT_EQ(CommittedInt(File(), "CoinsCount", -1), 5000);
+        EXPECT_EQ(CommittedInt(File(), "PlayerCapacityLevel", -1), -1);
+    }
+    EXPECT_EQ(CommittedInt(File(), "CoinsCount", -1), 3800);
+    EXPECT_EQ(CommittedInt(File(), "PlayerCapacityLevel", -1), 2);
+}
+
+struct ClampCase {
+    const char* name;
+    int stored;
+    int expected;
+    bool warns;
+};
+
+void PrintTo(const ClampCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PrefsClampTest : public PrefsFixture, public ::testing::WithParamInterface<ClampCase> {};
+
+// A stored value outside its range is played as the nearest bound, with one warning naming the
+// key; the file keeps what it holds until the key is set again.
+TEST_P(PrefsClampTest, StoredValueIsBroughtIntoRange) {
+    Prefs::Open(dir_)->SetInt("UpgradeLevel", GetParam().stored);
+    messages_.clear();
+    auto prefs = Prefs::Open(dir_);
+    EXPECT_EQ(prefs->ClampInt("UpgradeLevel", 1, 100), GetParam().warns);
+    EXPECT_EQ(prefs->GetInt("UpgradeLevel"), GetParam().expected);
+    EXPECT_EQ(messages_.size(), GetParam().warns ? 1u : 0u);
+    if (GetParam().warns) {
+        EXPECT_TRUE(Logged("'UpgradeLevel'"));
+    }
+    EXPECT_EQ(CommittedInt(File(), "UpgradeLevel", 0), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PrefsClampTest,
+    ::testing::Values(ClampCase{"Inside", 50, 50, false}, ClampCase{"AtTop", 100, 100, false},
+                      ClampCase{"Huge", 2147483647, 100, true}, ClampCase{"Negative", -5, 1, true},
+                      ClampCase{"Lowest", -2147483647 - 1, 1, true}),
+    [](const ::testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
+
+TEST_F(PrefsFixture, ClampLeavesMissingKeysAndOtherKindsAlone) {
+    auto prefs = Prefs::Open(dir_);
+    prefs->SetString("name", "x");
+    EXPECT_FALSE(prefs->ClampInt("missing", 1, 100));
+    EXPECT_FALSE(prefs->ClampInt("name", 1, 100));
+    EXPECT_FALSE(prefs->HasKey("missing"));
+    EXPECT_EQ(prefs->GetString("name"), "x");
+    EXPECT_TRUE(messages_.empty());
 }
 
 }  // namespace

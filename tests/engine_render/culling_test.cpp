@@ -279,4 +279,34 @@ TEST_F(RenderSettingsTest, FogFactorByMode) {
     EXPECT_NEAR(s.FogFactor(20), std::exp(-4.0f), 1e-6f);
 }
 
+// The shaders' branch-free fog gives what FogFactor gives, for every mode and distance.
+TEST_F(RenderSettingsTest, ShaderFogMatchesFogFactor) {
+    struct Case {
+        const char* name;
+        bool fog;
+        FogMode mode;
+        float density, start, end;
+    };
+    const Case cases[] = {
+        {"off", false, FogMode::Linear, 0.1f, 10, 30},
+        {"linear", true, FogMode::Linear, 0.0f, 20, 120},
+        {"linear from the eye", true, FogMode::Linear, 0.0f, 0, 50},
+        {"linear step", true, FogMode::Linear, 0.0f, 25, 25},
+        {"exp", true, FogMode::Exponential, 0.05f, 0, 0},
+        {"exp2", true, FogMode::ExponentialSquared, 0.03f, 0, 0},
+    };
+    const float distances[] = {-3.0f, 0.0f, 1.0f, 19.5f, 24.0f, 26.0f, 70.0f, 119.0f, 400.0f};
+    RenderSettings& s = RenderSettings::Current();
+    for (const Case& c : cases) {
+        s.fog = c.fog;
+        s.fogMode = c.mode;
+        s.fogDensity = c.density;
+        s.fogStartDistance = c.start;
+        s.fogEndDistance = c.end;
+        const FogCoefficients k = s.ShaderFog();
+        for (float d : distances)
+            EXPECT_NEAR(k.Factor(d), s.FogFactor(d), 1e-5f) << c.name << " at " << d;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
+#include "support/case_name.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                    f.mesh->SetData(pts, {}, {}, idx);
                    return Vector3(1.5f, 2.0f, 0.5f);
                }},
-        Change{"OtherMeshSet", [](GameObject&, GameObject&, MeshFilter& f) {
+        Change{"OtherMeshSet",
+               [](GameObject&, GameObject&, MeshFilter& f) {
                    auto m = std::make_shared<Mesh>("tall");
                    MeshBuilder::Box(*m, Vector3(1, 4, 1));
                    const Vector3 pts[] = {Vector3(0, -3, 0), Vector3(1, -3, 0), Vector3(0, -3, 1)};
@@ -74,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                    m->SetData(pts, {}, {}, idx);
                    f.mesh = m;
                    return Vector3(1.5f, -3.0f, 0.5f);
-               }}));
+               }}),
+    testing_support::CaseName());
 
 }  // namespace

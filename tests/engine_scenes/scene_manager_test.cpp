@@ -206,3 +206,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadScene>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A scene of many roots is not loaded four roots a frame: with time to spare it loads in one
+// frame, with none it still loads within maxLoadFrames frames (or faster, by stepsPerFrame).
+TEST_F(SceneManagerTest, BuildSlicesPerFrameAreBoundedByTimeNotCount) {
+    Write("scenes/many.json", SceneOf("Many", 2000));
+    struct Case {
+        std::chrono::microseconds budget;
+        int minimum;
+        int framesToReady;
+    };
+    // Read, parse, 2000 roots, resolve: 2003 slices.
+    // With no time: the read, then 2000 / 60 + 1 = 34 slices a frame.
+    for (const Case& c :
+         {Case{std::chrono::seconds(30), 1, 1}, Case{{}, 500, 5}, Case{{}, 1, 60}}) {
+        manager().sliceBudget = c.budget;
+        manager().stepsPerFrame = c.minimum;
+        auto op = manager().LoadSceneAsync("scenes/many.json");
+        op->allowSceneActivation = false;
+        int frames = 0;
+        while (!op->ready() && frames < 100) {
+            eng->Step();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToReady) << c.budget.count() << " us";
+        op->allowSceneActivation = true;
+        eng->Step();
+        EXPECT_TRUE(op->isDone());
+    }
+}
+
+}  // namespace

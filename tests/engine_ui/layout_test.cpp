@@ -118,6 +118,40 @@ TEST_F(LayoutTest, MatchingHeightScalesByTheHeightRatio) {
     EXPECT_FLOAT_EQ(cv->canvasSize().y, 1920.0f);
 }
 
+// Expand fits the whole reference rect on the screen; shrink covers the screen with it.
+TEST_F(LayoutTest, ExpandAndShrinkTakeTheSmallerAndTheLargerRatio) {
+    GameObject* canvas = MakeCanvas();
+    auto* cv = canvas->GetComponent<Canvas>();
+    struct Case {
+        engine::ui::ScreenMatchMode mode;
+        int w, h;
+        float scale;
+    };
+    using engine::ui::ScreenMatchMode;
+    const Case cases[] = {
+        {ScreenMatchMode::Expand, 1920, 1080, 1080.0f / 1920.0f},
+        {ScreenMatchMode::Expand, 1080, 2340, 1.0f},
+        {ScreenMatchMode::Expand, 1536, 2048, 2048.0f / 1920.0f},
+        {ScreenMatchMode::Expand, 200, 200, 200.0f / 1920.0f},
+        {ScreenMatchMode::Shrink, 1920, 1080, 1920.0f / 1080.0f},
+        {ScreenMatchMode::Shrink, 200, 200, 200.0f / 1080.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        cv->screenMatchMode = c.mode;
+        eng->SetScreenSize(c.w, c.h);
+        EXPECT_FLOAT_EQ(cv->scaleFactor(), c.scale);
+        const engine::Vector2 size = cv->canvasSize();
+        if (c.mode == ScreenMatchMode::Expand) {
+            EXPECT_GE(size.x, 1080.0f - 1e-2f);
+            EXPECT_GE(size.y, 1920.0f - 1e-2f);
+        } else {
+            EXPECT_LE(size.x, 1080.0f + 1e-2f);
+            EXPECT_LE(size.y, 1920.0f + 1e-2f);
+        }
+    }
+}
+
 TEST_F(LayoutTest, NestedRectsAndTransformScaleCompose) {
     GameObject* canvas = MakeCanvas();
     // A 400x400 panel in the middle, scaled 2x by its Transform, with a 50x50 child 10 units in

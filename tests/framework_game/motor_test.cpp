@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "engine/core/time.h"
+#include "framework/camera/camera_manager.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
+#include "framework/storage/inventory_manager.h"
+#include "framework/ui/ui_controller.h"
+#include "framework/ui/ui_events.h"
+#include "framework/ui/ui_manager.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -153,6 +158,14 @@ public:
     const engine::TypeInfo& GetType() const override { return *type; }
     const engine::TypeInfo* type;
 };
+
+// A made-up class's type record directly below `base`.
+engine::TypeInfo Derived(const char* name, const engine::TypeInfo& base) {
+    engine::TypeInfo t;
+    t.name = name;
+    t.base = &base;
+    return t;
+}
 
 class MotorTest : public testing_support::EngineTest {
 protected:
@@ -448,24 +461,20 @@ TEST_F(MotorTest, RegisterModuleRecognisesTheTypeOrItsDirectChildOnly) {
     motor->RegisterModule(grandchild);
     EXPECT_EQ(motor->GameStateManager(), child);
 
-    // Game-layer modules are known to the motor by their type names.
-    engine::TypeInfo inventory;
-    inventory.name = "Corvane.Game.Storage.InventoryManager";
-    engine::TypeInfo inventoryChild;
-    inventoryChild.name = "Tests.MyInventory";
-    inventoryChild.base = &inventory;
-    engine::TypeInfo inventoryGrandchild;
-    inventoryGrandchild.name = "Tests.MyMyInventory";
-    inventoryGrandchild.base = &inventoryChild;
-    engine::TypeInfo camera;
-    camera.name = "Corvane.Game.Camera.CameraManager";
-    engine::TypeInfo frameworkInventory;
-    frameworkInventory.name = "Corvane.Framework.Storage.InventoryManager";
+    // The game's modules are direct subclasses of the framework's classes, which the motor knows
+    // by their type records: the game class and its direct children count, the framework class
+    // itself and deeper descendants do not.
+    const engine::TypeInfo inventory =
+        Derived("Tests.GameInventory", Corvane::Framework::Storage::InventoryManager::StaticType());
+    const engine::TypeInfo inventoryChild = Derived("Tests.MyInventory", inventory);
+    const engine::TypeInfo inventoryGrandchild = Derived("Tests.MyMyInventory", inventoryChild);
+    const engine::TypeInfo camera =
+        Derived("Tests.GameCamera", Corvane::Framework::Camera::CameraManager::StaticType());
 
     FakeModule deep(&inventoryGrandchild);
     motor->RegisterModule(&deep);
     EXPECT_EQ(motor->InventoryManager<engine::Component>(), nullptr);
-    FakeModule framework(&frameworkInventory);
+    FakeModule framework(&Corvane::Framework::Storage::InventoryManager::StaticType());
     motor->RegisterModule(&framework);
     EXPECT_EQ(motor->InventoryManager<engine::Component>(), nullptr);
     FakeModule direct(&inventoryChild);
@@ -475,6 +484,22 @@ TEST_F(MotorTest, RegisterModuleRecognisesTheTypeOrItsDirectChildOnly) {
     motor->RegisterModule(&cam);
     EXPECT_EQ(motor->CameraManager<engine::Component>(), &cam);
     EXPECT_EQ(motor->InventoryManager<engine::Component>(), &direct);
+    EXPECT_EQ(motor->PlayerStatsManager<engine::Component>(), nullptr)
+        << "one slot's class does not pass another's test";
+
+    // The UI manager is recognised as the framework class itself, and its direct children.
+    const engine::TypeInfo gameUi =
+        Derived("Tests.GameUI", Corvane::Framework::UI::UIManager::StaticType());
+    const engine::TypeInfo gameUiChild = Derived("Tests.GameUIChild", gameUi);
+    FakeModule ui(&Corvane::Framework::UI::UIManager::StaticType());
+    motor->RegisterModule(&ui);
+    EXPECT_EQ(motor->UIManager<engine::Component>(), &ui);
+    FakeModule uiDirect(&gameUi);
+    motor->RegisterModule(&uiDirect);
+    EXPECT_EQ(motor->UIManager<engine::Component>(), &uiDirect);
+    FakeModule uiDeep(&gameUiChild);
+    motor->RegisterModule(&uiDeep);
+    EXPECT_EQ(motor->UIManager<engine::Component>(), &uiDirect);
     EXPECT_EQ(motor->GameStateManager(), child);
 }
 

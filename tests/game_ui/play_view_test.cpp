@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{0, 99, "$20800", "LV. 99", false, false},
                       ButtonCase{20800, 99, "$20800", "LV. 99", true, false},
                       ButtonCase{1000000, 100, "MAX LV.", "LV. 100", false, true},
-                      ButtonCase{1000000, 250, "MAX LV.", "LV. 250", false, true}));
+                      ButtonCase{1000000, 250, "MAX LV.", "LV. 250", false, true}),
+    [](const auto& info) {
+        return std::to_string(info.param.coins) + "CoinsLevel" + std::to_string(info.param.level);
+    });
 
 TEST_F(PlayViewTest, AClickOnlyRaisesTheHubEventOfItsButton) {
     BuildScene();

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "support/game_fixture.h"
 
 using Hub = Corvane::Game::LevelManagement::EventsManager;

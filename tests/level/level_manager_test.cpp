@@ -41,10 +41,9 @@ void Note(const char* name, A... a) {
     gHooks.push_back(s + ")");
 }
 
-// The gameplay level manager's place: registered under its name, deriving from the base.
+// The gameplay level manager's place: a direct subclass of the base, as the gameplay one is.
 class RecordingLevelManager : public BaseLevelManager {
-    PL_COMPONENT(RecordingLevelManager, BaseLevelManager,
-                 Corvane::Framework::Game::ModuleTypeNames::strLevelManager)
+    PL_COMPONENT(RecordingLevelManager, BaseLevelManager, "Tests.RecordingLevelManager")
 public:
     void SetHolders(engine::Transform* platform, engine::Transform* environment,
                     engine::Transform* destructibles, engine::Transform* pooled) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/level/number_text.h"
+#include "support/case_name.h"
 
 using Corvane::Framework::Level::NumberText;
 
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{std::numeric_limits<float>::denorm_min(), "1E-45"},
                       FloatCase{std::numeric_limits<float>::infinity(), "Infinity"},
                       FloatCase{-std::numeric_limits<float>::infinity(), "-Infinity"},
-                      FloatCase{std::numeric_limits<float>::quiet_NaN(), "NaN"}));
+                      FloatCase{std::numeric_limits<float>::quiet_NaN(), "NaN"}),
+    [](const auto& info) { return testing_support::CaseIdentifier(info.param.text); });
 
 TEST(FloatText, ReadsBackAsTheSameFloat) {
     // Every text of a spread of values parses back to the value it came from.

@@ -197,6 +197,117 @@ TEST_F(LevelControllerTest, DeathAfterAFailedRunDoesNotCompleteTheLevel) {
     EXPECT_EQ(datas->GetCurrentLevel(), 1);
 }
 
+// The play view's bar and score are fed from here: progress as destroyed tower health over the
+// towers' total health, the score as the coins the run earns, each raised once a frame at most.
+struct HudRecorder {
+    std::vector<engine::Vector3> progress;  // min, max, value
+    std::vector<std::int32_t> scores;
+    std::vector<std::string> order;
+};
+HudRecorder g_hud;
+void OnProgress(float fMin, float fMax, float fVal) {
+    g_hud.progress.emplace_back(fMin, fMax, fVal);
+    g_hud.order.push_back("progress");
+}
+void OnScore(std::int32_t n) {
+    g_hud.scores.push_back(n);
+}
+void OnCompleteOrder(std::int32_t) {
+    g_hud.order.push_back("complete");
+}
+
+class LevelHudFeedTest : public LevelControllerTest {
+protected:
+    LevelHudFeedTest() { g_hud = {}; }
+    ~LevelHudFeedTest() override {
+        if (hub) {
+            hub->AfterLevelProgressValueChange.Unsubscribe(&OnProgress);
+            hub->AfterScoreValueChange.Unsubscribe(&OnScore);
+            hub->OnLevelComplete.Unsubscribe(&OnCompleteOrder);
+        }
+    }
+    LevelController* PlayRecorded(int nTowers) {
+        LevelController* ctrl = Play(nTowers);
+        hub->AfterLevelProgressValueChange.Subscribe(&OnProgress);
+        hub->AfterScoreValueChange.Subscribe(&OnScore);
+        hub->OnLevelComplete.Subscribe(&OnCompleteOrder);
+        return ctrl;
+    }
+    // A shot lands as the game lands it: the hit event, then the damage.
+    void Shoot(EnemyTowerController* tower, std::int32_t nDamage) {
+        hub->PlayerShootsTower(nullptr, tower);
+        tower->IncreaseDamage(nDamage);
+    }
+};
+
+TEST_F(LevelHudFeedTest, ProgressFollowsDestroyedHealthOncePerFrame) {
+    LevelController* ctrl = PlayRecorded(2);
+    Tower(ctrl, 0)->nHealth = 100;
+    Tower(ctrl, 1)->nHealth = 300;
+    Frames(1);
+    g_hud = {};
+    Shoot(Tower(ctrl, 0), 30);
+    Shoot(Tower(ctrl, 0), 30);
+    EXPECT_TRUE(g_hud.progress.empty()) << "the damage lands after the hit event";
+    Frames(1);
+    ASSERT_EQ(g_hud.progress.size(), 1u);
+    EXPECT_EQ(g_hud.progress[0], engine::Vector3(0.0f, 400.0f, 60.0f));
+    Frames(3);
+    EXPECT_EQ(g_hud.progress.size(), 1u) << "no hit, no report";
+}
+
+TEST_F(LevelHudFeedTest, OverkillCountsUpToHealthAndTheBarIsFullBeforeTheFinish) {
+    LevelController* ctrl = PlayRecorded(2);
+    Tower(ctrl, 0)->nHealth = 100;
+    Tower(ctrl, 1)->nHealth = 100;
+    Frames(1);
+    g_hud = {};
+    // A dead tower raises its own death; overkill does not run the bar past the total.
+    Shoot(Tower(ctrl, 0), 250);
+    Frames(1);
+    ASSERT_FALSE(g_hud.progress.empty());
+    EXPECT_EQ(g_hud.progress.back(), engine::Vector3(0.0f, 200.0f, 100.0f));
+    g_hud = {};
+    Shoot(Tower(ctrl, 1), 100);
+    ASSERT_GE(g_hud.order.size(), 2u);
+    EXPECT_EQ(g_hud.order[0], "progress");
+    EXPECT_EQ(g_hud.order[1], "complete");
+    EXPECT_EQ(g_hud.progress.front(), engine::Vector3(0.0f, 200.0f, 200.0f));
+}
+
+TEST_F(LevelHudFeedTest, ScoreGrowsWithEarnedCoinsAndBecomesTheHighscore) {
+    LevelController* ctrl = PlayRecorded(1);
+    Frames(1);
+    hub->PlayerShootsTower(nullptr, nullptr);
+    hub->MinionHitsTower(nullptr, nullptr);
+    EXPECT_EQ(datas->GetScore(), 45);
+    EXPECT_TRUE(g_hud.scores.empty());
+    Frames(1);
+    EXPECT_EQ(g_hud.scores, std::vector<std::int32_t>{45}) << "one raise for the frame's hits";
+    Kill(Tower(ctrl, 0));
+    hub->EnemyTowerDie(Tower(ctrl, 0));
+    // Completion raises the run's score, and the won run offers it as the highscore; the last
+    // tower's coins come after the verdict, as its payment does.
+    EXPECT_EQ(g_hud.scores.back(), 45);
+    EXPECT_EQ(stats->GetHighscore(), 45);
+    EXPECT_EQ(datas->GetCoins(), 5045);
+}
+
+TEST_F(LevelHudFeedTest, ALostRunKeepsScoreZeroWhateverLandsAfterwards) {
+    LevelController* ctrl = PlayRecorded(1);
+    Frames(1);
+    hub->PlayerShootsTower(nullptr, nullptr);
+    hub->FailLevel(datas->GetCurrentLevel());
+    EXPECT_EQ(datas->GetScore(), 0);
+    Kill(Tower(ctrl, 0));
+    hub->EnemyTowerDie(Tower(ctrl, 0));
+    hub->MinionHitsTower(nullptr, nullptr);
+    Frames(2);
+    EXPECT_EQ(datas->GetScore(), 0);
+    EXPECT_EQ(g_hud.scores.back(), 0);
+    EXPECT_EQ(stats->GetHighscore(), 0);
+}
+
 TEST_F(LevelControllerTest, OnlyTheCurrentChunkTakesPlayerAndDangerZoneEvents) {
     LevelController* ctrl = Play(1);
     EXPECT_TRUE(ctrl->IsThisCurrentLevel());

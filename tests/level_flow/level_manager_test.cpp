@@ -2,6 +2,9 @@
 
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/render_settings.h"
+#include "game/events/level_in_play.h"
+#include "game/level_mechanics/character/player_character_controller.h"
+#include "game/modules.h"
 #include "level_flow/level_flow_fixture.h"
 
 namespace level_flow {
@@ -82,6 +85,36 @@ TEST_F(LevelManagerTest, SpawnsChunkControllerPlayerAndPaintOverThreeFrames) {
     EXPECT_EQ(Row(ctrl->aSplines[0]->gameObject()).size(), 7u);
     EXPECT_EQ(log.levels.end(),
               std::find(log.levels.begin(), log.levels.end(), engine::LogLevel::Error));
+}
+
+// The mechanics' view of the level in play: the run data always, the chunk's members only once
+// its controller is taken, and a player registered there.
+TEST_F(LevelManagerTest, AnswersTheLevelInPlayFromItsChunkController) {
+    using Corvane::Game::LevelManagement::LevelInPlay;
+    BuildWithChunks({MakeChunk("ChunkA"), MakeChunk("ChunkB")});
+    LevelInPlay* level = Corvane::Game::Modules::LevelInPlay();
+    ASSERT_EQ(level, static_cast<LevelInPlay*>(manager));
+    EXPECT_EQ(level->RunData(), datas);
+
+    Frames(2);  // chunk spawned, controller not yet taken
+    EXPECT_EQ(level->LevelPlayer(), nullptr);
+    EXPECT_EQ(level->LevelEnemyTowers(), nullptr);
+    EXPECT_EQ(level->LevelSplines(), nullptr);
+    level->SetLevelPlayer(nullptr);
+
+    Frames(2);
+    LevelController* ctrl = manager->controller.get();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(level->LevelPlayer(), &ctrl->player);
+    EXPECT_EQ(level->LevelEnemyTowers(), &ctrl->listEnemyTowers);
+    EXPECT_EQ(level->LevelSplines(), &ctrl->aSplines);
+    EXPECT_EQ(ctrl->listEnemyTowers.size(), 1u);
+    auto* player =
+        eng->CreateGameObject("Registered")
+            ->AddComponent<Corvane::Game::LevelMechanics::Character::PlayerCharacterController>();
+    level->SetLevelPlayer(player);
+    EXPECT_EQ(ctrl->GetPlayer(), player);
+    EXPECT_EQ(level->LevelPlayer()->get(), player);
 }
 
 TEST_F(LevelManagerTest, PaintRowSkipsTheDangerStretchWithFloatStepping) {

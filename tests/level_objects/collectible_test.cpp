@@ -104,7 +104,10 @@ TEST_P(OtherTypeTable, GrabDisablesForGoodWithoutAnimation) {
     EXPECT_TRUE(c->GetComponent<engine::splines::SplinePositioner>()->enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, OtherTypeTable, ::testing::Values(Type::None, Type::Money));
+INSTANTIATE_TEST_SUITE_P(Types, OtherTypeTable, ::testing::Values(Type::None, Type::Money),
+                         [](const auto& info) {
+                             return info.param == Type::None ? "None" : "Money";
+                         });
 
 TEST_F(CollectibleTest, ReactivatingMakesItAvailableAtOnce) {
     CollectibleController* c = MakeCollectible(MakePath(), 0.3);

@@ -13,13 +13,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "game/level_management/level_data_so.h"
+#include "game/level_data/level_data_so.h"
 #include "game/level_management/level_meta_data_so.h"
-#include "game/level_mechanics/base_unit_so.h"
 #include "game/level_mechanics/character/building_unit_so.h"
 #include "game/level_mechanics/character/character_unit_so.h"
+#include "game/units/base_unit_so.h"
 #include "game/utility/auxiliary/gizmo_indicator_drawer_so.h"
 #include "paintline_paths.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -154,7 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
     Values, EnumFromContent,
     ::testing::Values(EnumCase{"3", NPCType::Enemy, "2", BuildingType::Tower},
                       EnumCase{"\"Minion\"", NPCType::Minion, "\"Cave\"", BuildingType::Cave},
-                      EnumCase{"0", NPCType::None, "1", BuildingType::TeamBase}));
+                      EnumCase{"0", NPCType::None, "1", BuildingType::TeamBase}),
+    [](const auto& info) {
+        return testing_support::CaseIdentifier(std::string(info.param.npcType) + "_" +
+                                               info.param.buildingType);
+    });
 
 TEST_F(ContentTypesTest, CharacterUnitReadsEveryField) {
     Write("templates/minion.json", R"({"template": {"name": "Minion"}})");

@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Hits, TowerHitTable,
                                            HitCase{"mmmmmpppppp", 107, 1, 1, 96, 0},
                                            HitCase{"p", 1000, 100, 1, 110, 0},
                                            HitCase{"m", 1000, 1, 100, 105, 0},
-                                           HitCase{"pm", 1000, 3, 4, 13 + 9, 0}));
+                                           HitCase{"pm", 1000, 3, 4, 13 + 9, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.hits) + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(EnemyTowerTest, PurchaseChangesTheVeryNextHit) {
     EnemyTowerController* a = MakeTower(1000);
@@ -177,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Eighths, TowerRoundingTable,
                                            RoundCase{3, 0.40f},                       // 0.375
                                            RoundCase{5, 0.64f},                       // 0.625
                                            RoundCase{7, 0.90f},                       // 0.875
-                                           RoundCase{8, 1.02f}));
+                                           RoundCase{8, 1.02f}),
+                         [](const auto& info) {
+                             return "Damage" + std::to_string(info.param.nDamage);
+                         });
 
 TEST_F(EnemyTowerTest, NegativeDamageClampsTheLiquidToEmpty) {
     EnemyTowerController* tower = MakeTower(100, 2.0f);

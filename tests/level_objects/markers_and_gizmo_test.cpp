@@ -133,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{Shape::Sphere, false, true},
                       ShapeCase{Shape::WireSphere, false, true}, ShapeCase{Shape::Mesh, true, true},
                       ShapeCase{Shape::WireMesh, true, true}, ShapeCase{Shape::Mesh, false, false},
-                      ShapeCase{Shape::WireMesh, false, false}));
+                      ShapeCase{Shape::WireMesh, false, false}),
+    [](const auto& info) {
+        return "Shape" + std::to_string(static_cast<int>(info.param.shape)) +
+               (info.param.withMesh ? "WithMesh" : "");
+    });
 
 TEST_F(GizmoTest, NothingWithoutDrawerOrWithoutHook) {
     MakeDrawer(nullptr)->DrawGizmos();

@@ -10,7 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/prefs/player_prefs.h"
 #include "framework/game/motor.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"

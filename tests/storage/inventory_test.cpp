@@ -52,8 +52,15 @@ TEST_F(InventoryTest, EveryChangeStoresFirstThenRaisesTheCoinTriple) {
         {"decrease below zero", 10, [](FrameworkInventory& i) { i.DecreaseCoinsCount(25); }, -15},
         {"decrease by a negative amount", 10,
          [](FrameworkInventory& i) { i.DecreaseCoinsCount(-5); }, 15},
-        {"increase past the top wraps", kMax,
-         [](FrameworkInventory& i) { i.IncreaseCoinsCount(1); }, std::numeric_limits<int>::min()},
+        {"increase past the top saturates", kMax - 10,
+         [](FrameworkInventory& i) { i.IncreaseCoinsCount(5000); }, kMax},
+        {"increase at the top stays there", kMax,
+         [](FrameworkInventory& i) { i.IncreaseCoinsCount(1); }, kMax},
+        {"decrease past the bottom saturates", std::numeric_limits<int>::min() + 3,
+         [](FrameworkInventory& i) { i.DecreaseCoinsCount(10); }, std::numeric_limits<int>::min()},
+        {"decrease by the lowest amount saturates", 0,
+         [](FrameworkInventory& i) { i.DecreaseCoinsCount(std::numeric_limits<int>::min()); },
+         kMax},
     };
     WatchCoins();
     for (const BalanceCase& c : cases) {

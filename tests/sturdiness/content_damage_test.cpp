@@ -7,6 +7,7 @@
 #include <cctype>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -15,9 +16,9 @@
 #include <variant>
 #include <vector>
 
+#include "paintline_paths.h"
 #include "sturdiness/store_probe.h"
 #include "support/run_program.h"
-#include "paintline_paths.h"
 
 namespace {
 
@@ -189,7 +190,8 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return name + (info.param.damage == Damage::CutShort ? "_CutShort" : "_WrongType");
 }
 
-class DamagedContent : public testing::TestWithParam<Case> {
+// A copy of content/ to damage, and stored progress to keep.
+class ContentCopy : public testing::Test {
 protected:
     void SetUp() override {
         dir_ = MakeTempDir("paintline-damage");
@@ -210,6 +212,8 @@ protected:
 
     fs::path dir_, content_;
 };
+
+class DamagedContent : public ContentCopy, public testing::WithParamInterface<Case> {};
 
 TEST_P(DamagedContent, IsNamedWithItsPlaceAndCostsNoStoredProgress) {
     const Case& c = GetParam();
@@ -258,5 +262,99 @@ TEST_P(DamagedContent, IsNamedWithItsPlaceAndCostsNoStoredProgress) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedContent, DamagedContent, testing::ValuesIn(FilesTheGameReads()),
                          CaseName);
+
+}  // namespace
+
+namespace {
+
+// The first value under `key` anywhere in `j`.
+Json* FindKey(Json& j, const std::string& key) {
+    if (j.is_object()) {
+        if (auto it = j.find(key); it != j.end())
+            return &*it;
+    }
+    if (j.is_structured())
+        for (Json& child : j)
+            if (Json* found = FindKey(child, key))
+                return found;
+    return nullptr;
+}
+
+// Files that parse and have the right types but cannot be played (or say two things at once).
+struct Unplayable {
+    const char* name;
+    const char* file;
+    std::function<void(std::string& text)> edit;
+    std::vector<std::string> said;  // all in the line that names the file
+};
+
+void PrintTo(const Unplayable& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::function<void(std::string&)> SetValue(std::string key, Json value) {
+    return [key, value](std::string& text) {
+        Json doc = Json::parse(text);
+        Json* at = FindKey(doc, key);
+        ASSERT_NE(at, nullptr) << key;
+        *at = value;
+        text = doc.dump(2);
+    };
+}
+
+class UnplayableContent : public ContentCopy, public testing::WithParamInterface<Unplayable> {};
+
+TEST_P(UnplayableContent, IsRefusedAtLoadWithFileAndPlace) {
+    const Unplayable& c = GetParam();
+    const fs::path target = content_ / c.file;
+    std::string text = ReadText(target);
+    c.edit(text);
+    WriteFile(target.string(), text);
+
+    const ProgramResult r = Run();
+    const std::string said = r.err + r.out;
+    EXPECT_EQ(r.exitCode, 2) << said;
+    std::string line;
+    for (std::size_t at = said.find(c.file); at != std::string::npos && line.empty();
+         at = said.find(c.file, at + 1)) {
+        const std::size_t begin = said.rfind('\n', at) + 1;
+        line = said.substr(begin, said.find('\n', at) - begin);
+    }
+    ASSERT_FALSE(line.empty()) << "no message names " << c.file << ":\n" << said;
+    for (const std::string& part : c.said)
+        EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
+    sturdiness::ExpectProgressKept(dir_ / "data");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnplayableContent,
+    testing::Values(Unplayable{"EmptyLevelList",
+                               "scenes/game.json",
+                               SetValue("listLevels", Json::array()),
+                               {"listLevels:", "the list of levels is empty"}},
+                    Unplayable{"NullLevel",
+                               "scenes/game.json",
+                               [](std::string& text) {
+                                   Json doc = Json::parse(text);
+                                   Json* levels = FindKey(doc, "listLevels");
+                                   ASSERT_TRUE(levels && levels->size() > 1);
+                                   (*levels)[1] = nullptr;
+                                   text = doc.dump(2);
+                               },
+                               {"listLevels[1]:", "got null"}},
+                    Unplayable{"NegativeTowerHealth",
+                               "templates/tower.json",
+                               SetValue("nHealth", -5),
+                               {"nHealth:", "expected a positive health, got -5"}},
+                    Unplayable{"DuplicateKey",
+                               "templates/tower.json",
+                               [](std::string& text) {
+                                   const std::string key = "\"nHealth\": 120";
+                                   const std::size_t at = text.find(key);
+                                   ASSERT_NE(at, std::string::npos);
+                                   text.insert(at + key.size(), ", \"nHealth\": 5");
+                               },
+                               {"templates/tower.json:19:", "the key \"nHealth\" appears twice"}}),
+    [](const testing::TestParamInfo<Unplayable>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -167,4 +167,26 @@ TEST_F(DataDir, AnUnwritableAnalyticsFileCostsAWarningAndKeepsTheStore) {
     EXPECT_EQ(store.Text("Sturdiness.Marker"), "kept");
 }
 
+// A run cut off in the middle of an analytics line left it unfinished: the fragment is set aside,
+// and the file goes on with whole lines only.
+TEST_F(DataDir, ATornAnalyticsLineIsSetAsideAndNotFollowedByMore) {
+    const fs::path data = dir_ / "data";
+    sturdiness::SeedProgress(data);
+    const std::string whole = "{\"time\":\"2026-12-24T10:00:00.000Z\",\"sdk\":\"social\"}\n";
+    const std::string torn = "{\"time\":\"2026-12-24T10:00:01.0";
+    WriteFile((data / "analytics.jsonl").string(), whole + torn);
+
+    const ProgramResult r = Run(data);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Says(r, "ended in an unfinished line")) << r.out << r.err;
+    const auto aside = FilesStartingWith(data, "analytics.jsonl.torn-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), torn);
+    const std::string now = ReadBytes(data / "analytics.jsonl");
+    EXPECT_EQ(now.rfind(whole, 0), 0u) << "the whole lines before stay as they were";
+    ASSERT_GT(now.size(), whole.size());
+    EXPECT_EQ(now.back(), '\n');
+    EXPECT_EQ(now.find(torn), std::string::npos);
+}
+
 }  // namespace

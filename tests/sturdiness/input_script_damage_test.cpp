@@ -31,6 +31,12 @@ TEST(DamagedInputScript, IsRefusedWithFileAndLineBeforeAnythingIsPlayed) {
         {"a time beyond any double", "1e400 up\n", ":1: expected a time in seconds, got '1e400'"},
         {"an escape sequence as the event", "1 \x1b[2J\n", ":1: unknown event '\\x1b[2J'"},
         {"a directory", "", ": cannot read the input script: it is a directory"},
+        {"a time that never comes", "1 down 5 5\n1e300 up\n",
+         ":2: time 1e300 is beyond the limit of 1000000 s"},
+        {"a line longer than any script's", "1 up # " + std::string(5000, 'x') + "\n",
+         ":1: the line is longer than 4096 bytes"},
+        {"more bytes than any script has", std::string(17u << 20, '\n'),
+         ": cannot read the input script: it holds 17825792 bytes, more than the limit"},
     };
     const fs::path dir = MakeTempDir("paintline-script-damage");
     for (const BadScript& c : cases) {
@@ -48,6 +54,32 @@ TEST(DamagedInputScript, IsRefusedWithFileAndLineBeforeAnythingIsPlayed) {
         EXPECT_NE(r.err.find(script.string() + c.message), std::string::npos) << r.err;
         sturdiness::ExpectProgressKept(run / "data");
     }
+    fs::remove_all(dir);
+}
+
+// A device that never ends is read up to the limit, not until memory runs out.
+TEST(DamagedInputScript, AnEndlessDeviceIsReadOnlyUpToTheLimit) {
+    const auto r = RunProgram({"--headless", "--input-script", "/dev/zero"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("/dev/zero: cannot read the input script: it holds more than the limit"),
+              std::string::npos)
+        << r.err;
+}
+
+// A tap on an element that never shows up ends the run instead of waiting forever.
+TEST(DamagedInputScript, AnElementThatNeverBecomesTouchableEndsTheRunWithFileAndLine) {
+    const fs::path dir = MakeTempDir("paintline-script-never");
+    const fs::path script = dir / "script.txt";
+    WriteFile(script.string(), "# boot\n0.5 down 5 5\n0.6 up\n1 tap @NoSuchButton\n2 up\n");
+    sturdiness::SeedProgress(dir / "data");
+    const auto r = RunProgram({"--headless", "--input-script", script.string(), "--data-dir",
+                               (dir / "data").string(), "--log-level", "warning"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(script.string() +
+                         ":4: UI element 'NoSuchButton' could not be touched within 60 s"),
+              std::string::npos)
+        << r.err;
+    sturdiness::ExpectProgressKept(dir / "data");
     fs::remove_all(dir);
 }
 

@@ -6,10 +6,10 @@
 
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/prefs.h"
-#include "framework/game/module_type_names.h"
 #include "framework/game/motor.h"
 #include "framework/game/state.h"
-#include "game/level_management/events_manager.h"
+#include "framework/level/level_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"
@@ -17,10 +17,12 @@
 
 namespace testing_support {
 
-// Registers under the gameplay level manager's name, so the motor takes it as the level manager.
-class LevelManagerStandIn : public engine::Component {
-    PL_COMPONENT(LevelManagerStandIn, engine::Component,
-                 Corvane::Framework::Game::ModuleTypeNames::strLevelManager)
+// A direct subclass of the framework's level manager, as the gameplay one is, so the motor takes
+// it as the level manager. Only the registration and the hub: the base's relays and holders stay
+// off.
+class LevelManagerStandIn : public Corvane::Framework::Level::LevelManager {
+    PL_COMPONENT(LevelManagerStandIn, Corvane::Framework::Level::LevelManager,
+                 "Tests.LevelManagerStandIn")
 public:
     Corvane::Game::LevelManagement::EventsManager* eventsManager = nullptr;
     Corvane::Game::LevelManagement::InstanceDatas* datas = nullptr;
@@ -31,6 +33,9 @@ protected:
         eventsManager = gameObject()->AddComponent<Corvane::Game::LevelManagement::EventsManager>();
         datas = gameObject()->AddComponent<Corvane::Game::LevelManagement::InstanceDatas>();
     }
+    void OnStart() override {}
+    void OnEnable() override {}
+    void OnDisable() override {}
 };
 
 class GameTest : public EngineTest {

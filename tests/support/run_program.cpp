@@ -10,14 +10,28 @@
 #include "paintline_paths.h"
 
 namespace testing_support {
-namespace {
-std::string ReadAll(const std::string& path) {
+
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
-}  // namespace
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+int CountOf(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
 
 std::string MakeTempDir(const std::string& prefix) {
     std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
@@ -56,8 +70,8 @@ ProgramResult RunProgram(const std::vector<std::string>& args) {
     int status = 0;
     waitpid(pid, &status, 0);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadAll(outPath);
-    r.err = ReadAll(errPath);
+    r.out = ReadFile(outPath);
+    r.err = ReadFile(errPath);
     std::filesystem::remove_all(dir);
     return r;
 }

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "framework/game/module_class.h"
 
 namespace Corvane::Framework::Camera {
 
 PL_REGISTER_COMPONENT(CameraManager);
+// The motor's CameraManager reference takes the game's direct subclass of this class.
+const Game::ModuleClass kModuleClass(Game::ModuleSlot::CameraManager, &CameraManager::StaticType,
+                                     Game::ModuleClass::Recognised::GameSubclass);
 
 void CameraManager::OnCreate() {
     if (!camera) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -20,17 +21,17 @@ void Motor::RegisterModule(engine::Component* obj) {
         return;
     const engine::TypeInfo& type = obj->GetType();
     // Independent tests in a fixed order; no module of this game passes more than one.
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strState))
+    if (type.IsOrDirectlyDerives(State::StaticType()))
         gameStateManager = static_cast<State*>(obj);
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strLevelManager))
+    if (ModuleClass::Accepts(ModuleSlot::LevelManager, type))
         levelManager = obj;
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strUIManager))
+    if (ModuleClass::Accepts(ModuleSlot::UIManager, type))
         uiManager = obj;
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strInventoryManager))
+    if (ModuleClass::Accepts(ModuleSlot::InventoryManager, type))
         inventoryManager = obj;
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strPlayerStatsManager))
+    if (ModuleClass::Accepts(ModuleSlot::PlayerStatsManager, type))
         playerStatsManager = obj;
-    if (ModuleTypeNames::IsOrDirectlyDerives(type, ModuleTypeNames::strCameraManager))
+    if (ModuleClass::Accepts(ModuleSlot::CameraManager, type))
         cameraManager = obj;
 }
 
@@ -64,23 +65,31 @@ void Motor::SetState(GameState gs) {
     // Looked up again: a handler may have changed the scene under us.
     if (State* current = gameStateManager.get())
         current->gameState = gs;
+    // Play stands still exactly while the state is PAUSED (a finish or an exit from the pause
+    // lets time run again).
+    if (engine::Engine* eng = engine::Engine::CurrentOrNull())
+        eng->SetGamePaused(gs == GameState::PAUSED);
     OnStateChange.Raise(gsOld, gs);
     AfterStateChange.Raise(gsOld, gs);
+}
+
+void Motor::OnDestroy() {
+    // The next scene must not start frozen.
+    if (engine::Engine* eng = engine::Engine::CurrentOrNull())
+        eng->SetGamePaused(false);
 }
 
 void Motor::OnCreate() {
     engine::Application::SetTargetFrameRate(60);
     SetInputHelper(gameObject()->AddComponent<UtilityInput::InputHelper>());
     // Subscribers are few and subscribe when enabled; room up front keeps that off the heap.
-    auto reserve = [](auto&... events) { (events.Reserve(16), ...); };
-    reserve(BeforeGameInitialize, OnGameInitialize, AfterGameInitialize, BeforeStateChange,
-            OnStateChange, AfterStateChange, BeforeLaunchNewGame, OnLaunchNewGame,
-            AfterLaunchNewGame, BeforeGameStart, OnGameStart, AfterGameStart, BeforeGamePause,
-            OnGamePause, AfterGamePause, BeforeGameResume, OnGameResume, AfterGameResume,
-            BeforeGameRevive, OnGameRevive, AfterGameRevive, BeforeGameWaitingUserActionAtFinish,
-            OnGameWaitingUserActionAtFinish, AfterGameWaitingUserActionAtFinish, BeforeGameFinish,
-            OnGameFinish, AfterGameFinish, BeforeGameExit, OnGameExit, AfterGameExit,
-            OnGameGotFirstInputAfterGameStart);
+#define PL_MOTOR_RESERVE(Subject, Params, Args) \
+    Before##Subject.Reserve(16);                \
+    On##Subject.Reserve(16);                    \
+    After##Subject.Reserve(16);
+    PL_MOTOR_EVENTS(PL_MOTOR_RESERVE)
+#undef PL_MOTOR_RESERVE
+    OnGameGotFirstInputAfterGameStart.Reserve(16);
     // Only components created before the motor (earlier in the scene) have subscribed by now.
     BeforeGameInitialize.Raise();
 }

@@ -3,23 +3,25 @@
 // of the manager modules. UI buttons and gameplay code decide when a transition happens; the
 // motor only runs its fixed sequence of events around it.
 //
-// Module references to game-layer classes are kept as component handles and cast on access, so
-// the framework needs only forward declarations; a caller that includes the game header gets the
-// game type from the default template argument.
+// Module references are typed with the framework's base classes and known to the motor by their
+// type records (framework/game/module_class.h); the framework knows no game type. The game layer
+// reaches its own subclasses through game/modules.h.
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-#include "framework/game/module_type_names.h"
+#include "framework/game/module_class.h"
+#include "framework/game/motor_events.h"
 #include "framework/game/state.h"
 #include "framework/utility/input/input_helper.h"
 
-namespace Corvane::Game::LevelManagement {
+// The bases of the modules, declared only: their headers include this one.
+namespace Corvane::Framework::Level {
 class LevelManager;
 }
-namespace Corvane::Game::Storage {
+namespace Corvane::Framework::Storage {
 class InventoryManager;
 class PlayerStatsManager;
-}  // namespace Corvane::Game::Storage
-namespace Corvane::Game::Camera {
+}  // namespace Corvane::Framework::Storage
+namespace Corvane::Framework::Camera {
 class CameraManager;
 }
 namespace Corvane::Framework::UI {
@@ -32,100 +34,33 @@ class Motor : public engine::Component, public engine::SceneSingleton<Motor> {
     PL_COMPONENT(Motor, engine::Component, "Corvane.Framework.Game.Motor")
 public:
     // --- events ---------------------------------------------------------------------------
-    using BeforeGameInitializeDelegate = void();
-    using OnGameInitializeDelegate = void();
-    using AfterGameInitializeDelegate = void();
-    engine::Event<BeforeGameInitializeDelegate> BeforeGameInitialize;
-    engine::Event<OnGameInitializeDelegate> OnGameInitialize;
-    engine::Event<AfterGameInitializeDelegate> AfterGameInitialize;
-
-    using BeforeStateChangeDelegate = void(GameState gsOld, GameState gsNew);
-    using OnStateChangeDelegate = void(GameState gsOld, GameState gsNew);
-    using AfterStateChangeDelegate = void(GameState gsOld, GameState gsNew);
-    engine::Event<BeforeStateChangeDelegate> BeforeStateChange;
-    engine::Event<OnStateChangeDelegate> OnStateChange;
-    engine::Event<AfterStateChangeDelegate> AfterStateChange;
-
-    using BeforeLaunchNewGameDelegate = void(bool bIsRematch);
-    using OnLaunchNewGameDelegate = void(bool bIsRematch);
-    using AfterLaunchNewGameDelegate = void(bool bIsRematch);
-    engine::Event<BeforeLaunchNewGameDelegate> BeforeLaunchNewGame;
-    engine::Event<OnLaunchNewGameDelegate> OnLaunchNewGame;
-    engine::Event<AfterLaunchNewGameDelegate> AfterLaunchNewGame;
-
-    using BeforeGameStartDelegate = void();
-    using OnGameStartDelegate = void();
-    using AfterGameStartDelegate = void();
-    engine::Event<BeforeGameStartDelegate> BeforeGameStart;
-    engine::Event<OnGameStartDelegate> OnGameStart;
-    engine::Event<AfterGameStartDelegate> AfterGameStart;
-
-    using BeforeGamePauseDelegate = void();
-    using OnGamePauseDelegate = void();
-    using AfterGamePauseDelegate = void();
-    engine::Event<BeforeGamePauseDelegate> BeforeGamePause;
-    engine::Event<OnGamePauseDelegate> OnGamePause;
-    engine::Event<AfterGamePauseDelegate> AfterGamePause;
-
-    using BeforeGameResumeDelegate = void();
-    using OnGameResumeDelegate = void();
-    using AfterGameResumeDelegate = void();
-    engine::Event<BeforeGameResumeDelegate> BeforeGameResume;
-    engine::Event<OnGameResumeDelegate> OnGameResume;
-    engine::Event<AfterGameResumeDelegate> AfterGameResume;
-
-    using BeforeGameReviveDelegate = void();
-    using OnGameReviveDelegate = void();
-    using AfterGameReviveDelegate = void();
-    engine::Event<BeforeGameReviveDelegate> BeforeGameRevive;
-    engine::Event<OnGameReviveDelegate> OnGameRevive;
-    engine::Event<AfterGameReviveDelegate> AfterGameRevive;
-
-    using BeforeGameWaitingUserActionAtFinishDelegate = void(bool bWin);
-    using OnGameWaitingUserActionAtFinishDelegate = void(bool bWin);
-    using AfterGameWaitingUserActionAtFinishDelegate = void(bool bWin);
-    engine::Event<BeforeGameWaitingUserActionAtFinishDelegate> BeforeGameWaitingUserActionAtFinish;
-    engine::Event<OnGameWaitingUserActionAtFinishDelegate> OnGameWaitingUserActionAtFinish;
-    engine::Event<AfterGameWaitingUserActionAtFinishDelegate> AfterGameWaitingUserActionAtFinish;
-
-    using BeforeGameFinishDelegate = void(bool bWin);
-    using OnGameFinishDelegate = void(bool bWin);
-    using AfterGameFinishDelegate = void(bool bWin);
-    engine::Event<BeforeGameFinishDelegate> BeforeGameFinish;
-    engine::Event<OnGameFinishDelegate> OnGameFinish;
-    engine::Event<AfterGameFinishDelegate> AfterGameFinish;
-
-    using BeforeGameExitDelegate = void();
-    using OnGameExitDelegate = void();
-    using AfterGameExitDelegate = void();
-    engine::Event<BeforeGameExitDelegate> BeforeGameExit;
-    engine::Event<OnGameExitDelegate> OnGameExit;
-    engine::Event<AfterGameExitDelegate> AfterGameExit;
+    // Before/On/After triples, from the one list in motor_events.h.
+    PL_MOTOR_EVENTS(PL_DECLARE_EVENT_TRIPLE)
 
     using OnGameGotFirstInputAfterGameStartDelegate = void();
     engine::Event<OnGameGotFirstInputAfterGameStartDelegate> OnGameGotFirstInputAfterGameStart;
 
     // --- modules --------------------------------------------------------------------------
-    // Stores `obj` in every module reference whose type it is or directly derives from; an
-    // absent or unrecognised object is ignored. A later registration replaces the earlier one.
+    // Stores `obj` in every module reference whose test it passes (ModuleClass); an absent or
+    // unrecognised object is ignored. A later registration replaces the earlier one.
     void RegisterModule(engine::Component* obj);
 
-    // A module registered under a type name but of another class (a test's stand-in) reads as
-    // null through these, never as a wrongly typed pointer.
+    // Each reads as the framework base; a caller that includes a subclass's header may ask for
+    // it. A module of another class reads as null, never as a wrongly typed pointer.
     State* GameStateManager() const { return gameStateManager.get(); }
-    template <class T = Corvane::Game::LevelManagement::LevelManager>
+    template <class T = Corvane::Framework::Level::LevelManager>
     T* LevelManager() const {
         return dynamic_cast<T*>(levelManager.get());
     }
-    template <class T = Corvane::Game::Storage::InventoryManager>
+    template <class T = Corvane::Framework::Storage::InventoryManager>
     T* InventoryManager() const {
         return dynamic_cast<T*>(inventoryManager.get());
     }
-    template <class T = Corvane::Game::Storage::PlayerStatsManager>
+    template <class T = Corvane::Framework::Storage::PlayerStatsManager>
     T* PlayerStatsManager() const {
         return dynamic_cast<T*>(playerStatsManager.get());
     }
-    template <class T = Corvane::Game::Camera::CameraManager>
+    template <class T = Corvane::Framework::Camera::CameraManager>
     T* CameraManager() const {
         return dynamic_cast<T*>(cameraManager.get());
     }
@@ -163,6 +98,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnDestroy() override;
 
     void SetInputHelper(Corvane::Framework::Utility::Input::InputHelper* helper);
 

@@ -5,12 +5,11 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "framework/game/module_type_names.h"
 
 namespace Corvane::Framework::Game {
 
 class State : public engine::Component {
-    PL_COMPONENT(State, engine::Component, ModuleTypeNames::strState)
+    PL_COMPONENT(State, engine::Component, "Corvane.Framework.Game.State")
 public:
     enum class GameState : std::int32_t {
         NONE = 0,

@@ -10,87 +10,26 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "framework/level/level_events.h"
 
 namespace Corvane::Framework::Level {
 
 class EventsManager : public engine::Component {
     PL_COMPONENT(EventsManager, engine::Component, "Corvane.Framework.Level.EventsManager")
 public:
-    using BeforeLevelChangeDelegate = void(std::int32_t nLevel);
-    using OnLevelChangeDelegate = void(std::int32_t nLevel);
-    using AfterLevelChangeDelegate = void(std::int32_t nLevel);
-    engine::Event<BeforeLevelChangeDelegate> BeforeLevelChange;
-    engine::Event<OnLevelChangeDelegate> OnLevelChange;
-    engine::Event<AfterLevelChangeDelegate> AfterLevelChange;
-
-    using BeforeLevelStartDelegate = void(std::int32_t nLevel);
-    using OnLevelStartDelegate = void(std::int32_t nLevel);
-    using AfterLevelStartDelegate = void(std::int32_t nLevel);
-    engine::Event<BeforeLevelStartDelegate> BeforeLevelStart;
-    engine::Event<OnLevelStartDelegate> OnLevelStart;
-    engine::Event<AfterLevelStartDelegate> AfterLevelStart;
-
-    using BeforeLevelCompleteDelegate = void(std::int32_t nLevel);
-    using OnLevelCompleteDelegate = void(std::int32_t nLevel);
-    using AfterLevelCompleteDelegate = void(std::int32_t nLevel);
-    engine::Event<BeforeLevelCompleteDelegate> BeforeLevelComplete;
-    engine::Event<OnLevelCompleteDelegate> OnLevelComplete;
-    engine::Event<AfterLevelCompleteDelegate> AfterLevelComplete;
-
-    using BeforeLevelFailDelegate = void(std::int32_t nLevel);
-    using OnLevelFailDelegate = void(std::int32_t nLevel);
-    using AfterLevelFailDelegate = void(std::int32_t nLevel);
-    engine::Event<BeforeLevelFailDelegate> BeforeLevelFail;
-    engine::Event<OnLevelFailDelegate> OnLevelFail;
-    engine::Event<AfterLevelFailDelegate> AfterLevelFail;
-
-    using BeforeLevelDrawDelegate = void(std::int32_t nLevel);
-    using OnLevelDrawDelegate = void(std::int32_t nLevel);
-    using AfterLevelDrawDelegate = void(std::int32_t nLevel);
-    engine::Event<BeforeLevelDrawDelegate> BeforeLevelDraw;
-    engine::Event<OnLevelDrawDelegate> OnLevelDraw;
-    engine::Event<AfterLevelDrawDelegate> AfterLevelDraw;
-
-    using BeforeStageCompleteDelegate = void(std::int32_t nStage);
-    using OnStageCompleteDelegate = void(std::int32_t nStage);
-    using AfterStageCompleteDelegate = void(std::int32_t nStage);
-    engine::Event<BeforeStageCompleteDelegate> BeforeStageComplete;
-    engine::Event<OnStageCompleteDelegate> OnStageComplete;
-    engine::Event<AfterStageCompleteDelegate> AfterStageComplete;
-
-    using BeforeStageChangeDelegate = void(std::int32_t nStage);
-    using OnStageChangeDelegate = void(std::int32_t nStage);
-    using AfterStageChangeDelegate = void(std::int32_t nStage);
-    engine::Event<BeforeStageChangeDelegate> BeforeStageChange;
-    engine::Event<OnStageChangeDelegate> OnStageChange;
-    engine::Event<AfterStageChangeDelegate> AfterStageChange;
-
-    using BeforeLevelProgressValueChangeDelegate = void(float fMin, float fMax, float fVal);
-    using OnLevelProgressValueChangeDelegate = void(float fMin, float fMax, float fVal);
-    using AfterLevelProgressValueChangeDelegate = void(float fMin, float fMax, float fVal);
-    engine::Event<BeforeLevelProgressValueChangeDelegate> BeforeLevelProgressValueChange;
-    engine::Event<OnLevelProgressValueChangeDelegate> OnLevelProgressValueChange;
-    engine::Event<AfterLevelProgressValueChangeDelegate> AfterLevelProgressValueChange;
-
-    using BeforeScoreValueChangeDelegate = void(std::int32_t nScore);
-    using OnScoreValueChangeDelegate = void(std::int32_t nScore);
-    using AfterScoreValueChangeDelegate = void(std::int32_t nScore);
-    engine::Event<BeforeScoreValueChangeDelegate> BeforeScoreValueChange;
-    engine::Event<OnScoreValueChangeDelegate> OnScoreValueChange;
-    engine::Event<AfterScoreValueChangeDelegate> AfterScoreValueChange;
+#define PL_LEVEL_DECLARE(Subject, Op, Room, Trace, Text, Params, Args) \
+    PL_DECLARE_EVENT_TRIPLE(Subject, Params, Args)
+    PL_LEVEL_EVENTS(PL_LEVEL_DECLARE)
+#undef PL_LEVEL_DECLARE
 
     EventsManager();
     EventsManager(const EventsManager& other);
 
-    void ChangeLevel(std::int32_t nLevel);
-    void StartLevel(std::int32_t nLevel);
-    void FailLevel(std::int32_t nLevel);
-    void CompleteLevel(std::int32_t nLevel);
-    void DrawLevel(std::int32_t nLevel);
-    void CompleteStage(std::int32_t nStage);
-    void ChangeStage(std::int32_t nStage);
-    void ChangeLevelProgressValue(float fMin, float fMax, float fVal);
-    void ChangeScoreValue(std::int32_t nScore);
+    // ChangeLevel, StartLevel, FailLevel, CompleteLevel, DrawLevel, CompleteStage, ChangeStage,
+    // ChangeLevelProgressValue, ChangeScoreValue: trace, then the triple.
+#define PL_LEVEL_RAISE(Subject, Op, Room, Trace, Text, Params, Args) void Op Params;
+    PL_LEVEL_EVENTS(PL_LEVEL_RAISE)
+#undef PL_LEVEL_RAISE
 
     // The scene's hub: the events manager on the object of the level manager registered with
     // the motor (the level manager attaches it there). Null while either is missing. Looked up at

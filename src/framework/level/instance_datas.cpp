@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/prefs/player_prefs.h"
 #include "framework/game/motor.h"
 #include "framework/level/number_text.h"
 #include "framework/storage/player_stats_manager.h"
@@ -84,27 +85,22 @@ void InstanceDatas::OnEnable() {
     if (!motor)
         return;
     subscribedMotor = motor;
-    motor->OnLaunchNewGame.Subscribe(this, &InstanceDatas::OnPrepareNewGame);
-    motor->OnGameStart.Subscribe(this, &InstanceDatas::OnStartGame);
-    motor->OnGameFinish.Subscribe(this, &InstanceDatas::OnFinishGame);
-    motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-        this, &InstanceDatas::OnGameGotFirstInputAfterGameStart);
-    motor->OnStateChange.Subscribe(this, &InstanceDatas::OnGameStateChange);
+    connections.Connect(motor->OnLaunchNewGame, this, &InstanceDatas::OnPrepareNewGame);
+    connections.Connect(motor->OnGameStart, this, &InstanceDatas::OnStartGame);
+    connections.Connect(motor->OnGameFinish, this, &InstanceDatas::OnFinishGame);
+    connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                        &InstanceDatas::OnGameGotFirstInputAfterGameStart);
+    connections.Connect(motor->OnStateChange, this, &InstanceDatas::OnGameStateChange);
     bPlayingStretch = motor->IsGamePlaying();
     dPlayingSince = engine::Time::timeAsDouble();
 }
 
 void InstanceDatas::OnDisable() {
+    connections.DisconnectAll();
     Game::Motor* motor = subscribedMotor.get();
     subscribedMotor = nullptr;
     if (!motor)
         return;
-    motor->OnLaunchNewGame.Unsubscribe(this, &InstanceDatas::OnPrepareNewGame);
-    motor->OnGameStart.Unsubscribe(this, &InstanceDatas::OnStartGame);
-    motor->OnGameFinish.Unsubscribe(this, &InstanceDatas::OnFinishGame);
-    motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-        this, &InstanceDatas::OnGameGotFirstInputAfterGameStart);
-    motor->OnStateChange.Unsubscribe(this, &InstanceDatas::OnGameStateChange);
     // Unheard from now on: keep what has been played so far.
     AccumulatePlayTime();
     bPlayingStretch = false;
@@ -133,6 +129,8 @@ void InstanceDatas::OnStartGame() {}
 void InstanceDatas::OnFinishGame(bool bWin) {
     // The game is still PLAYING while OnGameFinish runs: count the run up to now.
     AccumulatePlayTime();
+    // The finish's statistics are one commit: a kill keeps all of them or none.
+    engine::Prefs::Batch batch(engine::PlayerPrefs::Store());
     if (bWin)
         UpdatePlayerStats();
     Storage::PlayerStatsManager* stats = Stats();

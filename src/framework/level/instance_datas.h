@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "framework/game/state.h"
 #include "framework/level/level_theme.h"
 
@@ -93,6 +94,7 @@ private:
     static Storage::PlayerStatsManager* Stats();
 
     engine::Ref<Game::Motor> subscribedMotor;
+    engine::Connections connections;
     bool bPlayingStretch = false;
     double dPlayingSince = 0.0;
 };

@@ -6,12 +6,14 @@
 #include "framework/level/events_manager.h"
 #include "framework/level/instance_datas.h"
 #include "framework/level/level_controller.h"
-#include "framework/level/relayed_events.h"
 #include "pooling/pooling_manager.h"
 
 namespace Corvane::Framework::Level {
 
 PL_REGISTER_COMPONENT(LevelManager);
+// The motor's LevelManager reference takes the game's direct subclass of this class.
+const Game::ModuleClass kModuleClass(Game::ModuleSlot::LevelManager, &LevelManager::StaticType,
+                                     Game::ModuleClass::Recognised::GameSubclass);
 
 void LevelManager::OnCreate() {
     engine::Log::Info("Hello from <color='orange'>core</color> LevelManager.Awake");
@@ -27,34 +29,11 @@ void LevelManager::OnStart() {
 }
 
 void LevelManager::OnEnable() {
-    // Member pointers to the virtual hooks: a subclass's override is what gets called.
-    if (Game::Motor* motor = Game::Motor::Instance()) {
-        relayMotor = motor;
-#define PL_SUBSCRIBE(ev) motor->ev.Subscribe(this, &LevelManager::ev);
-        PL_MOTOR_RELAYS(PL_SUBSCRIBE)
-#undef PL_SUBSCRIBE
-    }
-    if (EventsManager* hub = EventsManager::Hub()) {
-        relayHub = hub;
-#define PL_SUBSCRIBE(ev) hub->ev.Subscribe(this, &LevelManager::ev);
-        PL_LEVEL_RELAYS(PL_SUBSCRIBE)
-#undef PL_SUBSCRIBE
-    }
+    ConnectRelays(connections, Game::Motor::Instance(), EventsManager::Hub());
 }
 
 void LevelManager::OnDisable() {
-    if (Game::Motor* motor = relayMotor.get()) {
-#define PL_UNSUBSCRIBE(ev) motor->ev.Unsubscribe(this, &LevelManager::ev);
-        PL_MOTOR_RELAYS(PL_UNSUBSCRIBE)
-#undef PL_UNSUBSCRIBE
-    }
-    if (EventsManager* hub = relayHub.get()) {
-#define PL_UNSUBSCRIBE(ev) hub->ev.Unsubscribe(this, &LevelManager::ev);
-        PL_LEVEL_RELAYS(PL_UNSUBSCRIBE)
-#undef PL_UNSUBSCRIBE
-    }
-    relayMotor = nullptr;
-    relayHub = nullptr;
+    connections.DisconnectAll();
 }
 
 void LevelManager::BeforeLaunchNewGame(bool /*bIsRematch*/) {

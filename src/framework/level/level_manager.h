@@ -1,8 +1,9 @@
 #pragma once
 // Base of the game's level manager. It relays the motor's lifecycle events and the level events
-// to virtual hooks of the same names and parameters, so a subclass reacts by overriding hooks;
-// an override of a hook that has a body here calls the base hook first. It owns the holders a
-// level's objects are placed under and clears the previous level's objects before each launch.
+// to the virtual hooks of RelayHooks (same names and parameters), so a subclass reacts by
+// overriding hooks; an override of a hook that has a body here calls the base hook first. It owns
+// the holders a level's objects are placed under and clears the previous level's objects before
+// each launch.
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "framework/game/state.h"
 #include "framework/level/level_theme.h"
+#include "framework/level/relayed_events.h"
 
 namespace Corvane::Framework::Game {
 class Motor;
@@ -22,7 +24,7 @@ class EventsManager;
 class InstanceDatas;
 class LevelController;
 
-class LevelManager : public engine::Component {
+class LevelManager : public engine::Component, public RelayHooks {
     PL_COMPONENT(LevelManager, engine::Component, "Corvane.Framework.Level.LevelManager")
     PL_FIELDS(LevelManager, PL_FIELD(trLevelEnvironmentHolder), PL_FIELD(trLevelPlatformHolder),
               PL_FIELD(trLevelDestructiblesHolder), PL_FIELD(trLevelPooledObjectsHolder),
@@ -47,72 +49,22 @@ protected:
 
     void OnCreate() override;
     void OnStart() override;
-    // Subscribes the 57 relays; the level hub is looked up now, so the registered level manager
+    // Connects the 57 relays; the level hub is looked up now, so the registered level manager
     // and its events manager must exist. Without a hub only the motor's events are relayed.
     void OnEnable() override;
-    // Unsubscribes exactly what OnEnable subscribed, from the same sources.
+    // Ends every connection OnEnable made.
     void OnDisable() override;
 
-    // Lifecycle hooks, relayed from the motor.
-    virtual void BeforeGameInitialize() {}
-    virtual void OnGameInitialize() {}
-    virtual void AfterGameInitialize() {}
-    virtual void BeforeStateChange(GameState /*gsOld*/, GameState /*gsNew*/) {}
-    virtual void OnStateChange(GameState /*gsOld*/, GameState /*gsNew*/) {}
-    virtual void AfterStateChange(GameState /*gsOld*/, GameState /*gsNew*/) {}
-    virtual void BeforeLaunchNewGame(bool bIsRematch);
-    virtual void OnLaunchNewGame(bool /*bIsRematch*/) {}
-    virtual void AfterLaunchNewGame(bool bIsRematch);
-    virtual void BeforeGameStart();
-    virtual void OnGameStart();
-    virtual void AfterGameStart();
-    virtual void BeforeGamePause() {}
-    virtual void OnGamePause() {}
-    virtual void AfterGamePause() {}
-    virtual void BeforeGameResume() {}
-    virtual void OnGameResume() {}
-    virtual void AfterGameResume() {}
-    virtual void BeforeGameRevive() {}
-    virtual void OnGameRevive() {}
-    virtual void AfterGameRevive() {}
-    virtual void BeforeGameWaitingUserActionAtFinish(bool /*bWin*/) {}
-    virtual void OnGameWaitingUserActionAtFinish(bool /*bWin*/) {}
-    virtual void AfterGameWaitingUserActionAtFinish(bool /*bWin*/) {}
-    virtual void BeforeGameFinish(bool /*bWin*/) {}
-    virtual void OnGameFinish(bool bWin);
-    virtual void AfterGameFinish(bool /*bWin*/) {}
-    virtual void BeforeGameExit() {}
-    virtual void OnGameExit() {}
-    virtual void AfterGameExit() {}
+    // The relays and whatever else a subclass connects while enabled; emptied on disable.
+    engine::Connections connections;
 
-    // Level hooks, relayed from the level events hub.
-    virtual void BeforeLevelChange(std::int32_t /*nLevel*/) {}
-    virtual void OnLevelChange(std::int32_t /*nLevel*/) {}
-    virtual void AfterLevelChange(std::int32_t /*nLevel*/) {}
-    virtual void BeforeLevelStart(std::int32_t /*nLevel*/) {}
-    virtual void OnLevelStart(std::int32_t /*nLevel*/) {}
-    virtual void AfterLevelStart(std::int32_t /*nLevel*/) {}
-    virtual void BeforeLevelComplete(std::int32_t /*nLevel*/) {}
-    virtual void OnLevelComplete(std::int32_t /*nLevel*/) {}
-    virtual void AfterLevelComplete(std::int32_t /*nLevel*/) {}
-    virtual void BeforeLevelFail(std::int32_t /*nLevel*/) {}
-    virtual void OnLevelFail(std::int32_t /*nLevel*/) {}
-    virtual void AfterLevelFail(std::int32_t /*nLevel*/) {}
-    virtual void BeforeLevelDraw(std::int32_t /*nLevel*/) {}
-    virtual void OnLevelDraw(std::int32_t /*nLevel*/) {}
-    virtual void AfterLevelDraw(std::int32_t /*nLevel*/) {}
-    virtual void BeforeStageComplete(std::int32_t /*nStage*/) {}
-    virtual void OnStageComplete(std::int32_t /*nStage*/) {}
-    virtual void AfterStageComplete(std::int32_t /*nStage*/) {}
-    virtual void BeforeStageChange(std::int32_t /*nStage*/) {}
-    virtual void OnStageChange(std::int32_t /*nStage*/) {}
-    virtual void AfterStageChange(std::int32_t /*nStage*/) {}
-    virtual void BeforeLevelProgressValueChange(float /*fMin*/, float /*fMax*/, float /*fVal*/) {}
-    virtual void OnLevelProgressValueChange(float /*fMin*/, float /*fMax*/, float /*fVal*/) {}
-    virtual void AfterLevelProgressValueChange(float /*fMin*/, float /*fMax*/, float /*fVal*/) {}
-    virtual void BeforeScoreValueChange(std::int32_t /*nScore*/) {}
-    virtual void OnScoreValueChange(std::int32_t /*nScore*/) {}
-    virtual void AfterScoreValueChange(std::int32_t /*nScore*/) {}
+    // The relayed hooks with a body here (the rest do nothing, see RelayHooks).
+    void BeforeLaunchNewGame(bool bIsRematch) override;
+    void AfterLaunchNewGame(bool bIsRematch) override;
+    void BeforeGameStart() override;
+    void OnGameStart() override;
+    void AfterGameStart() override;
+    void OnGameFinish(bool bWin) override;
 
     // Releases every pooled object (they leave their parents, so they survive), then destroys
     // the direct children of the platform, environment and destructibles holders.
@@ -120,10 +72,6 @@ protected:
     // Destroys the direct children of trParent (their own children go with them), inactive ones
     // too, at the end of the frame. Nothing when trParent is absent.
     virtual void DestroyChildObjects(engine::Transform* trParent);
-
-private:
-    engine::Ref<Game::Motor> relayMotor;
-    engine::Ref<EventsManager> relayHub;
 };
 
 }  // namespace Corvane::Framework::Level

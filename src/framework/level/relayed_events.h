@@ -1,30 +1,51 @@
 #pragma once
-// The lifecycle and level events that the base level manager and the base view relay to hooks
-// of the same names, in the hooks' slot order. X-macros: PL_MOTOR_RELAYS(X) calls X(name) for
-// each of the motor's 30 relayed events, PL_LEVEL_RELAYS(X) for the level hub's 27.
+// The hooks that the base level manager and the base view relay the motor's 30 lifecycle events
+// and the level hub's 27 events to: one virtual hook per event, of the same name and parameters,
+// in the tables' order (motor_events.h, level_events.h). Every hook does nothing here; a class
+// that derives from RelayHooks overrides the ones it needs.
+#include "engine/core/connection.h"
+#include "framework/game/motor_events.h"
+#include "framework/level/level_events.h"
 
-// clang-format off
-#define PL_MOTOR_RELAYS(X)                                                    \
-    X(BeforeGameInitialize) X(OnGameInitialize) X(AfterGameInitialize)        \
-    X(BeforeStateChange) X(OnStateChange) X(AfterStateChange)                 \
-    X(BeforeLaunchNewGame) X(OnLaunchNewGame) X(AfterLaunchNewGame)           \
-    X(BeforeGameStart) X(OnGameStart) X(AfterGameStart)                       \
-    X(BeforeGamePause) X(OnGamePause) X(AfterGamePause)                       \
-    X(BeforeGameResume) X(OnGameResume) X(AfterGameResume)                    \
-    X(BeforeGameRevive) X(OnGameRevive) X(AfterGameRevive)                    \
-    X(BeforeGameWaitingUserActionAtFinish) X(OnGameWaitingUserActionAtFinish) \
-    X(AfterGameWaitingUserActionAtFinish)                                     \
-    X(BeforeGameFinish) X(OnGameFinish) X(AfterGameFinish)                    \
-    X(BeforeGameExit) X(OnGameExit) X(AfterGameExit)
-#define PL_LEVEL_RELAYS(X)                                                   \
-    X(BeforeLevelChange) X(OnLevelChange) X(AfterLevelChange)                \
-    X(BeforeLevelStart) X(OnLevelStart) X(AfterLevelStart)                   \
-    X(BeforeLevelComplete) X(OnLevelComplete) X(AfterLevelComplete)          \
-    X(BeforeLevelFail) X(OnLevelFail) X(AfterLevelFail)                      \
-    X(BeforeLevelDraw) X(OnLevelDraw) X(AfterLevelDraw)                      \
-    X(BeforeStageComplete) X(OnStageComplete) X(AfterStageComplete)          \
-    X(BeforeStageChange) X(OnStageChange) X(AfterStageChange)                \
-    X(BeforeLevelProgressValueChange) X(OnLevelProgressValueChange)          \
-    X(AfterLevelProgressValueChange)                                         \
-    X(BeforeScoreValueChange) X(OnScoreValueChange) X(AfterScoreValueChange)
-// clang-format on
+namespace Corvane::Framework::Game {
+class Motor;
+}
+
+namespace Corvane::Framework::Level {
+
+class EventsManager;
+
+class RelayHooks {
+public:
+    RelayHooks() = default;
+    RelayHooks(const RelayHooks&) = default;
+    RelayHooks& operator=(const RelayHooks&) = default;
+    virtual ~RelayHooks() = default;
+
+protected:
+    using GameState = Game::GameState;
+
+#define PL_RELAY_HOOK(Name, Params, Args) \
+    virtual void Name Params {            \
+        Game::IgnoreArgs Args;            \
+    }
+#define PL_RELAY_HOOK_TRIPLE(Subject, Params, Args) \
+    PL_RELAY_HOOK(Before##Subject, Params, Args)    \
+    PL_RELAY_HOOK(On##Subject, Params, Args)        \
+    PL_RELAY_HOOK(After##Subject, Params, Args)
+#define PL_RELAY_LEVEL_HOOKS(Subject, Op, Room, Trace, Text, Params, Args) \
+    PL_RELAY_HOOK_TRIPLE(Subject, Params, Args)
+    // Lifecycle hooks, relayed from the motor.
+    PL_MOTOR_EVENTS(PL_RELAY_HOOK_TRIPLE)
+    // Level hooks, relayed from the level events hub.
+    PL_LEVEL_EVENTS(PL_RELAY_LEVEL_HOOKS)
+#undef PL_RELAY_LEVEL_HOOKS
+#undef PL_RELAY_HOOK_TRIPLE
+#undef PL_RELAY_HOOK
+
+    // Connects every hook to its event of `motor` and of `hub` (each when given), into `into`.
+    // Member pointers to the virtual hooks: an override is what gets called.
+    void ConnectRelays(engine::Connections& into, Game::Motor* motor, EventsManager* hub);
+};
+
+}  // namespace Corvane::Framework::Level

@@ -1,19 +1,34 @@
 #include "framework/storage/inventory_manager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/prefs/player_prefs.h"
 #include "framework/game/motor.h"
 
 namespace Corvane::Framework::Storage {
 
 PL_REGISTER_COMPONENT(InventoryManager);
+// The motor's InventoryManager reference takes the game's direct subclass of this class.
+const Game::ModuleClass kModuleClass(Game::ModuleSlot::InventoryManager,
+                                     &InventoryManager::StaticType,
+                                     Game::ModuleClass::Recognised::GameSubclass);
 
 namespace {
 
-// Two's-complement arithmetic: the balance is not guarded against overflow, and it must not be
-// undefined behaviour either.
-std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+// The balance saturates at the 32-bit limits: a rich player stays rich instead of wrapping
+// negative.
+std::int32_t Saturate(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+    return Saturate(std::int64_t{a} + std::int64_t{b});
+}
+std::int32_t SaturatingSub(std::int32_t a, std::int32_t b) {
+    return Saturate(std::int64_t{a} - std::int64_t{b});
+}
+// Two's-complement difference for the shortage test, which compares without storing.
 std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
@@ -52,12 +67,12 @@ void InventoryManager::SetCoinsCount(std::int32_t nCount) {
 }
 
 void InventoryManager::IncreaseCoinsCount(std::int32_t nCount) {
-    engine::PlayerPrefs::SetInt(strKeyCoinsCount, WrapAdd(GetCoinsCount(), nCount));
+    engine::PlayerPrefs::SetInt(strKeyCoinsCount, SaturatingAdd(GetCoinsCount(), nCount));
     StorageCoinsCountChanged();
 }
 
 void InventoryManager::DecreaseCoinsCount(std::int32_t nCount) {
-    engine::PlayerPrefs::SetInt(strKeyCoinsCount, WrapSub(GetCoinsCount(), nCount));
+    engine::PlayerPrefs::SetInt(strKeyCoinsCount, SaturatingSub(GetCoinsCount(), nCount));
     StorageCoinsCountChanged();
 }
 

@@ -6,6 +6,10 @@
 namespace Corvane::Framework::Storage {
 
 PL_REGISTER_COMPONENT(PlayerStatsManager);
+// The motor's PlayerStatsManager reference takes the game's direct subclass of this class.
+const Game::ModuleClass kModuleClass(Game::ModuleSlot::PlayerStatsManager,
+                                     &PlayerStatsManager::StaticType,
+                                     Game::ModuleClass::Recognised::GameSubclass);
 
 using engine::PlayerPrefs;
 

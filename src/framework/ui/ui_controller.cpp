@@ -16,6 +16,12 @@ UIEvents* UIController::ManagerEvents() {
     return manager ? manager->Events() : nullptr;
 }
 
+UIController* UIController::Current() {
+    Game::Motor* motor = Game::Motor::Instance();
+    UIManager* manager = motor ? motor->UIManager<UIManager>() : nullptr;
+    return manager ? manager->Controller() : nullptr;
+}
+
 void UIController::ShowView(engine::ui::View* uiView, bool bInstantAction) {
     if (UIEvents* events = ManagerEvents())
         events->ShowView(uiView, bInstantAction);

@@ -21,6 +21,9 @@ public:
     void HideVisibleViewsExcept(engine::ui::View* uiViewExcept, bool bInstantAction);
     void ShowSolo(engine::ui::View* uiView, bool bInstantAction);
 
+    // The controller of the UI manager registered with the motor, if any.
+    static UIController* Current();
+
 private:
     static UIEvents* ManagerEvents();
 };

@@ -8,6 +8,9 @@
 namespace Corvane::Framework::UI {
 
 PL_REGISTER_COMPONENT(UIManager);
+// The motor's UIManager reference takes this class or a direct child.
+const Game::ModuleClass kModuleClass(Game::ModuleSlot::UIManager, &UIManager::StaticType,
+                                     Game::ModuleClass::Recognised::Itself);
 
 void UIManager::OnCreate() {
     if (Game::Motor* motor = Game::Motor::Instance())
@@ -18,31 +21,20 @@ void UIManager::OnCreate() {
 
 void UIManager::OnEnable() {
     Game::Motor* motor = Game::Motor::Instance();
-    if (!motor || subscribed.motor)
+    if (!motor || !connections.empty())
         return;
-    subscribed.motor = motor;
     // Member pointers to the virtual hooks: a subclass's override is what gets called.
-    motor->BeforeGameInitialize.Subscribe(this, &UIManager::BeforeGameInitialize);
-    motor->BeforeLaunchNewGame.Subscribe(this, &UIManager::BeforeLaunchNewGame);
-    motor->AfterLaunchNewGame.Subscribe(this, &UIManager::AfterLaunchNewGame);
-    motor->AfterGameStart.Subscribe(this, &UIManager::AfterGameStart);
-    motor->OnGameFinish.Subscribe(this, &UIManager::OnGameFinish);
-    motor->AfterGameFinish.Subscribe(this, &UIManager::AfterGameFinish);
-    motor->AfterGameExit.Subscribe(this, &UIManager::AfterGameExit);
+    connections.Connect(motor->BeforeGameInitialize, this, &UIManager::BeforeGameInitialize);
+    connections.Connect(motor->BeforeLaunchNewGame, this, &UIManager::BeforeLaunchNewGame);
+    connections.Connect(motor->AfterLaunchNewGame, this, &UIManager::AfterLaunchNewGame);
+    connections.Connect(motor->AfterGameStart, this, &UIManager::AfterGameStart);
+    connections.Connect(motor->OnGameFinish, this, &UIManager::OnGameFinish);
+    connections.Connect(motor->AfterGameFinish, this, &UIManager::AfterGameFinish);
+    connections.Connect(motor->AfterGameExit, this, &UIManager::AfterGameExit);
 }
 
 void UIManager::OnDisable() {
-    Game::Motor* motor = subscribed.motor.get();
-    subscribed.motor = nullptr;
-    if (!motor)
-        return;
-    motor->BeforeGameInitialize.Unsubscribe(this, &UIManager::BeforeGameInitialize);
-    motor->BeforeLaunchNewGame.Unsubscribe(this, &UIManager::BeforeLaunchNewGame);
-    motor->AfterLaunchNewGame.Unsubscribe(this, &UIManager::AfterLaunchNewGame);
-    motor->AfterGameStart.Unsubscribe(this, &UIManager::AfterGameStart);
-    motor->OnGameFinish.Unsubscribe(this, &UIManager::OnGameFinish);
-    motor->AfterGameFinish.Unsubscribe(this, &UIManager::AfterGameFinish);
-    motor->AfterGameExit.Unsubscribe(this, &UIManager::AfterGameExit);
+    connections.DisconnectAll();
 }
 
 void UIManager::BeforeGameInitialize() {

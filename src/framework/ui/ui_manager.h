@@ -8,9 +8,9 @@
 // step, that is when it comes earlier in the scene.
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 #include "engine/ui/view.h"
-#include "framework/game/module_type_names.h"
 
 namespace Corvane::Framework::Game {
 class Motor;
@@ -22,7 +22,7 @@ class UIEvents;
 class UIController;
 
 class UIManager : public engine::Component {
-    PL_COMPONENT(UIManager, engine::Component, Game::ModuleTypeNames::strUIManager)
+    PL_COMPONENT(UIManager, engine::Component, "Corvane.Framework.UI.UIManager")
     PL_FIELDS(UIManager, PL_FIELD(viewLoading), PL_FIELD(viewMain), PL_FIELD(viewPlay),
               PL_FIELD(viewFinish), PL_FIELD(viewSettings))
 public:
@@ -57,14 +57,8 @@ protected:
     virtual void AfterGameExit();                       // main solo
 
 private:
-    // The motor the hooks are subscribed to; a copy of the manager starts unsubscribed.
-    struct Subscription {
-        engine::Ref<Game::Motor> motor;
-        Subscription() = default;
-        Subscription(const Subscription&) {}
-        Subscription& operator=(const Subscription&) { return *this; }
-    };
-    Subscription subscribed;
+    // The hooks' connections to the motor; a copy of the manager starts unconnected.
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Framework::UI

@@ -3,7 +3,6 @@
 #include "engine/ui/view.h"
 #include "framework/game/motor.h"
 #include "framework/level/events_manager.h"
-#include "framework/level/relayed_events.h"
 #include "framework/storage/inventory_manager.h"
 #include "framework/utility/debug.h"
 
@@ -20,15 +19,16 @@ void UIView::OnEnable() {
     // The first subscription waits for the step before the first frame; a later enable follows
     // a disable that removed them.
     if (started())
-        SubscribeRelays();
+        ConnectAll();
 }
 
 void UIView::OnStart() {
-    SubscribeRelays();
+    ConnectAll();
 }
 
 void UIView::OnDisable() {
-    UnsubscribeRelays();
+    connections.DisconnectAll();
+    relaysConnected.on = false;
 }
 
 void UIView::OnVisibilityChange(float f) {
@@ -41,58 +41,19 @@ void UIView::OnVisibilityChange(float f) {
         OnHide();
 }
 
-void UIView::SubscribeRelays() {
-    if (relays.active)
+void UIView::ConnectAll() {
+    if (relaysConnected.on)
         return;
-    relays.active = true;
-    // Member pointers to the virtual hooks: a subclass's override is what gets called.
-    if (engine::ui::View* v = view.get()) {
-        relays.view = v;
-        v->onVisibilityChanged.Subscribe(this, &UIView::OnVisibilityChange);
-    }
+    relaysConnected.on = true;
+    if (engine::ui::View* v = view.get())
+        connections.Connect(v->onVisibilityChanged, this, &UIView::OnVisibilityChange);
     Game::Motor* motor = Game::Motor::Instance();
     if (!motor)
         return;
-    relays.motor = motor;
-#define PL_SUBSCRIBE(ev) motor->ev.Subscribe(this, &UIView::ev);
-    PL_MOTOR_RELAYS(PL_SUBSCRIBE)
-#undef PL_SUBSCRIBE
-    if (Level::EventsManager* hub = Level::EventsManager::Hub()) {
-        relays.hub = hub;
-#define PL_SUBSCRIBE(ev) hub->ev.Subscribe(this, &UIView::ev);
-        PL_LEVEL_RELAYS(PL_SUBSCRIBE)
-#undef PL_SUBSCRIBE
-    }
-    if (auto* inventory = motor->InventoryManager<Storage::InventoryManager>()) {
-        relays.inventory = inventory;
-        inventory->AfterStorageCoinsCountChange.Subscribe(this,
-                                                          &UIView::AfterStorageCoinsCountChange);
-    }
-}
-
-void UIView::UnsubscribeRelays() {
-    if (!relays.active)
-        return;
-    relays.active = false;
-    if (engine::ui::View* v = relays.view.get())
-        v->onVisibilityChanged.Unsubscribe(this, &UIView::OnVisibilityChange);
-    if (Game::Motor* motor = relays.motor.get()) {
-#define PL_UNSUBSCRIBE(ev) motor->ev.Unsubscribe(this, &UIView::ev);
-        PL_MOTOR_RELAYS(PL_UNSUBSCRIBE)
-#undef PL_UNSUBSCRIBE
-    }
-    if (Level::EventsManager* hub = relays.hub.get()) {
-#define PL_UNSUBSCRIBE(ev) hub->ev.Unsubscribe(this, &UIView::ev);
-        PL_LEVEL_RELAYS(PL_UNSUBSCRIBE)
-#undef PL_UNSUBSCRIBE
-    }
-    if (Storage::InventoryManager* inventory = relays.inventory.get())
-        inventory->AfterStorageCoinsCountChange.Unsubscribe(this,
-                                                            &UIView::AfterStorageCoinsCountChange);
-    relays.view = nullptr;
-    relays.motor = nullptr;
-    relays.hub = nullptr;
-    relays.inventory = nullptr;
+    ConnectRelays(connections, motor, Level::EventsManager::Hub());
+    if (auto* inventory = motor->InventoryManager<Storage::InventoryManager>())
+        connections.Connect(inventory->AfterStorageCoinsCountChange, this,
+                            &UIView::AfterStorageCoinsCountChange);
 }
 
 }  // namespace Corvane::Framework::UI

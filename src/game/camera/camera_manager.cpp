@@ -4,22 +4,12 @@
 #include "engine/core/random.h"
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
+#include "game/modules.h"
 #include "game/utility/component_transform.h"
 
 namespace Corvane::Game::Camera {
 
 PL_REGISTER_COMPONENT(CameraManager);
-
-namespace {
-
-LevelManagement::EventsManager* GameHub() {
-    Framework::Level::EventsManager* hub = Framework::Level::EventsManager::Hub();
-    if (!hub || !hub->GetType().IsA(LevelManagement::EventsManager::StaticType()))
-        return nullptr;
-    return static_cast<LevelManagement::EventsManager*>(hub);
-}
-
-}  // namespace
 
 void CameraManager::OnCreate() {
     Framework::Camera::CameraManager::OnCreate();
@@ -29,10 +19,10 @@ void CameraManager::OnCreate() {
 
 void CameraManager::OnStart() {
     Framework::Camera::CameraManager::OnStart();
-    if (LevelManagement::EventsManager* hub = GameHub()) {
-        hub->OnPlayerSpawned.Subscribe(this, &CameraManager::OnPlayerSpawned);
-        hub->OnPlayerGotDamageAtPoint.Subscribe(this, &CameraManager::OnPlayerGotDamageAtPoint);
-        hub_ = hub;
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->OnPlayerSpawned, this, &CameraManager::OnPlayerSpawned);
+        connections.Connect(hub->OnPlayerGotDamageAtPoint, this,
+                            &CameraManager::OnPlayerGotDamageAtPoint);
     }
     SetFollowOffsetAbsolute(v3FollowingOffset);
     SetFollowing(true);
@@ -40,11 +30,7 @@ void CameraManager::OnStart() {
 
 void CameraManager::OnDisable() {
     Framework::Camera::CameraManager::OnDisable();
-    if (LevelManagement::EventsManager* hub = hub_.get()) {
-        hub->OnPlayerSpawned.Unsubscribe(this, &CameraManager::OnPlayerSpawned);
-        hub->OnPlayerGotDamageAtPoint.Unsubscribe(this, &CameraManager::OnPlayerGotDamageAtPoint);
-    }
-    hub_ = nullptr;
+    connections.DisconnectAll();
 }
 
 void CameraManager::OnPlayerSpawned(PlayerCharacterController* character) {

@@ -3,16 +3,16 @@
 // authored offset and shakes the camera on every hit the player takes (a new hit finishes the
 // running shake first, so shakes never stack).
 #include "engine/content/fields.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "framework/camera/camera_manager.h"
-#include "framework/game/module_type_names.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 
 namespace Corvane::Game::Camera {
 
 class CameraManager : public Framework::Camera::CameraManager {
     PL_COMPONENT(CameraManager, Framework::Camera::CameraManager,
-                 Framework::Game::ModuleTypeNames::strCameraManager)
+                 "Corvane.Game.Camera.CameraManager")
     PL_FIELDS(CameraManager, PL_FIELD(v3FollowingOffset))
 public:
     using PlayerCharacterController = LevelManagement::EventsManager::PlayerCharacterController;
@@ -38,8 +38,8 @@ protected:
     void OnDisable() override;
 
 private:
-    // The hub subscribed to, so the same one is left on disable.
-    engine::Ref<LevelManagement::EventsManager> hub_;
+    // Ended on disable.
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::Camera

@@ -1,5 +1,7 @@
 #include "game/level_management/level_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/mesh_renderer.h"
@@ -8,10 +10,11 @@
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
+#include "game/modules.h"
 #include "game/storage/inventory_manager.h"
 
 #include "game/level_mechanics/character/player_character_controller.h"
@@ -23,11 +26,6 @@ PL_REGISTER_COMPONENT(LevelController);
 using Framework::Utility::Debug;
 
 namespace {
-
-LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
 
 engine::MeshRenderer* TintableRenderer(const engine::splines::SplinePath* spline) {
     if (!spline)
@@ -75,21 +73,22 @@ void LevelController::OnCreate() {
 
 void LevelController::OnStart() {
     if (Framework::Game::Motor* motor = Framework::Game::Motor::Instance()) {
-        subscribedMotor = motor;
-        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-            this, &LevelController::OnGameGotFirstInputAfterGameStart);
+        connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                            &LevelController::OnGameGotFirstInputAfterGameStart);
     }
-    LevelManager* manager = GameLevelManager();
+    LevelManager* manager = Modules::LevelManager();
     if (EventsManager* hub = manager ? manager->eventsManager.get() : nullptr) {
         subscribedHub = hub;
-        hub->OnPlayerSpawned.Subscribe(this, &LevelController::OnPlayerSpawned);
-        hub->OnPlayerEntersDangerZone.Subscribe(this, &LevelController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Subscribe(this, &LevelController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Subscribe(this, &LevelController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &LevelController::AfterDangerPass);
-        hub->OnEnemyTowerDie.Subscribe(this, &LevelController::OnEnemyTowerDie);
-        hub->OnMinionHitsTower.Subscribe(this, &LevelController::OnMinionHitsTower);
-        hub->OnPlayerShootsTower.Subscribe(this, &LevelController::OnPlayerShootsTower);
+        connections.Connect(hub->OnPlayerSpawned, this, &LevelController::OnPlayerSpawned);
+        connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                            &LevelController::OnPlayerEntersDangerZone);
+        connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                            &LevelController::OnPlayerExitsDangerZone);
+        connections.Connect(hub->AfterDangerStart, this, &LevelController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this, &LevelController::AfterDangerPass);
+        connections.Connect(hub->OnEnemyTowerDie, this, &LevelController::OnEnemyTowerDie);
+        connections.Connect(hub->OnMinionHitsTower, this, &LevelController::OnMinionHitsTower);
+        connections.Connect(hub->OnPlayerShootsTower, this, &LevelController::OnPlayerShootsTower);
     }
     for (const auto& spline : aSplines)
         if (engine::MeshRenderer* renderer = TintableRenderer(spline.get()))
@@ -97,25 +96,12 @@ void LevelController::OnStart() {
 }
 
 void LevelController::OnDisable() {
-    if (Framework::Game::Motor* motor = subscribedMotor.get())
-        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-            this, &LevelController::OnGameGotFirstInputAfterGameStart);
-    if (EventsManager* hub = subscribedHub.get()) {
-        hub->OnPlayerSpawned.Unsubscribe(this, &LevelController::OnPlayerSpawned);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(this, &LevelController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(this, &LevelController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &LevelController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &LevelController::AfterDangerPass);
-        hub->OnEnemyTowerDie.Unsubscribe(this, &LevelController::OnEnemyTowerDie);
-        hub->OnMinionHitsTower.Unsubscribe(this, &LevelController::OnMinionHitsTower);
-        hub->OnPlayerShootsTower.Unsubscribe(this, &LevelController::OnPlayerShootsTower);
-    }
-    subscribedMotor = nullptr;
+    connections.DisconnectAll();
     subscribedHub = nullptr;
 }
 
 bool LevelController::IsThisCurrentLevel() const {
-    const LevelManager* manager = GameLevelManager();
+    const LevelManager* manager = Modules::LevelManager();
     return manager && manager->GetCurrentLevelChunk() == level.get();
 }
 
@@ -156,7 +142,7 @@ engine::Routine LevelController::DangerTimingLoop() {
 }
 
 std::int32_t LevelController::GetAliveEnemyTowersCount() const {
-    const LevelManager* manager = GameLevelManager();
+    const LevelManager* manager = Modules::LevelManager();
     const LevelController* current = manager ? manager->controller.get() : nullptr;
     if (!current)
         current = this;
@@ -178,15 +164,62 @@ void LevelController::TintPlayerPath(const engine::Color& col) {
 }
 
 void LevelController::PayCoins(std::int32_t nCoins) {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    if (Storage::InventoryManager* inventory = motor ? motor->InventoryManager() : nullptr)
+    if (Storage::InventoryManager* inventory = Modules::InventoryManager())
         inventory->IncreaseCoinsCount(nCoins);
+    const LevelManager* manager = Modules::LevelManager();
+    InstanceDatas* run = manager ? manager->datas.get() : nullptr;
+    if (!run || !IsThisCurrentLevel())
+        return;
+    run->IncreaseCoins(nCoins);
+    // A finished run keeps the score it was judged by (a lost one is 0).
+    if (!run->bIsLevelFinished) {
+        run->IncreaseScore(nCoins);
+        bScoreStale = true;
+    }
+}
+
+void LevelController::GetTowerProgress(float& fDestroyed, float& fTotal) const {
+    fDestroyed = 0.0f;
+    fTotal = 0.0f;
+    for (const auto& ref : listEnemyTowers) {
+        const EnemyTowerController* tower = ref.get();
+        if (!tower || tower->nHealth <= 0)
+            continue;
+        fTotal += static_cast<float>(tower->nHealth);
+        fDestroyed += static_cast<float>(std::clamp(tower->nDamage, 0, tower->nHealth));
+    }
+}
+
+void LevelController::ReportProgress() {
+    bProgressStale = false;
+    if (!IsThisCurrentLevel())
+        return;
+    float fDestroyed = 0.0f;
+    float fTotal = 0.0f;
+    GetTowerProgress(fDestroyed, fTotal);
+    if (fTotal > 0.0f)
+        ChangeLevelProgressValue(0.0f, fTotal, fDestroyed);
+}
+
+void LevelController::OnLateUpdate() {
+    if (bProgressStale)
+        ReportProgress();
+    if (!bScoreStale)
+        return;
+    bScoreStale = false;
+    const LevelManager* manager = Modules::LevelManager();
+    const InstanceDatas* run = manager ? manager->datas.get() : nullptr;
+    if (run && !run->bIsLevelFinished)
+        ChangeScoreValue(run->nScore);
 }
 
 // --- handlers ----------------------------------------------------------------------------------
 
 void LevelController::OnGameGotFirstInputAfterGameStart() {
     ToggleDangerTimingLoop(true);
+    // The bar and the score start each level from 0 rather than where the last level left them.
+    ReportProgress();
+    bScoreStale = IsThisCurrentLevel();
 }
 
 void LevelController::OnPlayerSpawned(PlayerCharacterController* spawned) {
@@ -227,10 +260,12 @@ void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
     if (!bOwn)
         return;
     Debug::Log("<color='green'>OnEnemyTowerDie</color> APPROVED", tower->gameObject());
+    // Full before the finish screen comes up.
+    ReportProgress();
 
     if (GetAliveEnemyTowersCount() <= 0) {
         Debug::Log("<color='orange'>OnEnemyTowerDie CompleteLevel</color> CHECK");
-        const LevelManager* manager = GameLevelManager();
+        const LevelManager* manager = Modules::LevelManager();
         InstanceDatas* run = manager ? manager->datas.get() : nullptr;
         const std::int32_t nLevel = run ? run->GetCurrentLevel() : 0;
         if (nLevel <= 0)
@@ -246,11 +281,13 @@ void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
 
 void LevelController::OnMinionHitsTower(EnemyTowerController* /*tower*/,
                                         MinionCharacterController* /*minion*/) {
+    bProgressStale = true;
     PayCoins(nCoinsPerMinionHit);
 }
 
 void LevelController::OnPlayerShootsTower(PlayerCharacterController* /*character*/,
                                           EnemyTowerController* /*tower*/) {
+    bProgressStale = true;
     PayCoins(nCoinsPerPlayerHit);
 }
 

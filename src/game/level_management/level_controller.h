@@ -3,14 +3,19 @@
 // the danger cycle (a pause, then a danger phase, over and over), tints the player's path during
 // danger, pays coins for hits and tower deaths and completes the level when the last tower dies.
 // Player and danger events count only while this chunk is the level in play.
+//
+// It also feeds the play view: the level's progress (destroyed tower health over the towers'
+// total health, through ChangeLevelProgressValue) and the run's score (the coins the run earns,
+// through IncreaseScore and ChangeScoreValue), each raised at most once a frame.
 #include <cstdint>
 #include <vector>
 
 #include "engine/content/fields.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "framework/level/level_controller.h"
-#include "game/level_management/level_data_so.h"
+#include "game/level_data/level_data_so.h"
 
 namespace engine::splines {
 class SplinePath;
@@ -72,18 +77,23 @@ public:
     void ToggleDangerTimingLoop(bool bStart);
     // Towers of the level manager's controller (normally this one) still standing.
     std::int32_t GetAliveEnemyTowersCount() const;
+    // Damage dealt to this chunk's towers, each counted up to its health, and their total health.
+    void GetTowerProgress(float& fDestroyed, float& fTotal) const;
 
 protected:
     void OnCreate() override;
     void OnStart() override;
     void OnDisable() override;
+    void OnLateUpdate() override;
 
 private:
     engine::Routine DangerTimingLoop();
     // The path the player rides now, or null.
     SplineComputer* GetPlayerSpline() const;
     void TintPlayerPath(const engine::Color& col);
-    static void PayCoins(std::int32_t nCoins);
+    // Pays the inventory; the run data counts the earning and, while the run is on, its score.
+    void PayCoins(std::int32_t nCoins);
+    void ReportProgress();
 
     void OnGameGotFirstInputAfterGameStart();
     void OnPlayerSpawned(PlayerCharacterController* spawned);
@@ -97,8 +107,11 @@ private:
 
     engine::WaitForSeconds wfsDangerInterval;
     engine::WaitForSeconds wfsDangerDuration;
-    engine::Ref<Framework::Game::Motor> subscribedMotor;
+    engine::Connections connections;
     engine::Ref<EventsManager> subscribedHub;
+    // Hits land their damage after the hit event in the same frame; the report waits for it.
+    bool bProgressStale = false;
+    bool bScoreStale = false;
 };
 
 }  // namespace Corvane::Game::LevelManagement

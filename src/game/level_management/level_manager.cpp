@@ -14,12 +14,14 @@
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
+#include "game/modules.h"
 #include "game/storage/inventory_manager.h"
 
 #include "game/level_mechanics/character/player_character_controller.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Game::LevelManagement {
 
@@ -39,10 +41,6 @@ engine::Color ToColor(const Framework::Level::LevelTheme::Color32& c) {
                          static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f);
 }
 
-Framework::Game::Motor* MotorOrNull() {
-    return Framework::Game::Motor::Instance();
-}
-
 }  // namespace
 
 struct LevelManager::Upgrade {
@@ -53,21 +51,24 @@ struct LevelManager::Upgrade {
 };
 
 const LevelManager::Upgrade LevelManager::kUpgrades[4] = {
-    {"PlayerMovementSpeedLevel", "Max. PlayerMovementSpeed reached (LV ",
-     " to update lvl of PlayerMovementSpeed to ", &EventsManager::PlayerMovementSpeedUpgrade},
-    {"PlayerCapacityLevel", "Max. PlayerCapacity reached (LV ",
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMovementSpeed),
+     "Max. PlayerMovementSpeed reached (LV ", " to update lvl of PlayerMovementSpeed to ",
+     &EventsManager::PlayerMovementSpeedUpgrade},
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerCapacity), "Max. PlayerCapacity reached (LV ",
      " to update lvl of PlayerCapacity to ", &EventsManager::PlayerCapacityUpgrade},
-    {"PlayerDamagePowerLevel", "Max. PlayerDamagePower reached (LV ",
-     " to update lvl of PlayerDamagePower to ", &EventsManager::PlayerDamagePowerUpgrade},
-    {"PlayerMinionPowerLevel", "Max. PlayerMinionPower reached (LV ",
-     " to update lvl of PlayerMinionPower to ", &EventsManager::PlayerMinionPowerUpgrade},
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerDamagePower),
+     "Max. PlayerDamagePower reached (LV ", " to update lvl of PlayerDamagePower to ",
+     &EventsManager::PlayerDamagePowerUpgrade},
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMinionPower),
+     "Max. PlayerMinionPower reached (LV ", " to update lvl of PlayerMinionPower to ",
+     &EventsManager::PlayerMinionPowerUpgrade},
 };
 
 // --- creation and subscriptions -------------------------------------------------------------
 
 void LevelManager::OnCreate() {
     Debug::Log("Hello from <color='green'>user</color> Awake");
-    if (Framework::Game::Motor* motor = MotorOrNull())
+    if (Framework::Game::Motor* motor = Modules::Motor())
         motor->RegisterModule(this);
     // Before the base subscribes its relays (OnEnable follows at once): it finds the hub here.
     // The run data goes on before this manager's own subscriptions, so its preparation for a
@@ -79,62 +80,41 @@ void LevelManager::OnCreate() {
 void LevelManager::OnStart() {
     Super::OnStart();
     Debug::Log("Hello from <color='green'>user</color> Start");
-    if (Framework::Game::Motor* motor = MotorOrNull()) {
-        subscribedMotor = motor;
-        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-            this, &LevelManager::OnGameGotFirstInputAfterGameStart);
+    if (Framework::Game::Motor* motor = Modules::Motor()) {
+        connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                            &LevelManager::OnGameGotFirstInputAfterGameStart);
     }
     if (EventsManager* hub = eventsManager.get()) {
-        subscribedHub = hub;
-        hub->OnPlayerSwitchedSpline.Subscribe(this, &LevelManager::OnPlayerSwitchedSpline);
-        hub->OnButtonPlayerMovementSpeedUpgradeClick.Subscribe(
-            this, &LevelManager::OnButtonPlayerMovementSpeedUpgradeClick);
-        hub->OnButtonPlayerCapacityUpgradeClick.Subscribe(
-            this, &LevelManager::OnButtonPlayerCapacityUpgradeClick);
-        hub->OnButtonPlayerDamagePowerUpgradeClick.Subscribe(
-            this, &LevelManager::OnButtonPlayerDamagePowerUpgradeClick);
-        hub->OnButtonPlayerMinionPowerUpgradeClick.Subscribe(
-            this, &LevelManager::OnButtonPlayerMinionPowerUpgradeClick);
-        hub->OnPlayerMovementSpeedUpgrade.Subscribe(this,
-                                                    &LevelManager::OnPlayerMovementSpeedUpgrade);
-        hub->OnPlayerCapacityUpgrade.Subscribe(this, &LevelManager::OnPlayerCapacityUpgrade);
-        hub->OnPlayerDamagePowerUpgrade.Subscribe(this, &LevelManager::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Subscribe(this, &LevelManager::OnPlayerMinionPowerUpgrade);
+        connections.Connect(hub->OnPlayerSwitchedSpline, this,
+                            &LevelManager::OnPlayerSwitchedSpline);
+        connections.Connect(hub->OnButtonPlayerMovementSpeedUpgradeClick, this,
+                            &LevelManager::OnButtonPlayerMovementSpeedUpgradeClick);
+        connections.Connect(hub->OnButtonPlayerCapacityUpgradeClick, this,
+                            &LevelManager::OnButtonPlayerCapacityUpgradeClick);
+        connections.Connect(hub->OnButtonPlayerDamagePowerUpgradeClick, this,
+                            &LevelManager::OnButtonPlayerDamagePowerUpgradeClick);
+        connections.Connect(hub->OnButtonPlayerMinionPowerUpgradeClick, this,
+                            &LevelManager::OnButtonPlayerMinionPowerUpgradeClick);
+        connections.Connect(hub->OnPlayerMovementSpeedUpgrade, this,
+                            &LevelManager::OnPlayerMovementSpeedUpgrade);
+        connections.Connect(hub->OnPlayerCapacityUpgrade, this,
+                            &LevelManager::OnPlayerCapacityUpgrade);
+        connections.Connect(hub->OnPlayerDamagePowerUpgrade, this,
+                            &LevelManager::OnPlayerDamagePowerUpgrade);
+        connections.Connect(hub->OnPlayerMinionPowerUpgrade, this,
+                            &LevelManager::OnPlayerMinionPowerUpgrade);
     }
 }
 
 void LevelManager::OnDisable() {
-    Super::OnDisable();
-    if (Framework::Game::Motor* motor = subscribedMotor.get())
-        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-            this, &LevelManager::OnGameGotFirstInputAfterGameStart);
-    if (EventsManager* hub = subscribedHub.get()) {
-        hub->OnPlayerSwitchedSpline.Unsubscribe(this, &LevelManager::OnPlayerSwitchedSpline);
-        hub->OnButtonPlayerMovementSpeedUpgradeClick.Unsubscribe(
-            this, &LevelManager::OnButtonPlayerMovementSpeedUpgradeClick);
-        hub->OnButtonPlayerCapacityUpgradeClick.Unsubscribe(
-            this, &LevelManager::OnButtonPlayerCapacityUpgradeClick);
-        hub->OnButtonPlayerDamagePowerUpgradeClick.Unsubscribe(
-            this, &LevelManager::OnButtonPlayerDamagePowerUpgradeClick);
-        hub->OnButtonPlayerMinionPowerUpgradeClick.Unsubscribe(
-            this, &LevelManager::OnButtonPlayerMinionPowerUpgradeClick);
-        hub->OnPlayerMovementSpeedUpgrade.Unsubscribe(this,
-                                                      &LevelManager::OnPlayerMovementSpeedUpgrade);
-        hub->OnPlayerCapacityUpgrade.Unsubscribe(this, &LevelManager::OnPlayerCapacityUpgrade);
-        hub->OnPlayerDamagePowerUpgrade.Unsubscribe(this,
-                                                    &LevelManager::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Unsubscribe(this,
-                                                    &LevelManager::OnPlayerMinionPowerUpgrade);
-    }
-    subscribedMotor = nullptr;
-    subscribedHub = nullptr;
+    Super::OnDisable();  // ends the connections made in OnStart with the relays
 }
 
 // --- hooks -------------------------------------------------------------------------------------
 
 void LevelManager::AfterGameInitialize() {
     Super::AfterGameInitialize();
-    if (Framework::Game::Motor* motor = MotorOrNull())
+    if (Framework::Game::Motor* motor = Modules::Motor())
         motor->LaunchNewGame(false);
 }
 
@@ -178,7 +158,7 @@ void LevelManager::OnLevelComplete(std::int32_t nLevel) {
     if (EventsManager* hub = eventsManager.get())
         hub->ChangeScoreValue(run->nScore);
     run->SaveEarningsOfCurrentInstance();
-    if (Framework::Game::Motor* motor = MotorOrNull())
+    if (Framework::Game::Motor* motor = Modules::Motor())
         motor->FinishGame(true);
 }
 
@@ -191,7 +171,7 @@ void LevelManager::OnLevelFail(std::int32_t nLevel) {
     run->nScore = 0;
     if (EventsManager* hub = eventsManager.get())
         hub->ChangeScoreValue(0);
-    if (Framework::Game::Motor* motor = MotorOrNull())
+    if (Framework::Game::Motor* motor = Modules::Motor())
         motor->FinishGame(false);
 }
 
@@ -392,6 +372,22 @@ void LevelManager::InitPlayer() {
         hub->PlayerSpawned(player);
 }
 
+bool LevelManager::CheckAuthored(std::string& field, std::string& why) const {
+    field = "listLevels";
+    if (listLevels.empty()) {
+        why = "the list of levels is empty; the game needs at least one level";
+        return false;
+    }
+    for (std::size_t i = 0; i < listLevels.size(); ++i) {
+        if (!listLevels[i]) {
+            field = "listLevels[" + std::to_string(i) + "]";
+            why = "expected a level data asset, got null";
+            return false;
+        }
+    }
+    return true;
+}
+
 // --- purchases ---------------------------------------------------------------------------------
 
 void LevelManager::CheckPurchase(const Upgrade& upgrade) {
@@ -401,8 +397,7 @@ void LevelManager::CheckPurchase(const Upgrade& upgrade) {
         Debug::Log(fmt::format("{}{}) ", upgrade.strMaxText, kMaxUpgradeLevel), gameObject());
         return;
     }
-    Framework::Game::Motor* motor = MotorOrNull();
-    Storage::InventoryManager* inventory = motor ? motor->InventoryManager() : nullptr;
+    Storage::InventoryManager* inventory = Modules::InventoryManager();
     if (!inventory)
         return;
     const std::int32_t nCoins = inventory->GetCoinsCount();
@@ -417,8 +412,9 @@ void LevelManager::CheckPurchase(const Upgrade& upgrade) {
 }
 
 void LevelManager::ApplyPurchase(const Upgrade& upgrade, std::int32_t nLevel, std::int32_t nPrice) {
-    Framework::Game::Motor* motor = MotorOrNull();
-    if (Storage::InventoryManager* inventory = motor ? motor->InventoryManager() : nullptr)
+    // Coins and level are one commit: a kill between them must not take the coins alone.
+    engine::Prefs::Batch batch(engine::PlayerPrefs::Store());
+    if (Storage::InventoryManager* inventory = Modules::InventoryManager())
         inventory->DecreaseCoinsCount(nPrice);
     engine::PlayerPrefs::SetInt(upgrade.strKey, nLevel);
 }
@@ -446,6 +442,33 @@ void LevelManager::OnPlayerDamagePowerUpgrade(std::int32_t nLevel, std::int32_t 
 }
 void LevelManager::OnPlayerMinionPowerUpgrade(std::int32_t nLevel, std::int32_t nPrice) {
     ApplyPurchase(kUpgrades[3], nLevel, nPrice);
+}
+
+// --- the level in play ------------------------------------------------------------------------
+
+Framework::Level::InstanceDatas* LevelManager::RunData() const {
+    return datas.get();
+}
+
+const engine::Ref<LevelManager::PlayerCharacterController>* LevelManager::LevelPlayer() const {
+    const LevelController* ctrl = controller.get();
+    return ctrl ? &ctrl->player : nullptr;
+}
+
+const std::vector<engine::Ref<LevelManager::EnemyTowerController>>* LevelManager::LevelEnemyTowers()
+    const {
+    const LevelController* ctrl = controller.get();
+    return ctrl ? &ctrl->listEnemyTowers : nullptr;
+}
+
+const std::vector<engine::Ref<LevelManager::SplineComputer>>* LevelManager::LevelSplines() const {
+    const LevelController* ctrl = controller.get();
+    return ctrl ? &ctrl->aSplines : nullptr;
+}
+
+void LevelManager::SetLevelPlayer(PlayerCharacterController* player) {
+    if (LevelController* ctrl = controller.get())
+        ctrl->SetPlayer(player);
 }
 
 // --- save data ---------------------------------------------------------------------------------

@@ -11,9 +11,9 @@
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "engine/render/material_asset.h"
-#include "framework/game/module_type_names.h"
 #include "framework/level/level_manager.h"
-#include "game/level_management/level_data_so.h"
+#include "game/events/level_in_play.h"
+#include "game/level_data/level_data_so.h"
 
 namespace engine::splines {
 class SplinePath;
@@ -28,13 +28,15 @@ class EventsManager;
 class InstanceDatas;
 class LevelController;
 
-class LevelManager : public Framework::Level::LevelManager {
+class LevelManager : public Framework::Level::LevelManager, public LevelInPlay {
     PL_COMPONENT(LevelManager, Framework::Level::LevelManager,
-                 Framework::Game::ModuleTypeNames::strLevelManager)
+                 "Corvane.Game.LevelManagement.LevelManager")
     PL_FIELDS(LevelManager, PL_FIELD(listLevels), PL_FIELD(ccPlayerPrefab),
               PL_FIELD(trCollectiblePaintPrefab), PL_FIELD(matSkybox),
               PL_FIELD(amatGroundMaterials), PL_FIELD(amatRoadMaterials))
 public:
+    // A level list with no entry or a null one cannot be played.
+    bool CheckAuthored(std::string& field, std::string& why) const override;
     using PlayerCharacterController = LevelMechanics::Character::PlayerCharacterController;
     using SplineComputer = engine::splines::SplinePath;
 
@@ -58,6 +60,13 @@ public:
     void SaveLevelsProgression();
     void InitLevelObjects(engine::Transform* /*trLevelChunk*/) {}
     void ClearDefaultLevelObjects() {}
+
+    // The level in play, as the mechanics see it: the run data and the controller's members.
+    Framework::Level::InstanceDatas* RunData() const override;
+    const engine::Ref<PlayerCharacterController>* LevelPlayer() const override;
+    const std::vector<engine::Ref<EnemyTowerController>>* LevelEnemyTowers() const override;
+    const std::vector<engine::Ref<SplineComputer>>* LevelSplines() const override;
+    void SetLevelPlayer(PlayerCharacterController* player) override;
 
     // Lays a fresh row of paint on the path the player switched to.
     void OnPlayerSwitchedSpline(PlayerCharacterController* player, SplineComputer* splineFrom,
@@ -115,10 +124,6 @@ private:
     void OnPlayerCapacityUpgrade(std::int32_t nLevel, std::int32_t nPrice);
     void OnPlayerDamagePowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
     void OnPlayerMinionPowerUpgrade(std::int32_t nLevel, std::int32_t nPrice);
-
-    // What OnStart subscribed to, so OnDisable unsubscribes from the same sources.
-    engine::Ref<Framework::Game::Motor> subscribedMotor;
-    engine::Ref<EventsManager> subscribedHub;
 };
 
 }  // namespace Corvane::Game::LevelManagement

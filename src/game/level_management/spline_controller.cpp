@@ -7,8 +7,9 @@
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_management/level_manager.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::LevelManagement {
 
@@ -23,14 +24,12 @@ void SplineController::OnCreate() {
 }
 
 void SplineController::OnStart() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    LevelManager* manager = motor ? motor->LevelManager() : nullptr;
-    if (EventsManager* hub = manager ? manager->eventsManager.get() : nullptr) {
-        subscribedHub = hub;
-        hub->OnPlayerSwitchedSpline.Subscribe(this, &SplineController::OnPlayerSwitchedSpline);
-        hub->OnEnemyTowerDie.Subscribe(this, &SplineController::OnEnemyTowerDie);
-        hub->AfterDangerStart.Subscribe(this, &SplineController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &SplineController::AfterDangerPass);
+    if (EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->OnPlayerSwitchedSpline, this,
+                            &SplineController::OnPlayerSwitchedSpline);
+        connections.Connect(hub->OnEnemyTowerDie, this, &SplineController::OnEnemyTowerDie);
+        connections.Connect(hub->AfterDangerStart, this, &SplineController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this, &SplineController::AfterDangerPass);
     }
     // The warning switches between two texts every danger cycle: room for the longer one now,
     // so the switches in play reuse the label's storage.
@@ -56,13 +55,7 @@ void SplineController::OnStart() {
 }
 
 void SplineController::OnDisable() {
-    if (EventsManager* hub = subscribedHub.get()) {
-        hub->OnPlayerSwitchedSpline.Unsubscribe(this, &SplineController::OnPlayerSwitchedSpline);
-        hub->OnEnemyTowerDie.Unsubscribe(this, &SplineController::OnEnemyTowerDie);
-        hub->AfterDangerStart.Unsubscribe(this, &SplineController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &SplineController::AfterDangerPass);
-    }
-    subscribedHub = nullptr;
+    connections.DisconnectAll();
 }
 
 void SplineController::ToggleCollectibles(bool bShow) {

@@ -9,6 +9,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "engine/render/text_mesh.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
@@ -77,7 +78,7 @@ private:
     void AfterDangerStart(LevelController* levelController);
     void AfterDangerPass(LevelController* levelController);
 
-    engine::Ref<EventsManager> subscribedHub;
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::LevelManagement

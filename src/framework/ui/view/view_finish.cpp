@@ -11,17 +11,9 @@ PL_REGISTER_COMPONENT(ViewFinish);
 void ViewFinish::OnCreate() {
     UIView::OnCreate();
     if (engine::ui::Button* b = buttonPlay.get())
-        b->onClick.Subscribe(this, &ViewFinish::OnButtonPlayClick);
+        clickConnections.Connect(b->onClick, this, &ViewFinish::OnButtonPlayClick);
     if (engine::ui::Button* b = buttonRetry.get())
-        b->onClick.Subscribe(this, &ViewFinish::OnButtonRetryClick);
-}
-
-void ViewFinish::OnDestroy() {
-    if (engine::ui::Button* b = buttonPlay.get())
-        b->onClick.Unsubscribe(this, &ViewFinish::OnButtonPlayClick);
-    if (engine::ui::Button* b = buttonRetry.get())
-        b->onClick.Unsubscribe(this, &ViewFinish::OnButtonRetryClick);
-    UIView::OnDestroy();
+        clickConnections.Connect(b->onClick, this, &ViewFinish::OnButtonRetryClick);
 }
 
 void ViewFinish::OnLevelComplete(std::int32_t /*nLevel*/) {

@@ -28,7 +28,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
     void OnLevelComplete(std::int32_t nLevel) override;
     void OnLevelFail(std::int32_t nLevel) override;

@@ -18,17 +18,9 @@ engine::ui::Button* ButtonOn(const engine::Ref<engine::GameObject>& go) {
 void ViewMain::OnCreate() {
     UIView::OnCreate();
     if (engine::ui::Button* b = ButtonOn(goButtonPlay))
-        b->onClick.Subscribe(this, &ViewMain::OnButtonPlayClick);
+        clickConnections.Connect(b->onClick, this, &ViewMain::OnButtonPlayClick);
     if (engine::ui::Button* b = ButtonOn(goButtonSettings))
-        b->onClick.Subscribe(this, &ViewMain::OnButtonSettingsClick);
-}
-
-void ViewMain::OnDestroy() {
-    if (engine::ui::Button* b = ButtonOn(goButtonPlay))
-        b->onClick.Unsubscribe(this, &ViewMain::OnButtonPlayClick);
-    if (engine::ui::Button* b = ButtonOn(goButtonSettings))
-        b->onClick.Unsubscribe(this, &ViewMain::OnButtonSettingsClick);
-    UIView::OnDestroy();
+        clickConnections.Connect(b->onClick, this, &ViewMain::OnButtonSettingsClick);
 }
 
 void ViewMain::OnButtonPlayClick() {

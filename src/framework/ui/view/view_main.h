@@ -22,7 +22,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 };
 
 }  // namespace Corvane::Framework::UI::View

@@ -28,17 +28,9 @@ Level::InstanceDatas* RunData() {
 void ViewPlay::OnCreate() {
     UIView::OnCreate();
     if (engine::ui::Button* b = buttonPause.get())
-        b->onClick.Subscribe(this, &ViewPlay::OnButtonPauseClick);
+        clickConnections.Connect(b->onClick, this, &ViewPlay::OnButtonPauseClick);
     if (engine::ui::Button* b = buttonExit.get())
-        b->onClick.Subscribe(this, &ViewPlay::OnButtonExitClick);
-}
-
-void ViewPlay::OnDestroy() {
-    if (engine::ui::Button* b = buttonPause.get())
-        b->onClick.Unsubscribe(this, &ViewPlay::OnButtonPauseClick);
-    if (engine::ui::Button* b = buttonExit.get())
-        b->onClick.Unsubscribe(this, &ViewPlay::OnButtonExitClick);
-    UIView::OnDestroy();
+        clickConnections.Connect(b->onClick, this, &ViewPlay::OnButtonExitClick);
 }
 
 void ViewPlay::OnButtonPauseClick() {
@@ -57,18 +49,22 @@ void ViewPlay::UpdateLevelLabels() {
         return;
     // Read directly: the getter writes a log line per call.
     const std::int32_t n = datas->nLevelNumber;
-    if (engine::ui::Text* label = tmpLevelFrom.get()) {
-        char buffer[strLevelFromPrefix.size() + 16];
-        strLevelFromPrefix.copy(buffer, strLevelFromPrefix.size());
-        char* const end = buffer + sizeof(buffer);
-        const auto result = std::to_chars(buffer + strLevelFromPrefix.size(), end, n);
-        label->SetText(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
-    }
+    SetLevelText(tmpLevelFrom.get(), n);
     if (engine::ui::Text* label = tmpLevelTo.get()) {
         // Wraps like the run data's own counters rather than overflowing.
         const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + 1u);
         label->SetText(next);
     }
+}
+
+void ViewPlay::SetLevelText(engine::ui::Text* label, std::int32_t n) {
+    if (!label)
+        return;
+    char buffer[strLevelFromPrefix.size() + 16];
+    strLevelFromPrefix.copy(buffer, strLevelFromPrefix.size());
+    char* const end = buffer + sizeof(buffer);
+    const auto result = std::to_chars(buffer + strLevelFromPrefix.size(), end, n);
+    label->SetText(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
 void ViewPlay::UpdateVirtualCurrencyLabel() {

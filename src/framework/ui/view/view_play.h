@@ -43,10 +43,11 @@ public:
     void UpdateLevelLabels();
     // The inventory's coin count.
     void UpdateVirtualCurrencyLabel();
+    // "LEVEL " + n on a label (nothing without one), allocation-free once it held as long a text.
+    static void SetLevelText(engine::ui::Text* label, std::int32_t n);
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
     // PauseGame() on the motor.
     virtual void OnButtonPauseClick();

@@ -10,23 +10,31 @@
 #include "engine/render/material.h"
 #include "framework/level/events_manager.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
+#include "game/modules.h"
 #include "game/utility/auxiliary/gizmo_indicator_drawer.h"
 
 #include "game/level_mechanics/character/enemy_character_controller.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Game::LevelMechanics::Building {
 
 PL_REGISTER_COMPONENT(EnemyTowerController);
 
+bool EnemyTowerController::CheckAuthored(std::string& field, std::string& why) const {
+    if (nHealth > 0)
+        return true;
+    field = "nHealth";
+    why = "expected a positive health, got " + std::to_string(nHealth);
+    return false;
+}
+
 namespace {
 
-constexpr std::string_view kPrefDamagePowerLevel = "PlayerDamagePowerLevel";
-constexpr std::string_view kPrefMinionPowerLevel = "PlayerMinionPowerLevel";
-
-LevelManagement::EventsManager* GameplayHub() {
-    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
-}
+constexpr const char* kPrefDamagePowerLevel =
+    Storage::UpgradeLevelKey(Storage::Upgrade::PlayerDamagePower);
+constexpr const char* kPrefMinionPowerLevel =
+    Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMinionPower);
 
 // Two decimals, ties to even on the scaled value, in double precision.
 double RoundTwoDecimalsToEven(double value) {
@@ -61,24 +69,15 @@ void EnemyTowerController::OnStart() {
 }
 
 void EnemyTowerController::OnDisable() {
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void EnemyTowerController::Subscribe() {
-    if (LevelManagement::EventsManager* hub = GameplayHub()) {
-        hub->OnPlayerDamagePowerUpgrade.Subscribe(
-            this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Subscribe(
-            this, &EnemyTowerController::OnPlayerMinionPowerUpgrade);
-    }
-}
-
-void EnemyTowerController::Unsubscribe() {
-    if (LevelManagement::EventsManager* hub = GameplayHub()) {
-        hub->OnPlayerDamagePowerUpgrade.Unsubscribe(
-            this, &EnemyTowerController::OnPlayerDamagePowerUpgrade);
-        hub->OnPlayerMinionPowerUpgrade.Unsubscribe(
-            this, &EnemyTowerController::OnPlayerMinionPowerUpgrade);
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->OnPlayerDamagePowerUpgrade, this,
+                            &EnemyTowerController::OnPlayerDamagePowerUpgrade);
+        connections.Connect(hub->OnPlayerMinionPowerUpgrade, this,
+                            &EnemyTowerController::OnPlayerMinionPowerUpgrade);
     }
 }
 
@@ -160,7 +159,7 @@ void EnemyTowerController::UpdateLiquidVolume() {
 void EnemyTowerController::OnHealthOrDamageChanged() {
     UpdateLiquidVolume();
     if (nDamage >= nHealth)
-        if (LevelManagement::EventsManager* hub = GameplayHub())
+        if (LevelManagement::EventsManager* hub = Modules::Hub())
             hub->EnemyTowerDie(this);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/capsule_collider.h"
@@ -25,6 +26,8 @@ class EnemyTowerController : public engine::Component {
     PL_FIELDS(EnemyTowerController, PL_FIELD(nHealth), PL_FIELD(nDamage), PL_FIELD(fAttackRadius))
 
 public:
+    // A tower needs a positive health to be killed.
+    bool CheckAuthored(std::string& field, std::string& why) const override;
     using EnemyCharacterController = Character::EnemyCharacterController;
 
     // Shader vector holding the liquid's fill plane.
@@ -79,7 +82,9 @@ protected:
 private:
     void OnHealthOrDamageChanged();
     void Subscribe();
-    void Unsubscribe();
+
+    // Ended on disable.
+    engine::Connections connections;
 
     std::int32_t nPlayerDamagePowerLevel = 1;
     std::int32_t nPlayerMinionPowerLevel = 1;

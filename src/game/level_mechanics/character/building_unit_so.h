@@ -2,8 +2,8 @@
 // Definition of a building kind.
 #include "engine/content/asset.h"
 #include "engine/content/fields.h"
-#include "game/level_mechanics/base_unit_so.h"
 #include "game/level_mechanics/character/building_type.h"
+#include "game/units/base_unit_so.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 

@@ -2,8 +2,8 @@
 // Definition of a character kind (player, minion, enemy): base speeds and its NPC kind.
 #include "engine/content/asset.h"
 #include "engine/content/fields.h"
-#include "game/level_mechanics/base_unit_so.h"
 #include "game/level_mechanics/character/npc_type.h"
+#include "game/units/base_unit_so.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 

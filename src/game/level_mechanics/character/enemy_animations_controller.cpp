@@ -2,7 +2,7 @@
 
 #include "framework/level/events_manager.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/animation_keys.h"
 
@@ -10,16 +10,13 @@
 // Its inline getters need the sibling types complete.
 #include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/enemy_interaction_controller.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
 PL_REGISTER_COMPONENT(EnemyAnimationsController);
 
 namespace {
-
-LevelManagement::EventsManager* Hub() {
-    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
-}
 
 // Long enough for every key, so that requests never allocate.
 constexpr std::size_t kKeyCapacity = 32;
@@ -38,35 +35,21 @@ void EnemyAnimationsController::OnStart() {
 }
 
 void EnemyAnimationsController::OnDisable() {
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void EnemyAnimationsController::Subscribe() {
     if (EnemyAnimationEventsHandler* events = animationEventsHandler.get()) {
-        events->OnAttackComplete.Subscribe(this, &EnemyAnimationsController::OnAttackComplete);
-        events->OnDieComplete.Subscribe(this, &EnemyAnimationsController::OnDieComplete);
-        subscribedEvents = events;
+        connections.Connect(events->OnAttackComplete, this,
+                            &EnemyAnimationsController::OnAttackComplete);
+        connections.Connect(events->OnDieComplete, this, &EnemyAnimationsController::OnDieComplete);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
-        hub->OnEnemyFiredShotAtPlayer.Subscribe(
-            this, &EnemyAnimationsController::OnEnemyFiredShotAtPlayer);
-        hub->OnEnemyTowerDie.Subscribe(this, &EnemyAnimationsController::OnEnemyTowerDie);
-        subscribedHub = hub;
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->OnEnemyFiredShotAtPlayer, this,
+                            &EnemyAnimationsController::OnEnemyFiredShotAtPlayer);
+        connections.Connect(hub->OnEnemyTowerDie, this,
+                            &EnemyAnimationsController::OnEnemyTowerDie);
     }
-}
-
-void EnemyAnimationsController::Unsubscribe() {
-    if (EnemyAnimationEventsHandler* events = subscribedEvents.get()) {
-        events->OnAttackComplete.Unsubscribe(this, &EnemyAnimationsController::OnAttackComplete);
-        events->OnDieComplete.Unsubscribe(this, &EnemyAnimationsController::OnDieComplete);
-    }
-    if (auto* hub = static_cast<LevelManagement::EventsManager*>(subscribedHub.get())) {
-        hub->OnEnemyFiredShotAtPlayer.Unsubscribe(
-            this, &EnemyAnimationsController::OnEnemyFiredShotAtPlayer);
-        hub->OnEnemyTowerDie.Unsubscribe(this, &EnemyAnimationsController::OnEnemyTowerDie);
-    }
-    subscribedEvents = nullptr;
-    subscribedHub = nullptr;
 }
 
 void EnemyAnimationsController::Init(EnemyCharacterController* owner) {

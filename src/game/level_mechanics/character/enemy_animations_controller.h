@@ -8,8 +8,9 @@
 #include "engine/animation/animator.h"
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
-#include "game/level_mechanics/character/enemy_animation_events_handler.h"
+#include "game/level_mechanics/character/animation_events_handler.h"
 
 namespace Corvane::Game::LevelMechanics::Building {
 class EnemyTowerController;
@@ -70,11 +71,9 @@ protected:
 private:
     void InitCharacterSetup();
     void Subscribe();
-    void Unsubscribe();
 
-    // What Subscribe reached, so that disabling leaves the same sources.
-    engine::Ref<engine::Component> subscribedHub;
-    engine::Ref<EnemyAnimationEventsHandler> subscribedEvents;
+    // What Subscribe connected; ended on disable.
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::LevelMechanics::Character

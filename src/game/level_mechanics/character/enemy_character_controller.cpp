@@ -7,11 +7,12 @@
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/enemy_interaction_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/modules.h"
 #include "pooling/pooling_manager.h"
 
 #include "game/level_mechanics/character/enemy_animations_controller.h"
@@ -19,14 +20,6 @@
 namespace Corvane::Game::LevelMechanics::Character {
 
 PL_REGISTER_COMPONENT(EnemyCharacterController);
-
-namespace {
-
-LevelManagement::EventsManager* GameplayHub() {
-    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
-}
-
-}  // namespace
 
 void EnemyCharacterController::OnEnable() {
     fActivationTime = engine::Time::time();
@@ -47,25 +40,15 @@ void EnemyCharacterController::OnStart() {
 
 void EnemyCharacterController::OnDisable() {
     fActivationTime = -1.0f;
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void EnemyCharacterController::Subscribe() {
-    if (LevelManagement::EventsManager* hub = GameplayHub()) {
-        subscribedHub = hub;
-        hub->OnEnemyFiredShotAtPlayer.Subscribe(
-            this, &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
-        hub->OnEnemyTowerDie.Subscribe(this, &EnemyCharacterController::OnEnemyTowerDie);
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->OnEnemyFiredShotAtPlayer, this,
+                            &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
+        connections.Connect(hub->OnEnemyTowerDie, this, &EnemyCharacterController::OnEnemyTowerDie);
     }
-}
-
-void EnemyCharacterController::Unsubscribe() {
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->OnEnemyFiredShotAtPlayer.Unsubscribe(
-            this, &EnemyCharacterController::OnEnemyFiredShotAtPlayer);
-        hub->OnEnemyTowerDie.Unsubscribe(this, &EnemyCharacterController::OnEnemyTowerDie);
-    }
-    subscribedHub = nullptr;
 }
 
 void EnemyCharacterController::Activate(bool b) {
@@ -149,7 +132,7 @@ engine::Routine EnemyCharacterController::BulletFlight(
 
     if (PlayerCharacterController* target = player.get()) {
         if (fElapsed >= fBulletFlightTime)
-            if (LevelManagement::EventsManager* hub = GameplayHub())
+            if (LevelManagement::EventsManager* hub = Modules::Hub())
                 hub->PlayerGotDamageAtPoint(target, v3HitPoint);
         if (engine::Rigidbody* body = rbBullet.get())
             body->AddForce(body->transform()->forward() * GetPlayerSpeed(target) *

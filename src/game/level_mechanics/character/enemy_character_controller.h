@@ -5,6 +5,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -81,9 +82,8 @@ private:
                                  engine::Ref<engine::Rigidbody> rbBullet,
                                  engine::Ref<PlayerCharacterController> player);
     void Subscribe();
-    void Unsubscribe();
 
-    engine::Ref<LevelManagement::EventsManager> subscribedHub;
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::LevelMechanics::Character

@@ -6,9 +6,8 @@
 #include "engine/core/transform.h"
 #include "framework/game/motor.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
-#include "game/level_management/level_controller.h"
-#include "game/level_management/level_manager.h"
+#include "game/events/events_manager.h"
+#include "game/events/level_in_play.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
@@ -23,7 +22,7 @@ void EnemyInteractionController::OnStart() {
 
 void EnemyInteractionController::OnDisable() {
     StopShootingLoop();
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void EnemyInteractionController::Subscribe() {
@@ -31,27 +30,13 @@ void EnemyInteractionController::Subscribe() {
         dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
     if (!hub)
         return;
-    subscribedHub = hub;
-    hub->OnEnemyTowerDie.Subscribe(this, &EnemyInteractionController::OnEnemyTowerDie);
-    hub->OnPlayerEntersDangerZone.Subscribe(this,
-                                            &EnemyInteractionController::OnPlayerEntersDangerZone);
-    hub->OnPlayerExitsDangerZone.Subscribe(this,
-                                           &EnemyInteractionController::OnPlayerExitsDangerZone);
-    hub->AfterDangerStart.Subscribe(this, &EnemyInteractionController::AfterDangerStart);
-    hub->AfterDangerPass.Subscribe(this, &EnemyInteractionController::AfterDangerPass);
-}
-
-void EnemyInteractionController::Unsubscribe() {
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->OnEnemyTowerDie.Unsubscribe(this, &EnemyInteractionController::OnEnemyTowerDie);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(
-            this, &EnemyInteractionController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(
-            this, &EnemyInteractionController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &EnemyInteractionController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &EnemyInteractionController::AfterDangerPass);
-    }
-    subscribedHub = nullptr;
+    connections.Connect(hub->OnEnemyTowerDie, this, &EnemyInteractionController::OnEnemyTowerDie);
+    connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                        &EnemyInteractionController::OnPlayerEntersDangerZone);
+    connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                        &EnemyInteractionController::OnPlayerExitsDangerZone);
+    connections.Connect(hub->AfterDangerStart, this, &EnemyInteractionController::AfterDangerStart);
+    connections.Connect(hub->AfterDangerPass, this, &EnemyInteractionController::AfterDangerPass);
 }
 
 void EnemyInteractionController::Init(EnemyCharacterController* character) {
@@ -68,11 +53,9 @@ void EnemyInteractionController::Init(EnemyCharacterController* character) {
 PlayerCharacterController* EnemyInteractionController::GetCurrentPlayer() {
     const Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     // Checked: scenes may register a level manager of another kind.
-    const auto* manager = dynamic_cast<const LevelManagement::LevelManager*>(
-        motor ? motor->LevelManager<engine::Component>() : nullptr);
-    const LevelManagement::LevelController* controller =
-        manager ? manager->controller.get() : nullptr;
-    return controller ? controller->player.get() : nullptr;
+    const auto* level = motor ? motor->LevelManager<LevelManagement::LevelInPlay>() : nullptr;
+    const auto* player = level ? level->LevelPlayer() : nullptr;
+    return player ? player->get() : nullptr;
 }
 
 void EnemyInteractionController::RestartShootingLoop() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/physics/capsule_collider.h"
@@ -66,9 +67,8 @@ private:
     void RestartShootingLoop();
     void StopShootingLoop();
     void Subscribe();
-    void Unsubscribe();
 
-    engine::Ref<LevelManagement::EventsManager> subscribedHub;
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::LevelMechanics::Character

@@ -8,7 +8,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/level_mechanics/character/minion_animation_events_handler.h"
+#include "game/level_mechanics/character/animation_events_handler.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 

@@ -6,7 +6,7 @@
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/minion_character_controller.h"
 #include "game/level_mechanics/character/minion_movement_controller.h"
@@ -18,9 +18,9 @@ PL_REGISTER_COMPONENT(MinionInteractionController);
 
 void MinionInteractionController::OnStart() {
     if (Framework::Level::EventsManager* hub = Framework::Level::EventsManager::Hub()) {
-        subscribedHub = hub;
-        hub->OnLevelComplete.Subscribe(this, &MinionInteractionController::OnLevelComplete);
-        hub->OnLevelFail.Subscribe(this, &MinionInteractionController::OnLevelFail);
+        connections.Connect(hub->OnLevelComplete, this,
+                            &MinionInteractionController::OnLevelComplete);
+        connections.Connect(hub->OnLevelFail, this, &MinionInteractionController::OnLevelFail);
     }
     nLayerEnemyTower = engine::LayerMask::NameToLayer(strLayerEnemyTower);
     lmEnemyTower = engine::LayerMask::GetMask({strLayerEnemyTower});
@@ -29,11 +29,7 @@ void MinionInteractionController::OnStart() {
 }
 
 void MinionInteractionController::OnDestroy() {
-    if (Framework::Level::EventsManager* hub = subscribedHub.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &MinionInteractionController::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &MinionInteractionController::OnLevelFail);
-    }
-    subscribedHub = nullptr;
+    connections.DisconnectAll();
 }
 
 void MinionInteractionController::Init(MinionCharacterController* character) {

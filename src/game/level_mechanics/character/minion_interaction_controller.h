@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/physics/capsule_collider.h"
@@ -51,7 +52,7 @@ private:
     void ReleaseToPool();
 
     // Kept while pooled and inactive, so resting minions are released again (harmless).
-    engine::Ref<Framework::Level::EventsManager> subscribedHub;
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::LevelMechanics::Character

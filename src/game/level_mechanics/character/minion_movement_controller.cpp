@@ -16,18 +16,13 @@ void MinionMovementController::OnStart() {
     lmEnemyTower = engine::LayerMask::GetMask({strLayerEnemyTower});
     wfsOneSec = engine::WaitForSeconds{1.0f};
     if (Framework::Level::EventsManager* hub = Framework::Level::EventsManager::Hub()) {
-        subscribedHub = hub;
-        hub->OnLevelComplete.Subscribe(this, &MinionMovementController::OnLevelComplete);
-        hub->OnLevelFail.Subscribe(this, &MinionMovementController::OnLevelFail);
+        connections.Connect(hub->OnLevelComplete, this, &MinionMovementController::OnLevelComplete);
+        connections.Connect(hub->OnLevelFail, this, &MinionMovementController::OnLevelFail);
     }
 }
 
 void MinionMovementController::OnDestroy() {
-    if (Framework::Level::EventsManager* hub = subscribedHub.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &MinionMovementController::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &MinionMovementController::OnLevelFail);
-    }
-    subscribedHub = nullptr;
+    connections.DisconnectAll();
 }
 
 void MinionMovementController::Init(MinionCharacterController* character) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -70,7 +71,7 @@ private:
     engine::Routine MoveToTarget(engine::Vector3 v3Target);
 
     // Kept while pooled and inactive; dropped only with the object.
-    engine::Ref<Framework::Level::EventsManager> subscribedHub;
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::LevelMechanics::Character

@@ -5,10 +5,11 @@
 #include "framework/level/events_manager.h"
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/level_mechanics/character/animation_keys.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -18,10 +19,6 @@ namespace {
 
 using Framework::Game::Motor;
 using Framework::Utility::Input::InputHelper;
-
-LevelManagement::EventsManager* Hub() {
-    return dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
-}
 
 // Long enough for every key, so that requests never allocate.
 constexpr std::size_t kKeyCapacity = 32;
@@ -40,64 +37,38 @@ void PlayerAnimationsController::OnStart() {
 }
 
 void PlayerAnimationsController::OnDisable() {
-    Unsubscribe();
+    connections.DisconnectAll();
 }
 
 void PlayerAnimationsController::Subscribe() {
     if (Motor* motor = Motor::Instance()) {
         if (InputHelper* input = motor->InputHelper()) {
-            input->OnTapDown.Subscribe(this, &PlayerAnimationsController::OnTapDown);
-            input->OnTapUp.Subscribe(this, &PlayerAnimationsController::OnTapUp);
-            subscribedInput = input;
+            connections.Connect(input->OnTapDown, this, &PlayerAnimationsController::OnTapDown);
+            connections.Connect(input->OnTapUp, this, &PlayerAnimationsController::OnTapUp);
         }
     }
     if (PlayerAnimationEventsHandler* events = animationEventsHandler.get()) {
-        events->OnAttackComplete.Subscribe(this, &PlayerAnimationsController::OnAttackComplete);
-        events->OnDieComplete.Subscribe(this, &PlayerAnimationsController::OnDieComplete);
-        subscribedEvents = events;
+        connections.Connect(events->OnAttackComplete, this,
+                            &PlayerAnimationsController::OnAttackComplete);
+        connections.Connect(events->OnDieComplete, this,
+                            &PlayerAnimationsController::OnDieComplete);
     }
     if (Motor* motor = Motor::Instance()) {
-        motor->OnGameFinish.Subscribe(this, &PlayerAnimationsController::OnGameFinish);
-        subscribedMotor = motor;
+        connections.Connect(motor->OnGameFinish, this, &PlayerAnimationsController::OnGameFinish);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
-        hub->AfterLevelComplete.Subscribe(this, &PlayerAnimationsController::AfterLevelComplete);
-        hub->AfterLevelFail.Subscribe(this, &PlayerAnimationsController::AfterLevelFail);
-        hub->OnPlayerEntersDangerZone.Subscribe(
-            this, &PlayerAnimationsController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Subscribe(
-            this, &PlayerAnimationsController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Subscribe(this, &PlayerAnimationsController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &PlayerAnimationsController::AfterDangerPass);
-        subscribedHub = hub;
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->AfterLevelComplete, this,
+                            &PlayerAnimationsController::AfterLevelComplete);
+        connections.Connect(hub->AfterLevelFail, this, &PlayerAnimationsController::AfterLevelFail);
+        connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                            &PlayerAnimationsController::OnPlayerEntersDangerZone);
+        connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                            &PlayerAnimationsController::OnPlayerExitsDangerZone);
+        connections.Connect(hub->AfterDangerStart, this,
+                            &PlayerAnimationsController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this,
+                            &PlayerAnimationsController::AfterDangerPass);
     }
-}
-
-void PlayerAnimationsController::Unsubscribe() {
-    if (auto* input = static_cast<InputHelper*>(subscribedInput.get())) {
-        input->OnTapDown.Unsubscribe(this, &PlayerAnimationsController::OnTapDown);
-        input->OnTapUp.Unsubscribe(this, &PlayerAnimationsController::OnTapUp);
-    }
-    if (PlayerAnimationEventsHandler* events = subscribedEvents.get()) {
-        events->OnAttackComplete.Unsubscribe(this, &PlayerAnimationsController::OnAttackComplete);
-        events->OnDieComplete.Unsubscribe(this, &PlayerAnimationsController::OnDieComplete);
-    }
-    if (auto* motor = static_cast<Motor*>(subscribedMotor.get()))
-        motor->OnGameFinish.Unsubscribe(this, &PlayerAnimationsController::OnGameFinish);
-    if (auto* hub = static_cast<LevelManagement::EventsManager*>(subscribedHub.get())) {
-        hub->AfterLevelComplete.Unsubscribe(this, &PlayerAnimationsController::AfterLevelComplete);
-        hub->AfterLevelFail.Unsubscribe(this, &PlayerAnimationsController::AfterLevelFail);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(
-            this, &PlayerAnimationsController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(
-            this, &PlayerAnimationsController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &PlayerAnimationsController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &PlayerAnimationsController::AfterDangerPass);
-    }
-    subscribedInput = nullptr;
-    subscribedEvents = nullptr;
-    subscribedMotor = nullptr;
-    subscribedHub = nullptr;
 }
 
 void PlayerAnimationsController::Init(PlayerCharacterController* owner) {

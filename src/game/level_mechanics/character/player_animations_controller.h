@@ -10,8 +10,9 @@
 #include "engine/animation/animator.h"
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
-#include "game/level_mechanics/character/player_animation_events_handler.h"
+#include "game/level_mechanics/character/animation_events_handler.h"
 
 namespace Corvane::Game::LevelManagement {
 class LevelController;
@@ -92,18 +93,14 @@ protected:
 private:
     void InitCharacterSetup();
     void Subscribe();
-    void Unsubscribe();
     // "Walk-Sneaky-1" at a draw of 0.5 or more, else "Run-Funny-1".
     static std::string_view SneakyOrFunny();
     static bool IsGamePlaying();
     std::int32_t PaintStack() const;
     bool IsMoving() const;
 
-    // What Subscribe reached, so that disabling leaves the same sources.
-    engine::Ref<engine::Component> subscribedHub;
-    engine::Ref<engine::Component> subscribedMotor;
-    engine::Ref<engine::Component> subscribedInput;
-    engine::Ref<PlayerAnimationEventsHandler> subscribedEvents;
+    // What Subscribe connected; ended on disable.
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::LevelMechanics::Character

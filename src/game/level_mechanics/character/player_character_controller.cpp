@@ -9,15 +9,15 @@
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
+#include "framework/level/instance_datas.h"
 #include "framework/utility/debug.h"
-#include "game/level_management/events_manager.h"
-#include "game/level_management/instance_datas.h"
-#include "game/level_management/level_controller.h"
-#include "game/level_management/level_manager.h"
+#include "game/events/events_manager.h"
+#include "game/events/level_in_play.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/player_interaction_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
+#include "game/modules.h"
 #include "pooling/pooling_manager.h"
 
 #include "game/level_mechanics/character/player_animations_controller.h"
@@ -30,19 +30,9 @@ using Framework::Utility::Debug;
 
 namespace {
 
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
-
-LevelManagement::EventsManager* Hub() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->eventsManager.get() : nullptr;
-}
-
-LevelManagement::InstanceDatas* RunData() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->datas.get() : nullptr;
+Framework::Level::InstanceDatas* RunData() {
+    const LevelManagement::LevelInPlay* level = Modules::LevelInPlay();
+    return level ? level->RunData() : nullptr;
 }
 
 // Hue in [0, 1), saturation and value in [0, 1] of an RGB colour.
@@ -98,64 +88,44 @@ engine::Color HsvToRgb(float h, float s, float v) {
 // --- lifecycle ---------------------------------------------------------------------------------
 
 void PlayerCharacterController::OnCreate() {
-    subscribedMotor = nullptr;
-    subscribedHub = nullptr;
     wfsQuarterSec = engine::WaitForSeconds{0.25f};
 }
 
 void PlayerCharacterController::OnStart() {
-    if (const LevelManagement::InstanceDatas* datas = RunData())
+    if (const Framework::Level::InstanceDatas* datas = RunData())
         if (datas->bIsGameGotStartInput)
             fActivationTime = engine::Time::time();
     if (Framework::Game::Motor* motor = Framework::Game::Motor::Instance()) {
-        subscribedMotor = motor;
-        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-            this, &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
+        connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                            &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
-        subscribedHub = hub;
-        hub->AfterLevelComplete.Subscribe(this, &PlayerCharacterController::AfterLevelComplete);
-        hub->AfterLevelFail.Subscribe(this, &PlayerCharacterController::AfterLevelFail);
-        hub->OnCollectibleGrabbed.Subscribe(this, &PlayerCharacterController::OnCollectibleGrabbed);
-        hub->OnPlayerEntersDangerZone.Subscribe(
-            this, &PlayerCharacterController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Subscribe(this,
-                                               &PlayerCharacterController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Subscribe(this, &PlayerCharacterController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &PlayerCharacterController::AfterDangerPass);
-        hub->OnPlayerFiredShot.Subscribe(this, &PlayerCharacterController::OnPlayerFiredShot);
-        hub->OnPlayerGotDamageAtPoint.Subscribe(
-            this, &PlayerCharacterController::OnPlayerGotDamageAtPoint);
-        hub->OnPlayerCapacityUpgrade.Subscribe(this,
-                                               &PlayerCharacterController::OnPlayerCapacityUpgrade);
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->AfterLevelComplete, this,
+                            &PlayerCharacterController::AfterLevelComplete);
+        connections.Connect(hub->AfterLevelFail, this, &PlayerCharacterController::AfterLevelFail);
+        connections.Connect(hub->OnCollectibleGrabbed, this,
+                            &PlayerCharacterController::OnCollectibleGrabbed);
+        connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                            &PlayerCharacterController::OnPlayerEntersDangerZone);
+        connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                            &PlayerCharacterController::OnPlayerExitsDangerZone);
+        connections.Connect(hub->AfterDangerStart, this,
+                            &PlayerCharacterController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this,
+                            &PlayerCharacterController::AfterDangerPass);
+        connections.Connect(hub->OnPlayerFiredShot, this,
+                            &PlayerCharacterController::OnPlayerFiredShot);
+        connections.Connect(hub->OnPlayerGotDamageAtPoint, this,
+                            &PlayerCharacterController::OnPlayerGotDamageAtPoint);
+        connections.Connect(hub->OnPlayerCapacityUpgrade, this,
+                            &PlayerCharacterController::OnPlayerCapacityUpgrade);
     }
     InitCharacter();
 }
 
 void PlayerCharacterController::OnDisable() {
+    connections.DisconnectAll();
     fActivationTime = -1.0f;
-    if (Framework::Game::Motor* motor = subscribedMotor.get())
-        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-            this, &PlayerCharacterController::OnGameGotFirstInputAfterGameStart);
-    subscribedMotor = nullptr;
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->AfterLevelComplete.Unsubscribe(this, &PlayerCharacterController::AfterLevelComplete);
-        hub->AfterLevelFail.Unsubscribe(this, &PlayerCharacterController::AfterLevelFail);
-        hub->OnCollectibleGrabbed.Unsubscribe(this,
-                                              &PlayerCharacterController::OnCollectibleGrabbed);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &PlayerCharacterController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &PlayerCharacterController::AfterDangerPass);
-        hub->OnPlayerFiredShot.Unsubscribe(this, &PlayerCharacterController::OnPlayerFiredShot);
-        hub->OnPlayerGotDamageAtPoint.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerGotDamageAtPoint);
-        hub->OnPlayerCapacityUpgrade.Unsubscribe(
-            this, &PlayerCharacterController::OnPlayerCapacityUpgrade);
-    }
-    subscribedHub = nullptr;
 }
 
 void PlayerCharacterController::InitCharacter() {
@@ -265,18 +235,18 @@ void PlayerCharacterController::NotifyDamage() {
 }
 
 void PlayerCharacterController::NotifyPaintStack() {
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerPaintStackChange(this, nPaintStack);
 }
 
 void PlayerCharacterController::NotifyCapacity() {
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerPaintStackCapacityChange(this, nPaintStackCapacity);
 }
 
 void PlayerCharacterController::RequestFailLevel() {
-    LevelManagement::InstanceDatas* datas = RunData();
-    LevelManagement::EventsManager* hub = Hub();
+    Framework::Level::InstanceDatas* datas = RunData();
+    LevelManagement::EventsManager* hub = Modules::Hub();
     // A run that has already ended (won or lost) is not failed again: bullets still in flight
     // would flip a won finish to a loss and report extra failures.
     if (!datas || !hub || datas->bIsLevelFinished)
@@ -347,15 +317,15 @@ PlayerInteractionController* PlayerCharacterController::GetInteractionController
 
 PlayerCharacterController::EnemyTowerController* PlayerCharacterController::GetNearestEnemyTower()
     const {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    LevelManagement::LevelController* controller = manager ? manager->controller.get() : nullptr;
-    if (!controller)
+    const LevelManagement::LevelInPlay* level = Modules::LevelInPlay();
+    const auto* towers = level ? level->LevelEnemyTowers() : nullptr;
+    if (!towers)
         return nullptr;
     const engine::Vector3 v3Position = transform()->position();
     EnemyTowerController* nearest = nullptr;
     float fNearest = 0.0f;
     std::int32_t nAlive = 0;
-    for (const engine::Ref<EnemyTowerController>& ref : controller->listEnemyTowers) {
+    for (const engine::Ref<EnemyTowerController>& ref : *towers) {
         EnemyTowerController* tower = ref.get();
         if (!tower || tower->IsDead())
             continue;
@@ -420,7 +390,7 @@ engine::Routine PlayerCharacterController::AnimateExplode(
     EnemyTowerController* tower = enemyTower.get();
     if (!tower)
         co_return;
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerShootsTower(this, tower);
     if (EnemyTowerController* still = enemyTower.get())
         still->GetDamageFromPlayer();
@@ -450,7 +420,7 @@ void PlayerCharacterController::OnCollectibleGrabbed(CollectibleController* coll
     }
     UpdateBodySize(false);
     if (nPaintStack >= nPaintStackCapacity)
-        if (LevelManagement::EventsManager* hub = Hub())
+        if (LevelManagement::EventsManager* hub = Modules::Hub())
             hub->PlayerPaintStackCapacityReachesMax(this);
 }
 

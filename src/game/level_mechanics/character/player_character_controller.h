@@ -7,6 +7,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -14,6 +15,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/level_mechanics/character/character_unit_so.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Framework::Game {
 class Motor;
@@ -52,7 +54,8 @@ public:
     static constexpr const char* strLayerVFXMinionExplode = "VFX-MinionExplode";
     static constexpr const char* strLayerVFXPlayerBullet = "VFX-PlayerBullet";
     static constexpr const char* strLayerVFXPlayerDamage = "VFX-PlayerDamage";
-    static constexpr const char* strPlayerCapacityLevel = "PlayerCapacityLevel";
+    static constexpr const char* strPlayerCapacityLevel =
+        Storage::UpgradeLevelKey(Storage::Upgrade::PlayerCapacity);
 
     engine::Ref<CharacterUnitSO> characterUnit;
     engine::Ref<engine::Transform> trWeapon;
@@ -141,8 +144,7 @@ private:
     void OnPlayerCapacityUpgrade(std::int32_t nLevel, std::int32_t nPrice);
 
     engine::WaitForSeconds wfsQuarterSec{0.25f};
-    engine::Ref<Framework::Game::Motor> subscribedMotor;
-    engine::Ref<LevelManagement::EventsManager> subscribedHub;
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::LevelMechanics::Character

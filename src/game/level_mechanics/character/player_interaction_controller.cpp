@@ -13,16 +13,17 @@
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
-#include "game/level_management/events_manager.h"
-#include "game/level_management/level_controller.h"
-#include "game/level_management/level_manager.h"
+#include "game/events/events_manager.h"
+#include "game/events/level_in_play.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/building/minion_building_controller.h"
 #include "game/level_mechanics/building/upgrade_building_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
+#include "game/modules.h"
 #include "game/utility/auxiliary/haptics_helper.h"
+#include "game/utility/auxiliary/sound_helper.h"
 #include "pooling/pooling_manager.h"
 
 // The siblings first: the minion character's inline accessors need them complete.
@@ -36,25 +37,6 @@ PL_REGISTER_COMPONENT(PlayerInteractionController);
 
 using Framework::Utility::Debug;
 
-namespace {
-
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
-
-LevelManagement::EventsManager* Hub() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->eventsManager.get() : nullptr;
-}
-
-bool IsGamePlaying() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor && motor->IsGamePlaying();
-}
-
-}  // namespace
-
 // --- lifecycle ---------------------------------------------------------------------------------
 
 void PlayerInteractionController::OnCreate() {
@@ -64,7 +46,6 @@ void PlayerInteractionController::OnCreate() {
     crInteractionLoop = {};
     bIsStarted = false;
     subscribedInput = nullptr;
-    subscribedHub = nullptr;
     nLayerCollectiblePaint = engine::LayerMask::NameToLayer(strLayerCollectiblePaint);
     nLayerDangerZoneEnter = engine::LayerMask::NameToLayer(strLayerDangerZoneEnter);
     nLayerDangerZoneExit = engine::LayerMask::NameToLayer(strLayerDangerZoneExit);
@@ -84,8 +65,8 @@ void PlayerInteractionController::SubscribeTaps() {
     Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     if (Framework::Utility::Input::InputHelper* input = motor ? motor->InputHelper() : nullptr) {
         subscribedInput = input;
-        input->OnTapDown.Subscribe(this, &PlayerInteractionController::OnTapDown);
-        input->OnTapUp.Subscribe(this, &PlayerInteractionController::OnTapUp);
+        connections.Connect(input->OnTapDown, this, &PlayerInteractionController::OnTapDown);
+        connections.Connect(input->OnTapUp, this, &PlayerInteractionController::OnTapUp);
     }
 }
 
@@ -99,44 +80,27 @@ void PlayerInteractionController::OnStart() {
     bIsStarted = true;
     if (bIsInitialized)
         SubscribeTaps();
-    if (LevelManagement::EventsManager* hub = Hub()) {
-        subscribedHub = hub;
-        hub->OnPlayerStartedMoving.Subscribe(this,
-                                             &PlayerInteractionController::OnPlayerStartedMoving);
-        hub->OnPlayerStoppedMoving.Subscribe(this,
-                                             &PlayerInteractionController::OnPlayerStoppedMoving);
-        hub->OnPlayerEntersDangerZone.Subscribe(
-            this, &PlayerInteractionController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Subscribe(
-            this, &PlayerInteractionController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Subscribe(this, &PlayerInteractionController::AfterDangerStart);
-        hub->AfterDangerPass.Subscribe(this, &PlayerInteractionController::AfterDangerPass);
-        hub->OnPlayerInteractsWithsProductionUnit.Subscribe(
-            this, &PlayerInteractionController::OnPlayerInteractsWithsProductionUnit);
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->OnPlayerStartedMoving, this,
+                            &PlayerInteractionController::OnPlayerStartedMoving);
+        connections.Connect(hub->OnPlayerStoppedMoving, this,
+                            &PlayerInteractionController::OnPlayerStoppedMoving);
+        connections.Connect(hub->OnPlayerEntersDangerZone, this,
+                            &PlayerInteractionController::OnPlayerEntersDangerZone);
+        connections.Connect(hub->OnPlayerExitsDangerZone, this,
+                            &PlayerInteractionController::OnPlayerExitsDangerZone);
+        connections.Connect(hub->AfterDangerStart, this,
+                            &PlayerInteractionController::AfterDangerStart);
+        connections.Connect(hub->AfterDangerPass, this,
+                            &PlayerInteractionController::AfterDangerPass);
+        connections.Connect(hub->OnPlayerInteractsWithsProductionUnit, this,
+                            &PlayerInteractionController::OnPlayerInteractsWithsProductionUnit);
     }
 }
 
 void PlayerInteractionController::OnDisable() {
-    if (Framework::Utility::Input::InputHelper* input = subscribedInput.get()) {
-        input->OnTapDown.Unsubscribe(this, &PlayerInteractionController::OnTapDown);
-        input->OnTapUp.Unsubscribe(this, &PlayerInteractionController::OnTapUp);
-    }
+    connections.DisconnectAll();
     subscribedInput = nullptr;
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->OnPlayerStartedMoving.Unsubscribe(this,
-                                               &PlayerInteractionController::OnPlayerStartedMoving);
-        hub->OnPlayerStoppedMoving.Unsubscribe(this,
-                                               &PlayerInteractionController::OnPlayerStoppedMoving);
-        hub->OnPlayerEntersDangerZone.Unsubscribe(
-            this, &PlayerInteractionController::OnPlayerEntersDangerZone);
-        hub->OnPlayerExitsDangerZone.Unsubscribe(
-            this, &PlayerInteractionController::OnPlayerExitsDangerZone);
-        hub->AfterDangerStart.Unsubscribe(this, &PlayerInteractionController::AfterDangerStart);
-        hub->AfterDangerPass.Unsubscribe(this, &PlayerInteractionController::AfterDangerPass);
-        hub->OnPlayerInteractsWithsProductionUnit.Unsubscribe(
-            this, &PlayerInteractionController::OnPlayerInteractsWithsProductionUnit);
-    }
-    subscribedHub = nullptr;
 }
 
 void PlayerInteractionController::Init(PlayerCharacterController* character) {
@@ -189,9 +153,9 @@ void PlayerInteractionController::SetShootingFromStack() {
 
 PlayerInteractionController::EnemyTowerController*
 PlayerInteractionController::GetRandomEnemyTower() const {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    LevelManagement::LevelController* controller = manager ? manager->controller.get() : nullptr;
-    if (!controller)
+    const LevelManagement::LevelInPlay* level = Modules::LevelInPlay();
+    const auto* towers = level ? level->LevelEnemyTowers() : nullptr;
+    if (!towers)
         return nullptr;
     // Counted first and picked second, so the choice needs no buffer.
     auto usable = [](const EnemyTowerController* tower) {
@@ -201,13 +165,13 @@ PlayerInteractionController::GetRandomEnemyTower() const {
         return engine::math::Dot(s, s) >= 9.9999994e-11f;
     };
     int nCount = 0;
-    for (const engine::Ref<EnemyTowerController>& ref : controller->listEnemyTowers)
+    for (const engine::Ref<EnemyTowerController>& ref : *towers)
         if (usable(ref.get()))
             ++nCount;
     if (nCount == 0)
         return nullptr;
     int nPick = engine::Random::Range(0, nCount);
-    for (const engine::Ref<EnemyTowerController>& ref : controller->listEnemyTowers)
+    for (const engine::Ref<EnemyTowerController>& ref : *towers)
         if (usable(ref.get()) && nPick-- == 0)
             return ref.get();
     return nullptr;
@@ -241,21 +205,21 @@ void PlayerInteractionController::ToggleInteractionLoop(bool bStart) {
 
 engine::Routine PlayerInteractionController::ShootingLoop() {
     while (true) {
-        while (!IsGamePlaying())
+        while (!Modules::IsGamePlaying())
             co_await engine::NextFrame{};
         PlayerCharacterController* owner = playerCharacterController.get();
         if (!owner || owner->nPaintStack <= 0)
             co_return;
         co_await wfsDotTwoSec;
         if (bIsPlayerInDangerZone && !bIsDanger)
-            if (LevelManagement::EventsManager* hub = Hub())
+            if (LevelManagement::EventsManager* hub = Modules::Hub())
                 hub->PlayerFiredShot(playerCharacterController.get());
     }
 }
 
 engine::Routine PlayerInteractionController::InteractionLoop() {
     while (true) {
-        if (IsOwnerMoving() || !IsGamePlaying())
+        if (IsOwnerMoving() || !Modules::IsGamePlaying())
             co_return;
         acolInteractiveBuildingUnits.fill(nullptr);
         const int n = engine::Physics::OverlapSphere(
@@ -264,7 +228,7 @@ engine::Routine PlayerInteractionController::InteractionLoop() {
         if (n > 0 && acolInteractiveBuildingUnits[0]) {
             engine::GameObject* go = acolInteractiveBuildingUnits[0]->gameObject();
             const int nLayer = go->layer();
-            LevelManagement::EventsManager* hub = Hub();
+            LevelManagement::EventsManager* hub = Modules::Hub();
             if (nLayer == nLayerProductionUnit) {
                 if (auto* building = go->GetComponent<Building::MinionBuildingController>()) {
                     Debug::LogFormat("{} PlayerInteractsWithsProductionUnit...",
@@ -288,7 +252,7 @@ engine::Routine PlayerInteractionController::InteractionLoop() {
 
 engine::Routine PlayerInteractionController::MinionSpawnLoop() {
     while (true) {
-        while (!IsGamePlaying())
+        while (!Modules::IsGamePlaying())
             co_await engine::NextFrame{};
         EnemyTowerController* tower = GetRandomEnemyTower();
         if (!tower)
@@ -327,6 +291,7 @@ engine::Routine PlayerInteractionController::MinionSpawnLoop() {
                 if (EnemyTowerController* target = refTower.get())
                     movement->SetTargetTower(target);
         Utility::Auxiliary::HapticsHelper::ShortStrongPulse();
+        Utility::Auxiliary::SoundHelper::MinionSent();
         if (PlayerCharacterController* p = playerCharacterController.get()) {
             if (!p->IsDead())
                 p->SetPaintStack(std::max(0, p->nPaintStack - 1));
@@ -338,7 +303,7 @@ engine::Routine PlayerInteractionController::MinionSpawnLoop() {
 // --- contacts, input and events ----------------------------------------------------------------
 
 void PlayerInteractionController::OnTriggerEnter(engine::Collider* other) {
-    if (!IsGamePlaying() || !other)
+    if (!Modules::IsGamePlaying() || !other)
         return;
     engine::GameObject* go = other->gameObject();
     if (!go || go->layer() != nLayerCollectiblePaint)
@@ -350,7 +315,7 @@ void PlayerInteractionController::OnTriggerEnter(engine::Collider* other) {
     if (!collectible || !collectible->IsEnabled())
         return;
     const engine::Ref<Collectible::CollectibleController> ref = collectible;
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->CollectibleGrabbed(collectible);
     if (Collectible::CollectibleController* still = ref.get())
         still->OnCollectibleGrabbed();
@@ -397,7 +362,7 @@ void PlayerInteractionController::OnPlayerExitsDangerZone(DangerZoneTriggerContr
 
 void PlayerInteractionController::AfterDangerStart(
     LevelManagement::LevelController* /*levelController*/) {
-    if (!IsGamePlaying()) {
+    if (!Modules::IsGamePlaying()) {
         bIsDanger = false;
         return;
     }
@@ -412,7 +377,7 @@ void PlayerInteractionController::AfterDangerStart(
 void PlayerInteractionController::AfterDangerPass(
     LevelManagement::LevelController* /*levelController*/) {
     bIsDanger = false;
-    if (!IsGamePlaying() || !bIsPlayerInDangerZone)
+    if (!Modules::IsGamePlaying() || !bIsPlayerInDangerZone)
         return;
     PlayerCharacterController* owner = playerCharacterController.get();
     if (!owner)

@@ -8,6 +8,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/physics/capsule_collider.h"
@@ -125,7 +126,7 @@ private:
     bool bIsInitialized = false;
     bool bIsStarted = false;
     engine::Ref<Framework::Utility::Input::InputHelper> subscribedInput;
-    engine::Ref<LevelManagement::EventsManager> subscribedHub;
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::LevelMechanics::Character

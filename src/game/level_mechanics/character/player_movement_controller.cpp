@@ -7,12 +7,12 @@
 #include "framework/game/motor.h"
 #include "framework/utility/debug.h"
 #include "framework/utility/input/input_helper.h"
-#include "game/level_management/events_manager.h"
-#include "game/level_management/level_controller.h"
-#include "game/level_management/level_data_so.h"
-#include "game/level_management/level_manager.h"
+#include "game/events/events_manager.h"
+#include "game/events/level_in_play.h"
+#include "game/level_data/level_data_so.h"
 #include "game/level_mechanics/character/junction_switch.h"
 #include "game/level_mechanics/character/player_character_controller.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -25,36 +25,7 @@ using engine::splines::PassedJunction;
 using engine::splines::SplineFollower;
 using Framework::Utility::Debug;
 
-namespace {
-
-LevelManagement::LevelManager* GameLevelManager() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->LevelManager() : nullptr;
-}
-
-LevelManagement::LevelController* CurrentLevelController() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->controller.get() : nullptr;
-}
-
-LevelManagement::EventsManager* Hub() {
-    LevelManagement::LevelManager* manager = GameLevelManager();
-    return manager ? manager->eventsManager.get() : nullptr;
-}
-
-bool IsGamePlaying() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor && motor->IsGamePlaying();
-}
-
-}  // namespace
-
 void PlayerMovementController::OnCreate() {
-    // A copy of a live player must not keep its source's subscriptions or owner.
-    subscribedMotor = nullptr;
-    subscribedInput = nullptr;
-    subscribedHub = nullptr;
-    subscribedFollower = nullptr;
     splineFollower = GetComponent<SplineFollower>();
     if (!splineFollower)
         splineFollower = gameObject()->AddComponent<SplineFollower>();
@@ -70,68 +41,40 @@ void PlayerMovementController::OnStart() {
 
 void PlayerMovementController::ListenEvents() {
     if (Framework::Game::Motor* motor = Framework::Game::Motor::Instance()) {
-        subscribedMotor = motor;
-        motor->OnGameGotFirstInputAfterGameStart.Subscribe(
-            this, &PlayerMovementController::OnGameGotFirstInputAfterGameStart);
+        connections.Connect(motor->OnGameGotFirstInputAfterGameStart, this,
+                            &PlayerMovementController::OnGameGotFirstInputAfterGameStart);
     }
-    if (LevelManagement::EventsManager* hub = Hub()) {
-        subscribedHub = hub;
-        hub->OnLevelComplete.Subscribe(this, &PlayerMovementController::OnLevelComplete);
-        hub->OnLevelFail.Subscribe(this, &PlayerMovementController::OnLevelFail);
-        hub->AfterLevelSpawned.Subscribe(this, &PlayerMovementController::AfterLevelSpawned);
-        hub->OnPlayerMovementSpeedUpgrade.Subscribe(
-            this, &PlayerMovementController::OnPlayerMovementSpeedUpgrade);
+    if (LevelManagement::EventsManager* hub = Modules::Hub()) {
+        connections.Connect(hub->OnLevelComplete, this, &PlayerMovementController::OnLevelComplete);
+        connections.Connect(hub->OnLevelFail, this, &PlayerMovementController::OnLevelFail);
+        connections.Connect(hub->AfterLevelSpawned, this,
+                            &PlayerMovementController::AfterLevelSpawned);
+        connections.Connect(hub->OnPlayerMovementSpeedUpgrade, this,
+                            &PlayerMovementController::OnPlayerMovementSpeedUpgrade);
     }
     if (SplineFollower* follower = splineFollower.get()) {
-        subscribedFollower = follower;
-        follower->onNodesPassed.Subscribe(this, &PlayerMovementController::OnJunction);
-        follower->onMotionApplied.Subscribe(this, &PlayerMovementController::OnMotionApplied);
-        follower->onBeginningReached.Subscribe(
-            this, &PlayerMovementController::FollowerOnBeginningReached);
-        follower->onEndReached.Subscribe(this, &PlayerMovementController::FollowerOnEndReached);
+        connections.Connect(follower->onNodesPassed, this, &PlayerMovementController::OnJunction);
+        connections.Connect(follower->onMotionApplied, this,
+                            &PlayerMovementController::OnMotionApplied);
+        connections.Connect(follower->onBeginningReached, this,
+                            &PlayerMovementController::FollowerOnBeginningReached);
+        connections.Connect(follower->onEndReached, this,
+                            &PlayerMovementController::FollowerOnEndReached);
     }
 }
 
 void PlayerMovementController::OnDisable() {
-    UnsubscribeTaps();
-    if (Framework::Game::Motor* motor = subscribedMotor.get())
-        motor->OnGameGotFirstInputAfterGameStart.Unsubscribe(
-            this, &PlayerMovementController::OnGameGotFirstInputAfterGameStart);
-    subscribedMotor = nullptr;
-    if (LevelManagement::EventsManager* hub = subscribedHub.get()) {
-        hub->OnLevelComplete.Unsubscribe(this, &PlayerMovementController::OnLevelComplete);
-        hub->OnLevelFail.Unsubscribe(this, &PlayerMovementController::OnLevelFail);
-        hub->AfterLevelSpawned.Unsubscribe(this, &PlayerMovementController::AfterLevelSpawned);
-        hub->OnPlayerMovementSpeedUpgrade.Unsubscribe(
-            this, &PlayerMovementController::OnPlayerMovementSpeedUpgrade);
-    }
-    subscribedHub = nullptr;
-    if (SplineFollower* follower = subscribedFollower.get()) {
-        follower->onNodesPassed.Unsubscribe(this, &PlayerMovementController::OnJunction);
-        follower->onMotionApplied.Unsubscribe(this, &PlayerMovementController::OnMotionApplied);
-        follower->onBeginningReached.Unsubscribe(
-            this, &PlayerMovementController::FollowerOnBeginningReached);
-        follower->onEndReached.Unsubscribe(this, &PlayerMovementController::FollowerOnEndReached);
-    }
-    subscribedFollower = nullptr;
+    tapConnections.DisconnectAll();
+    connections.DisconnectAll();
 }
 
 void PlayerMovementController::SubscribeTaps() {
-    UnsubscribeTaps();
+    tapConnections.DisconnectAll();
     Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     if (Framework::Utility::Input::InputHelper* input = motor ? motor->InputHelper() : nullptr) {
-        subscribedInput = input;
-        input->OnTapDown.Subscribe(this, &PlayerMovementController::OnTapDown);
-        input->OnTapUp.Subscribe(this, &PlayerMovementController::OnTapUp);
+        tapConnections.Connect(input->OnTapDown, this, &PlayerMovementController::OnTapDown);
+        tapConnections.Connect(input->OnTapUp, this, &PlayerMovementController::OnTapUp);
     }
-}
-
-void PlayerMovementController::UnsubscribeTaps() {
-    if (Framework::Utility::Input::InputHelper* input = subscribedInput.get()) {
-        input->OnTapDown.Unsubscribe(this, &PlayerMovementController::OnTapDown);
-        input->OnTapUp.Unsubscribe(this, &PlayerMovementController::OnTapUp);
-    }
-    subscribedInput = nullptr;
 }
 
 bool PlayerMovementController::InitSplineDefaults() {
@@ -155,11 +98,12 @@ void PlayerMovementController::Init(PlayerCharacterController* character) {
 }
 
 void PlayerMovementController::InitCharacterSetup() {
-    LevelManagement::LevelController* controller = CurrentLevelController();
+    const LevelManagement::LevelInPlay* level = Modules::LevelInPlay();
+    const auto* paths = level ? level->LevelSplines() : nullptr;
     // A chunk without paths leaves the player where it was spawned.
-    if (!controller || controller->aSplines.empty())
+    if (!paths || paths->empty())
         return;
-    SplineComputer* path = controller->aSplines[0].get();
+    SplineComputer* path = (*paths)[0].get();
     if (!path)
         return;
     Debug::LogFormat("SPLINE COMPUTER SET: {}", path->gameObject()->name());
@@ -168,8 +112,8 @@ void PlayerMovementController::InitCharacterSetup() {
 }
 
 void PlayerMovementController::RegisterOwnerOnLevel() {
-    if (LevelManagement::LevelController* controller = CurrentLevelController())
-        controller->SetPlayer(characterController.get());
+    if (LevelManagement::LevelInPlay* level = Modules::LevelInPlay())
+        level->SetLevelPlayer(characterController.get());
 }
 
 PlayerMovementController::SplineComputer* PlayerMovementController::GetSplineComputer() const {
@@ -196,7 +140,7 @@ const engine::splines::SplineMeshChannel* PlayerMovementController::GetDangerCha
 
 void PlayerMovementController::SetMoving(bool b, bool bSetSplineFollow) {
     bIsMoving = b;
-    LevelManagement::EventsManager* hub = Hub();
+    LevelManagement::EventsManager* hub = Modules::Hub();
     if (b) {
         SetFollowSpeed(GetCurrentMovementSpeed());
         if (hub)
@@ -222,12 +166,12 @@ float PlayerMovementController::GetCurrentMovementSpeed() const {
 }
 
 void PlayerMovementController::OnTapDown() {
-    if (IsGamePlaying() && Framework::Utility::Input::InputHelper::IsMouseOrTouchExists())
+    if (Modules::IsGamePlaying() && Framework::Utility::Input::InputHelper::IsMouseOrTouchExists())
         SetMoving(true, false);
 }
 
 void PlayerMovementController::OnTapUp() {
-    if (IsGamePlaying())
+    if (Modules::IsGamePlaying())
         SetMoving(false, false);
 }
 
@@ -327,7 +271,7 @@ void PlayerMovementController::SwitchSpline(const JunctionConnection& from,
     if (engine::math::Dot(fwdFrom, fwdTo) < 0.0f)
         follower->direction = engine::splines::Reversed(follower->direction);
     follower->SetFraction(follower->Travel(toFraction, overshoot, follower->direction));
-    if (LevelManagement::EventsManager* hub = Hub())
+    if (LevelManagement::EventsManager* hub = Modules::Hub())
         hub->PlayerSwitchedSpline(characterController.get(), fromPath, toPath);
 }
 
@@ -336,7 +280,7 @@ void PlayerMovementController::OnUpdate() {
 }
 
 void PlayerMovementController::CheckDangerSection() {
-    if (!IsGamePlaying())
+    if (!Modules::IsGamePlaying())
         return;
     const SplineFollower* follower = splineFollower.get();
     const engine::splines::SplineMeshChannel* chDanger = GetDangerChannel();
@@ -346,12 +290,12 @@ void PlayerMovementController::CheckDangerSection() {
     if (bIsPlayerInDangerZone) {
         if (p < chDanger->clipFrom || p > chDanger->clipTo) {
             bIsPlayerInDangerZone = false;
-            if (LevelManagement::EventsManager* hub = Hub())
+            if (LevelManagement::EventsManager* hub = Modules::Hub())
                 hub->PlayerExitsDangerZone(nullptr);
         }
     } else if (chDanger->clipFrom <= p && p <= chDanger->clipTo) {
         bIsPlayerInDangerZone = true;
-        if (LevelManagement::EventsManager* hub = Hub())
+        if (LevelManagement::EventsManager* hub = Modules::Hub())
             hub->PlayerEntersDangerZone(nullptr);
     }
 }

@@ -8,12 +8,14 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/splines/junction_node.h"
 #include "engine/splines/spline_follower.h"
 #include "engine/splines/spline_mesh_generator.h"
 #include "engine/splines/spline_path.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Framework::Game {
 class Motor;
@@ -36,7 +38,8 @@ class PlayerMovementController : public engine::Component {
 public:
     using SplineComputer = engine::splines::SplinePath;
 
-    static constexpr const char* strPlayerMovementSpeedLevel = "PlayerMovementSpeedLevel";
+    static constexpr const char* strPlayerMovementSpeedLevel =
+        Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMovementSpeed);
 
     engine::Ref<PlayerCharacterController> characterController;
     engine::Ref<engine::splines::SplineFollower> splineFollower;
@@ -79,7 +82,6 @@ private:
     void InitCharacterSetup();
     void ListenEvents();
     void SubscribeTaps();
-    void UnsubscribeTaps();
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool b) { bIsEnabled = b; }
 
@@ -102,10 +104,9 @@ private:
     bool bIsEnabled = false;
     double _lastPercent = 0.0;
 
-    engine::Ref<Framework::Game::Motor> subscribedMotor;
-    engine::Ref<Framework::Utility::Input::InputHelper> subscribedInput;
-    engine::Ref<LevelManagement::EventsManager> subscribedHub;
-    engine::Ref<engine::splines::SplineFollower> subscribedFollower;
+    engine::Connections connections;
+    // The tap handlers, renewed on each SubscribeTaps.
+    engine::Connections tapConnections;
 };
 
 }  // namespace Corvane::Game::LevelMechanics::Character

@@ -7,8 +7,7 @@
 #include "engine/splines/spline_follower.h"
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
-#include "game/level_management/level_controller.h"
-#include "game/level_management/level_manager.h"
+#include "game/events/level_in_play.h"
 
 namespace Corvane::Game::LevelMechanics::Collectible {
 
@@ -84,16 +83,14 @@ bool CollectibleController::IsPlayerNear(double p, double q) {
 engine::splines::SplineFollower* CollectibleController::FindPlayerFollower() {
     Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     // Test scenes may register a stand-in, so the type is checked rather than assumed.
-    auto* levelManager = dynamic_cast<LevelManagement::LevelManager*>(
-        motor ? motor->LevelManager<engine::Component>() : nullptr);
-    if (!levelManager)
+    auto* level = motor ? motor->LevelManager<LevelManagement::LevelInPlay>() : nullptr;
+    if (!level)
         return nullptr;
-    LevelManagement::LevelController* controller = levelManager->controller.get();
-    if (!controller)
+    const auto* playerRef = level->LevelPlayer();
+    if (!playerRef)
         return nullptr;
     // The player's class is not needed here: its follower sits on the same object.
-    auto* player =
-        dynamic_cast<engine::Component*>(engine::Object::Resolve(controller->player.id()));
+    auto* player = dynamic_cast<engine::Component*>(engine::Object::Resolve(playerRef->id()));
     return player ? player->GetComponent<engine::splines::SplineFollower>() : nullptr;
 }
 

@@ -11,6 +11,8 @@
 #include "framework/game/state.h"
 #include "framework/storage/inventory_manager.h"
 #include "framework/utility/input/input_helper.h"
+#include "game/modules.h"
+#include "game/storage/upgrade_keys.h"
 #include "game/utility/component_transform.h"
 
 namespace Corvane::Game::UI::View {
@@ -31,22 +33,15 @@ struct UpgradeSlot {
     void (ViewPlay::*onClick)();
 };
 const UpgradeSlot kSlots[4] = {
-    {"PlayerMovementSpeedLevel", &ViewPlay::buttonPlayerMovementSpeed,
-     &ViewPlay::OnButtonPlayerMovementSpeedUpgradeClick},
-    {"PlayerCapacityLevel", &ViewPlay::buttonPlayerCapacity,
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMovementSpeed),
+     &ViewPlay::buttonPlayerMovementSpeed, &ViewPlay::OnButtonPlayerMovementSpeedUpgradeClick},
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerCapacity), &ViewPlay::buttonPlayerCapacity,
      &ViewPlay::OnButtonPlayerCapacityUpgradeClick},
-    {"PlayerDamagePowerLevel", &ViewPlay::buttonPlayerDamagePower,
-     &ViewPlay::OnButtonPlayerDamagePowerUpgradeClick},
-    {"PlayerMinionPowerLevel", &ViewPlay::buttonPlayerMinionPower,
-     &ViewPlay::OnButtonPlayerMinionPowerUpgradeClick},
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerDamagePower),
+     &ViewPlay::buttonPlayerDamagePower, &ViewPlay::OnButtonPlayerDamagePowerUpgradeClick},
+    {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMinionPower),
+     &ViewPlay::buttonPlayerMinionPower, &ViewPlay::OnButtonPlayerMinionPowerUpgradeClick},
 };
-
-ViewPlay::Hub* GameHub() {
-    Framework::Level::EventsManager* hub = Framework::Level::EventsManager::Hub();
-    if (!hub || !hub->GetType().IsA(ViewPlay::Hub::StaticType()))
-        return nullptr;
-    return static_cast<ViewPlay::Hub*>(hub);
-}
 
 Framework::Storage::InventoryManager* Inventory() {
     Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
@@ -62,24 +57,16 @@ constexpr std::int32_t PriceOf(std::int32_t nLevel) {
 
 void ViewPlay::OnCreate() {
     Base::OnCreate();
-    BindButtons(true);
+    BindButtons();
 }
 
-void ViewPlay::OnDestroy() {
-    BindButtons(false);
-    Base::OnDestroy();
-}
-
-void ViewPlay::BindButtons(bool bind) {
+void ViewPlay::BindButtons() {
     for (const UpgradeSlot& slot : kSlots) {
         MetaUpgradeButtonController* controller = (this->*slot.button).get();
         engine::ui::Button* b = controller ? controller->GetButton() : nullptr;
         if (!b)
             continue;
-        if (bind)
-            b->onClick.Subscribe(this, slot.onClick);
-        else
-            b->onClick.Unsubscribe(this, slot.onClick);
+        clickConnections.Connect(b->onClick, this, slot.onClick);
     }
 }
 
@@ -97,65 +84,51 @@ void ViewPlay::OnStart() {
 }
 
 void ViewPlay::OnDisable() {
-    Base::OnDisable();
-    UnsubscribeGameplay();
+    Base::OnDisable();  // ends the gameplay connections too
+    subscribed.hub = nullptr;
 }
 
 void ViewPlay::SubscribeGameplay() {
     if (subscribed.hub)
         return;
-    Hub* hub = GameHub();
+    Hub* hub = Modules::Hub();
     if (!hub)
         return;
     subscribed.hub = hub;
-    hub->OnTutorialPassed.Subscribe(this, &ViewPlay::OnTutorialPassed);
-    hub->OnPlayerStartedMoving.Subscribe(this, &ViewPlay::OnPlayerStartedMoving);
-    hub->OnPlayerInteractsWithsUpgradeUnit.Subscribe(this,
-                                                     &ViewPlay::OnPlayerInteractsWithsUpgradeUnit);
-    hub->OnPlayerPaintStackCapacityReachesMax.Subscribe(
-        this, &ViewPlay::OnPlayerPaintStackCapacityReachesMax);
-    hub->OnPlayerMovementSpeedUpgrade.Subscribe(this, &ViewPlay::OnPlayerMovementSpeedUpgrade);
-    hub->OnPlayerCapacityUpgrade.Subscribe(this, &ViewPlay::OnPlayerCapacityUpgrade);
-    hub->OnPlayerDamagePowerUpgrade.Subscribe(this, &ViewPlay::OnPlayerDamagePowerUpgrade);
-    hub->OnPlayerMinionPowerUpgrade.Subscribe(this, &ViewPlay::OnPlayerMinionPowerUpgrade);
-}
-
-void ViewPlay::UnsubscribeGameplay() {
-    Hub* hub = subscribed.hub.get();
-    subscribed.hub = nullptr;
-    if (!hub)
-        return;
-    hub->OnTutorialPassed.Unsubscribe(this, &ViewPlay::OnTutorialPassed);
-    hub->OnPlayerStartedMoving.Unsubscribe(this, &ViewPlay::OnPlayerStartedMoving);
-    hub->OnPlayerInteractsWithsUpgradeUnit.Unsubscribe(
-        this, &ViewPlay::OnPlayerInteractsWithsUpgradeUnit);
-    hub->OnPlayerPaintStackCapacityReachesMax.Unsubscribe(
-        this, &ViewPlay::OnPlayerPaintStackCapacityReachesMax);
-    hub->OnPlayerMovementSpeedUpgrade.Unsubscribe(this, &ViewPlay::OnPlayerMovementSpeedUpgrade);
-    hub->OnPlayerCapacityUpgrade.Unsubscribe(this, &ViewPlay::OnPlayerCapacityUpgrade);
-    hub->OnPlayerDamagePowerUpgrade.Unsubscribe(this, &ViewPlay::OnPlayerDamagePowerUpgrade);
-    hub->OnPlayerMinionPowerUpgrade.Unsubscribe(this, &ViewPlay::OnPlayerMinionPowerUpgrade);
+    connections.Connect(hub->OnTutorialPassed, this, &ViewPlay::OnTutorialPassed);
+    connections.Connect(hub->OnPlayerStartedMoving, this, &ViewPlay::OnPlayerStartedMoving);
+    connections.Connect(hub->OnPlayerInteractsWithsUpgradeUnit, this,
+                        &ViewPlay::OnPlayerInteractsWithsUpgradeUnit);
+    connections.Connect(hub->OnPlayerPaintStackCapacityReachesMax, this,
+                        &ViewPlay::OnPlayerPaintStackCapacityReachesMax);
+    connections.Connect(hub->OnPlayerMovementSpeedUpgrade, this,
+                        &ViewPlay::OnPlayerMovementSpeedUpgrade);
+    connections.Connect(hub->OnPlayerCapacityUpgrade, this, &ViewPlay::OnPlayerCapacityUpgrade);
+    connections.Connect(hub->OnPlayerDamagePowerUpgrade, this,
+                        &ViewPlay::OnPlayerDamagePowerUpgrade);
+    connections.Connect(hub->OnPlayerMinionPowerUpgrade, this,
+                        &ViewPlay::OnPlayerMinionPowerUpgrade);
 }
 
 // --- clicks ------------------------------------------------------------------------------------
 
 void ViewPlay::OnButtonPlayerMovementSpeedUpgradeClick() {
-    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerMovementSpeedUpgradeClick.Empty())
+    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerMovementSpeedUpgradeClick.Empty())
         hub->OnButtonPlayerMovementSpeedUpgradeClick.Raise();
 }
 
 void ViewPlay::OnButtonPlayerCapacityUpgradeClick() {
-    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerCapacityUpgradeClick.Empty())
+    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerCapacityUpgradeClick.Empty())
         hub->OnButtonPlayerCapacityUpgradeClick.Raise();
 }
 
 void ViewPlay::OnButtonPlayerDamagePowerUpgradeClick() {
-    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerDamagePowerUpgradeClick.Empty())
+    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerDamagePowerUpgradeClick.Empty())
         hub->OnButtonPlayerDamagePowerUpgradeClick.Raise();
 }
 
 void ViewPlay::OnButtonPlayerMinionPowerUpgradeClick() {
-    if (Hub* hub = GameHub(); hub && !hub->OnButtonPlayerMinionPowerUpgradeClick.Empty())
+    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerMinionPowerUpgradeClick.Empty())
         hub->OnButtonPlayerMinionPowerUpgradeClick.Raise();
 }
 
@@ -293,6 +266,15 @@ void ViewPlay::AfterLaunchNewGame(bool bIsRematch) {
     Base::AfterLaunchNewGame(bIsRematch);
     ToggleUpgradesInteractionPanel(false);
     TogglePlayerOSDLabel(false, "");
+    if (PlayHints* h = hints.get())
+        h->HideAll();
+}
+
+void ViewPlay::AfterGameStart() {
+    Base::AfterGameStart();
+    PlayHints* h = hints.get();
+    if (h && h->OnRunStarted() && goControlsHelpers)
+        goControlsHelpers->SetActive(false);
 }
 
 void ViewPlay::AfterStorageCoinsCountChange() {

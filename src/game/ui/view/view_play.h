@@ -18,8 +18,9 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "framework/ui/view/view_play.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 #include "game/ui/meta_upgrade_button_controller.h"
+#include "game/ui/play_hints.h"
 
 namespace Corvane::Game::UI::View {
 
@@ -28,7 +29,7 @@ class ViewPlay : public Framework::UI::View::ViewPlay {
     PL_FIELDS(ViewPlay, PL_FIELD(trUpgradesInteractionPanel), PL_FIELD(buttonPlayerMovementSpeed),
               PL_FIELD(buttonPlayerCapacity), PL_FIELD(buttonPlayerDamagePower),
               PL_FIELD(buttonPlayerMinionPower), PL_FIELD(trTextPlayerOSD),
-              PL_FIELD(textPlayerOSDLabel))
+              PL_FIELD(textPlayerOSDLabel), PL_FIELD(hints))
 public:
     using Hub = LevelManagement::EventsManager;
     using PlayerCharacterController = Hub::PlayerCharacterController;
@@ -46,6 +47,8 @@ public:
     engine::Ref<MetaUpgradeButtonController> buttonPlayerMinionPower;
     engine::Ref<engine::Transform> trTextPlayerOSD;
     engine::Ref<engine::ui::Text> textPlayerOSDLabel;
+    // The new player's hints and the hit feedback; optional.
+    engine::Ref<PlayHints> hints;
 
     // Bound to the four buttons' clicks; each raises its hub event when it has subscribers.
     void OnButtonPlayerMovementSpeedUpgradeClick();
@@ -72,10 +75,11 @@ protected:
     void OnEnable() override;
     void OnStart() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnLateUpdate() override;
 
     void AfterLaunchNewGame(bool bIsRematch) override;
+    // The framework's hints, unless the new player's hold hint takes their place.
+    void AfterGameStart() override;
     void AfterStorageCoinsCountChange() override;
 
     void OnTutorialPassed(const LevelManagement::LevelDataSO* /*levelData*/) {}
@@ -92,8 +96,7 @@ protected:
 
 private:
     void SubscribeGameplay();
-    void UnsubscribeGameplay();
-    void BindButtons(bool bind);
+    void BindButtons();
     void PunchLevelLabel(MetaUpgradeButtonController* button);
 
     engine::Ref<engine::Camera> cam;
@@ -103,7 +106,8 @@ private:
     engine::Ref<engine::Transform> trCharacterPlayer;
     bool bPanelStale = false;
 
-    // The hub the gameplay handlers are subscribed to; a copy starts unsubscribed.
+    // The hub the gameplay handlers are connected to (in the base's `connections`); a copy
+    // starts unconnected.
     struct Subscription {
         engine::Ref<Hub> hub;
         Subscription() = default;

@@ -8,7 +8,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
-#include "game/level_mechanics/base_unit_so.h"
+#include "game/units/base_unit_so.h"
 
 namespace Corvane::Game::Utility::Auxiliary {
 

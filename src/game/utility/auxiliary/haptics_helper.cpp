@@ -2,7 +2,7 @@
 
 #include "engine/device/haptics.h"
 #include "framework/level/events_manager.h"
-#include "game/level_management/events_manager.h"
+#include "game/events/events_manager.h"
 
 namespace Corvane::Game::Utility::Auxiliary {
 
@@ -47,44 +47,29 @@ void HapticsHelper::OnStart() {
     if (!hub)
         return;
     Subscribe(*hub);
-    hub_ = hub;
 }
 
 void HapticsHelper::OnDisable() {
-    if (LevelManagement::EventsManager* hub = hub_.get())
-        Unsubscribe(*hub);
-    hub_ = nullptr;
+    connections.DisconnectAll();
 }
 
 void HapticsHelper::Subscribe(LevelManagement::EventsManager& hub) {
-    hub.OnPlayerInteractsWithsProductionUnit.Subscribe(
-        this, &HapticsHelper::OnPlayerInteractsWithsProductionUnit);
-    hub.OnPlayerInteractsWithsUpgradeUnit.Subscribe(
-        this, &HapticsHelper::OnPlayerInteractsWithsUpgradeUnit);
-    hub.OnPlayerFiredShot.Subscribe(this, &HapticsHelper::OnPlayerFiredShot);
-    hub.OnPlayerGotDamageAtPoint.Subscribe(this, &HapticsHelper::OnPlayerGotDamageAtPoint);
-    hub.OnPlayerMovementSpeedUpgrade.Subscribe(this, &HapticsHelper::OnPlayerMovementSpeedUpgrade);
-    hub.OnPlayerCapacityUpgrade.Subscribe(this, &HapticsHelper::OnPlayerCapacityUpgrade);
-    hub.OnPlayerDamagePowerUpgrade.Subscribe(this, &HapticsHelper::OnPlayerDamagePowerUpgrade);
-    hub.OnPlayerMinionPowerUpgrade.Subscribe(this, &HapticsHelper::OnPlayerMinionPowerUpgrade);
-    hub.OnMinionSpawn.Subscribe(this, &HapticsHelper::OnMinionSpawn);
-    hub.OnCollectibleGrabbed.Subscribe(this, &HapticsHelper::OnCollectibleGrabbed);
-}
-
-void HapticsHelper::Unsubscribe(LevelManagement::EventsManager& hub) {
-    hub.OnPlayerInteractsWithsProductionUnit.Unsubscribe(
-        this, &HapticsHelper::OnPlayerInteractsWithsProductionUnit);
-    hub.OnPlayerInteractsWithsUpgradeUnit.Unsubscribe(
-        this, &HapticsHelper::OnPlayerInteractsWithsUpgradeUnit);
-    hub.OnPlayerFiredShot.Unsubscribe(this, &HapticsHelper::OnPlayerFiredShot);
-    hub.OnPlayerGotDamageAtPoint.Unsubscribe(this, &HapticsHelper::OnPlayerGotDamageAtPoint);
-    hub.OnPlayerMovementSpeedUpgrade.Unsubscribe(this,
-                                                 &HapticsHelper::OnPlayerMovementSpeedUpgrade);
-    hub.OnPlayerCapacityUpgrade.Unsubscribe(this, &HapticsHelper::OnPlayerCapacityUpgrade);
-    hub.OnPlayerDamagePowerUpgrade.Unsubscribe(this, &HapticsHelper::OnPlayerDamagePowerUpgrade);
-    hub.OnPlayerMinionPowerUpgrade.Unsubscribe(this, &HapticsHelper::OnPlayerMinionPowerUpgrade);
-    hub.OnMinionSpawn.Unsubscribe(this, &HapticsHelper::OnMinionSpawn);
-    hub.OnCollectibleGrabbed.Unsubscribe(this, &HapticsHelper::OnCollectibleGrabbed);
+    connections.Connect(hub.OnPlayerInteractsWithsProductionUnit, this,
+                        &HapticsHelper::OnPlayerInteractsWithsProductionUnit);
+    connections.Connect(hub.OnPlayerInteractsWithsUpgradeUnit, this,
+                        &HapticsHelper::OnPlayerInteractsWithsUpgradeUnit);
+    connections.Connect(hub.OnPlayerFiredShot, this, &HapticsHelper::OnPlayerFiredShot);
+    connections.Connect(hub.OnPlayerGotDamageAtPoint, this,
+                        &HapticsHelper::OnPlayerGotDamageAtPoint);
+    connections.Connect(hub.OnPlayerMovementSpeedUpgrade, this,
+                        &HapticsHelper::OnPlayerMovementSpeedUpgrade);
+    connections.Connect(hub.OnPlayerCapacityUpgrade, this, &HapticsHelper::OnPlayerCapacityUpgrade);
+    connections.Connect(hub.OnPlayerDamagePowerUpgrade, this,
+                        &HapticsHelper::OnPlayerDamagePowerUpgrade);
+    connections.Connect(hub.OnPlayerMinionPowerUpgrade, this,
+                        &HapticsHelper::OnPlayerMinionPowerUpgrade);
+    connections.Connect(hub.OnMinionSpawn, this, &HapticsHelper::OnMinionSpawn);
+    connections.Connect(hub.OnCollectibleGrabbed, this, &HapticsHelper::OnCollectibleGrabbed);
 }
 
 }  // namespace Corvane::Game::Utility::Auxiliary

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/math.h"
 
 namespace Corvane::Game::LevelManagement {
@@ -62,9 +63,8 @@ private:
     void OnCollectibleGrabbed(CollectibleController*) { ShortLightPulse(); }
 
     void Subscribe(LevelManagement::EventsManager& hub);
-    void Unsubscribe(LevelManagement::EventsManager& hub);
 
-    engine::Ref<LevelManagement::EventsManager> hub_;
+    engine::Connections connections;
 };
 
 }  // namespace Corvane::Game::Utility::Auxiliary

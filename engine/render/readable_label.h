@@ -1,0 +1,48 @@
+#pragma once
+// Keeps the 3D text label on the same object readable from the main camera: each frame, after the
+// authored pose is restored, the label grows until one line is at least `minScreenHeight` of the
+// screen's height (up to `maxScale` times its authored size), and a label cut by a screen edge is
+// moved along the camera's right and up axes until it lies `margin` inside. A label that is wholly
+// off screen or behind the camera is left where it was authored.
+//
+// Runs in late update, after the camera has moved; it owns the object's local position and scale
+// (set them on the authored pose with SetRestPose).
+#include "engine/content/fields.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/text_mesh.h"
+
+namespace engine {
+
+class ReadableLabel : public Component {
+    PL_COMPONENT(ReadableLabel, Component, "engine.ReadableLabel")
+    PL_FIELDS(ReadableLabel, PL_FIELD(minScreenHeight), PL_FIELD(maxScale), PL_FIELD(margin))
+public:
+    float minScreenHeight = 0.025f;  // of the screen height, per line
+    float maxScale = 4.0f;
+    float margin = 0.02f;  // of the screen width and height
+
+    // What a label placed on screen needs: a scale and a shift in pixels.
+    struct Fit {
+        float scale = 1.0f;
+        Vector2 shift{0.0f};
+    };
+    // `anchor` in pixels (origin bottom-left), `linePx` one line's height there and `boxLines`
+    // the box of the text in line heights (width, height); `column`/`row` of the label's anchor
+    // (0 left/upper, 1 centre, 2 right/lower).
+    static Fit FitOnScreen(Vector2 anchor, float linePx, Vector2 boxLines, int column, int row,
+                           Vector2 screen, float minScreenHeight, float maxScale, float margin);
+
+    void SetRestPose(const Vector3& localPosition, const Vector3& localScale);
+
+protected:
+    void OnStart() override;
+    void OnLateUpdate() override;
+
+private:
+    Vector3 restPosition_{0.0f};
+    Vector3 restScale_{1.0f};
+    bool rest_ = false;
+};
+
+}  // namespace engine

@@ -1,7 +1,0 @@
-#include "game/level_management/level_data_so.h"
-
-namespace Corvane::Game::LevelManagement {
-
-PL_REGISTER_ASSET(LevelDataSO);
-
-}  // namespace Corvane::Game::LevelManagement

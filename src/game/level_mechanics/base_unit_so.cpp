@@ -1,7 +1,0 @@
-#include "game/level_mechanics/base_unit_so.h"
-
-namespace Corvane::Game::LevelMechanics {
-
-PL_REGISTER_ASSET(BaseUnitSO);
-
-}  // namespace Corvane::Game::LevelMechanics

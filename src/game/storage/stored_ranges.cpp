@@ -1,0 +1,43 @@
+#include "game/storage/stored_ranges.h"
+
+#include <limits>
+
+#include "engine/prefs/prefs.h"
+#include "framework/storage/inventory_manager.h"
+#include "framework/storage/player_stats_manager.h"
+
+namespace Corvane::Game::Storage {
+namespace {
+
+using Framework::Storage::InventoryManager;
+using Framework::Storage::PlayerStatsManager;
+constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+
+constexpr StoredRange kRanges[] = {
+    {InventoryManager::strKeyCoinsCount, 0, kIntMax},
+    {PlayerStatsManager::strKeyMaxFinishedLevel, 0, kMaxStoredLevel},
+    {PlayerStatsManager::strKeyLastFinishedLevel, 0, kMaxStoredLevel},
+    {PlayerStatsManager::strKeyHighscore, 0, kIntMax},
+    {PlayerStatsManager::strKeyPlayedGamesCount, 0, kIntMax},
+    {PlayerStatsManager::strKeyMaxUnlockedMilestone, 0, kMaxStoredLevel},
+    {"PlayerMovementSpeedLevel", 1, kMaxUpgradeLevel},
+    {"PlayerCapacityLevel", 1, kMaxUpgradeLevel},
+    {"PlayerDamagePowerLevel", 1, kMaxUpgradeLevel},
+    {"PlayerMinionPowerLevel", 1, kMaxUpgradeLevel},
+};
+
+}  // namespace
+
+std::span<const StoredRange> StoredRanges() {
+    return kRanges;
+}
+
+int ClampStoredValues(engine::Prefs& prefs) {
+    int clamped = 0;
+    for (const StoredRange& range : kRanges)
+        if (prefs.ClampInt(range.key, range.min, range.max))
+            ++clamped;
+    return clamped;
+}
+
+}  // namespace Corvane::Game::Storage

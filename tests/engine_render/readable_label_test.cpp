@@ -1,0 +1,45 @@
+// 3D labels are kept readable and on screen: the scale that lifts a line to the least readable
+// height, and the shift that brings a label cut by a screen edge back inside.
+#include <gtest/gtest.h>
+
+#include "engine/render/readable_label.h"
+
+namespace {
+
+using engine::ReadableLabel;
+using engine::Vector2;
+
+TEST(ReadableLabel, SmallLabelsGrowAndCutLabelsMoveInside) {
+    const Vector2 screen(1000.0f, 2000.0f);  // 2.5 % of the height: 50 px, margin 20 x 40 px
+    struct Case {
+        const char* what;
+        Vector2 anchor;
+        float linePx;
+        int column, row;
+        float scale;
+        Vector2 shift;
+    };
+    // A centred one-line label 10 line heights wide.
+    const Case cases[] = {
+        {"readable and inside", {500, 1000}, 60, 1, 1, 1.0f, {0, 0}},
+        {"too small grows", {500, 1000}, 25, 1, 1, 2.0f, {0, 0}},
+        {"growth is capped", {500, 1000}, 5, 1, 1, 4.0f, {0, 0}},
+        {"cut at the right edge", {900, 1000}, 50, 1, 1, 1.0f, {-170, 0}},
+        {"cut at the left edge", {100, 1000}, 50, 1, 1, 1.0f, {170, 0}},
+        {"cut at the top", {500, 1990}, 50, 1, 1, 1.0f, {0, -55}},
+        {"left anchor reaches right", {600, 1000}, 50, 0, 1, 1.0f, {-120, 0}},
+        {"wholly off screen stays", {1600, 1000}, 50, 1, 1, 1.0f, {0, 0}},
+        {"grown, then kept inside", {100, 1000}, 25, 1, 1, 2.0f, {170, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadableLabel::Fit fit = ReadableLabel::FitOnScreen(
+            c.anchor, c.linePx, Vector2(10.0f, 1.0f), c.column, c.row, screen, 0.025f, 4.0f,
+            0.02f);
+        EXPECT_FLOAT_EQ(fit.scale, c.scale);
+        EXPECT_NEAR(fit.shift.x, c.shift.x, 1e-3);
+        EXPECT_NEAR(fit.shift.y, c.shift.y, 1e-3);
+    }
+}
+
+}  // namespace
