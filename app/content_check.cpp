@@ -16,7 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
-#include "game/level_management/level_data_so.h"
+#include "game/level_data/level_data_so.h"
 #include "game/level_management/level_manager.h"
 #include "paintline_paths.h"
 
