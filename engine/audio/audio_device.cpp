@@ -38,7 +38,7 @@ void Callback(void* user, Uint8* stream, int len) {
 std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->mixer = &mixer;
-    const DriverAllocations driver;
+    [[maybe_unused]] const DriverAllocations driver;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("cannot start SDL audio: ") + SDL_GetError();
         return nullptr;
@@ -66,7 +66,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string& error)
 AudioDevice::AudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 AudioDevice::~AudioDevice() {
-    const DriverAllocations driver;
+    [[maybe_unused]] const DriverAllocations driver;
     if (impl_->id)
         SDL_CloseAudioDevice(impl_->id);
     if (impl_->ownsSubsystem)

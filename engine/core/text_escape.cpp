@@ -41,7 +41,11 @@ std::string Shown(std::string_view text, std::size_t maxBytes) {
 }
 
 std::string Quote(std::string_view text, std::size_t maxBytes) {
-    return "'" + Shown(text, maxBytes) + "'";
+    // Appended rather than concatenated: GCC 12 at -O3 warns (-Wrestrict) on "'" + string.
+    std::string out = Shown(text, maxBytes);
+    out.insert(out.begin(), '\'');
+    out += '\'';
+    return out;
 }
 
 bool HasControls(std::string_view text) {

@@ -72,7 +72,8 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     if (!WaitFor(20.0, [&] { return ReadFile(displayFile).find('\n') != std::string::npos; }))
         GTEST_SKIP() << "Xvfb did not start: " << ReadFile(dir + "/xvfb.err");
     std::string display = ReadFile(displayFile);
-    display = ":" + display.substr(0, display.find('\n'));
+    display.resize(display.find('\n'));
+    display.insert(display.begin(), ':');
     const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};
     auto xdotool = [&](std::vector<std::string> args) {
         // The game's window, found by its title; the commands after it act on it.

@@ -5,6 +5,7 @@
 #include "engine/prefs/prefs.h"
 #include "framework/storage/inventory_manager.h"
 #include "framework/storage/player_stats_manager.h"
+#include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Game::Storage {
 namespace {
@@ -20,10 +21,10 @@ constexpr StoredRange kRanges[] = {
     {PlayerStatsManager::strKeyHighscore, 0, kIntMax},
     {PlayerStatsManager::strKeyPlayedGamesCount, 0, kIntMax},
     {PlayerStatsManager::strKeyMaxUnlockedMilestone, 0, kMaxStoredLevel},
-    {"PlayerMovementSpeedLevel", 1, kMaxUpgradeLevel},
-    {"PlayerCapacityLevel", 1, kMaxUpgradeLevel},
-    {"PlayerDamagePowerLevel", 1, kMaxUpgradeLevel},
-    {"PlayerMinionPowerLevel", 1, kMaxUpgradeLevel},
+    {UpgradeLevelKey(Upgrade::PlayerMovementSpeed), 1, kMaxUpgradeLevel},
+    {UpgradeLevelKey(Upgrade::PlayerCapacity), 1, kMaxUpgradeLevel},
+    {UpgradeLevelKey(Upgrade::PlayerDamagePower), 1, kMaxUpgradeLevel},
+    {UpgradeLevelKey(Upgrade::PlayerMinionPower), 1, kMaxUpgradeLevel},
 };
 
 }  // namespace

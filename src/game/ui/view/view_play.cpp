@@ -43,11 +43,6 @@ const UpgradeSlot kSlots[4] = {
      &ViewPlay::buttonPlayerMinionPower, &ViewPlay::OnButtonPlayerMinionPowerUpgradeClick},
 };
 
-Framework::Storage::InventoryManager* Inventory() {
-    Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
-    return motor ? motor->InventoryManager<Framework::Storage::InventoryManager>() : nullptr;
-}
-
 // 1000 + 200 x level, the level manager's price of the next level.
 constexpr std::int32_t PriceOf(std::int32_t nLevel) {
     return 1000 + 200 * nLevel;
@@ -150,7 +145,8 @@ void ViewPlay::UpdateMetaButtonValues(MetaUpgradeButtonController* button, std::
         return;
     }
     button->SetPrice(static_cast<int>(nPrice));
-    Framework::Storage::InventoryManager* inventory = Inventory();
+    Framework::Storage::InventoryManager* inventory =
+        Modules::InventoryManager<Framework::Storage::InventoryManager>();
     if (b && inventory && inventory->GetCoinsCount() < nPrice)
         b->interactable = false;
 }
