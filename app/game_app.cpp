@@ -105,8 +105,11 @@ int RunWindowed(const Options& options) {
     config.screenWidth = window->drawableWidth();
     config.screenHeight = window->drawableHeight();
     engine::Engine eng(config);
-    // A window's frame takes real time: scene loads may use a few milliseconds of each.
-    engine::SceneManager::Of(eng).sliceBudget = std::chrono::milliseconds(4);
+    // A window's frame takes real time: scene loads may use a few milliseconds of each. Not while
+    // recording: how much a slice builds would then depend on the clock, and the headless replay,
+    // which builds by count, would see the scene appear in another frame.
+    if (options.recordFile.empty())
+        engine::SceneManager::Of(eng).sliceBudget = std::chrono::milliseconds(4);
     engine::UiOverlay uiOverlay(eng);
     engine::GlBackendConfig gc;
     gc.emptyColor = engine::Color(0.55f, 0.75f, 0.95f, 1.0f);  // until the scene has a camera
