@@ -1,5 +1,6 @@
 #include "engine/content/file_builder.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -239,6 +240,7 @@ std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
             std::size_t end = i + 1;
             while (end < text.size() && text[end] != '"')
                 end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end, text.size());  // a trailing backslash jumps past the end
             const std::string_view body = text.substr(i + 1, end - i - 1);
             std::size_t next = end + 1;
             while (next < text.size() && (text[next] == ' ' || text[next] == '\t' ||
@@ -247,7 +249,7 @@ std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
             if (!scopes.empty() && scopes.back().object && next < text.size() &&
                 text[next] == ':' && !scopes.back().keys.insert(body).second)
                 return DuplicateKey{std::string(body), at};
-            advance(end + 1);
+            advance(std::min(end + 1, text.size()));
             continue;
         }
         advance(i + 1);
@@ -280,6 +282,14 @@ std::string FileBuilder::ObjectPath() const {
 }
 
 bool FileBuilder::Parse(std::string_view text) {
+    // The JSON parser stops at a NUL as at the end of the text, which would pass what follows.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        const TextPosition pos = PositionBeforeByte(text, nul + 1);
+        Fail("malformed JSON: a NUL byte in the text");
+        error.line = pos.line;
+        error.column = pos.column;
+        return false;
+    }
     try {
         doc_ = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {

@@ -441,6 +441,17 @@ TEST_F(ContentTest, MalformedJsonNamesLineAndColumn) {
         << err.ToString();
 }
 
+// The JSON parser ends at a NUL; what follows (here an unterminated string ending in a backslash)
+// must be neither accepted nor scanned past its end.
+TEST_F(ContentTest, ANulByteIsMalformedWithItsPlace) {
+    Write("scenes/nul.json", std::string("{\"scene\": []}\n\0\"x\\", 18));
+    LoadError err;
+    ASSERT_FALSE(LoadScene(*eng, "scenes/nul.json", &err));
+    EXPECT_EQ(err.line, 2);
+    EXPECT_EQ(err.column, 1);
+    EXPECT_NE(err.message.find("NUL byte"), std::string::npos) << err.message;
+}
+
 TEST_F(ContentTest, ANumberBeyondDoubleIsMalformedNotThrown) {
     LoadError err;
     EXPECT_FALSE(LoadSceneText(
