@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "paintline_paths.h"
@@ -43,6 +44,22 @@ struct Children {
     }
     void Forget(pid_t pid) { std::erase(pids, pid); }
 };
+
+// The recording's pause and resume lines (focus lost and gained).
+std::string FocusLines(const std::string& recording) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < recording.size()) {
+        std::size_t end = recording.find('\n', at);
+        if (end == std::string::npos)
+            end = recording.size();
+        const std::string_view line(recording.data() + at, end - at);
+        if (line.ends_with(" pause") || line.ends_with(" resume"))
+            out.append(line).push_back('\n');
+        at = end + 1;
+    }
+    return out;
+}
 
 bool HasEvent(const std::string& dataDir, const std::string& event) {
     for (const std::string& line : AnalyticsEvents(dataDir))
@@ -94,6 +111,10 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
         WaitFor(60.0, [&] { return ReadFile(file).find("\nframe 30 ") != std::string::npos; }))
         << "the window did not come up: " << ReadFile(dir + "/game.err");
 
+    // No window manager gives the window the focus: give it explicitly, so that no move of the
+    // pointer can count as the focus leaving, which pauses the game.
+    EXPECT_EQ(xdotool({"windowfocus", "--sync", "%1"}), 0) << ReadFile(dir + "/xdo.err");
+
     // The play button sits at three quarters down the screen, centred; the main screen shows it
     // once the entry scene has handed over, so click until the level starts.
     bool started = false;
@@ -108,7 +129,8 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     const bool finished = WaitFor(
         180.0, [&] { return HasEvent(rec, "level_complete") || HasEvent(rec, "level_fail"); });
     EXPECT_EQ(xdotool({"mouseup", "1"}), 0);
-    ASSERT_TRUE(finished) << "level 1 did not end in three minutes";
+    ASSERT_TRUE(finished) << "level 1 did not end in three minutes; focus changes recorded:\n"
+                          << FocusLines(ReadFile(file));
     SleepSeconds(1.0);  // the finish screen comes up
     // A stop signal ends the session cleanly at the end of a frame, with the documented status.
     kill(game, SIGTERM);
