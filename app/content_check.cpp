@@ -142,8 +142,8 @@ private:
             if (s.rfind("asset:", 0) == 0)
                 Reach(s.substr(6), Kind::Content);
             else if (s.size() > 5 && s.ends_with(".json"))
-                Reach(s, i > 0 && strings[i - 1] == "controllerPath" ? Kind::Controller
-                                                                     : Kind::Scene);
+                Reach(s,
+                      i > 0 && strings[i - 1] == "controllerPath" ? Kind::Controller : Kind::Scene);
         }
         switch (kind) {
             case Kind::Layers: {
@@ -186,8 +186,9 @@ private:
     // The layout of a level's chunk.
     void Layout(engine::AssetDatabase& db, const std::string& file, const LevelDataSO& level) {
         if (!level.trLevelChunkPrefab) {
-            Problem(file + ": Corvane.Game.LevelManagement.LevelDataSO.trLevelChunkPrefab: names "
-                           "no level chunk");
+            Problem(file +
+                    ": Corvane.Game.LevelManagement.LevelDataSO.trLevelChunkPrefab: names "
+                    "no level chunk");
             return;
         }
         const engine::GameObject& chunk = *level.trLevelChunkPrefab->gameObject();
@@ -228,7 +229,8 @@ private:
         }
         // The game plays entry i as level i + 1 and draws from entries 2 on past the end.
         if (manager->GetLevels().size() < 2)
-            Problem(std::string(kGameScene) + ": " + field + ": the game needs at least two levels");
+            Problem(std::string(kGameScene) + ": " + field +
+                    ": the game needs at least two levels");
         for (std::size_t i = 0; i < manager->GetLevels().size(); ++i)
             if (!manager->GetLevels()[i])
                 Problem(std::string(kGameScene) + ": " + field + "[" + std::to_string(i) +
@@ -245,8 +247,8 @@ private:
             for (const std::string& q : report_.problems)
                 echo = echo || (q.size() + 2 <= p.size() && p.ends_with(q) &&
                                 p.compare(p.size() - q.size() - 2, 2, ": ") == 0);
-            if (layersBroken_ && (p.find(": unknown layer \"") != p.npos ||
-                                  p.find(": unknown tag \"") != p.npos))
+            if (layersBroken_ &&
+                (p.find(": unknown layer \"") != p.npos || p.find(": unknown tag \"") != p.npos))
                 echo = true;
             if (!echo)
                 kept.push_back(p);

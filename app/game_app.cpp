@@ -7,8 +7,8 @@
 
 #include "app/headless_game.h"
 #include "app/scene_setup.h"
-#include "engine/audio/audio.h"
 #include "app/signals.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/device/haptics.h"

@@ -37,7 +37,7 @@ using engine::splines::SplineMeshGenerator;
 using engine::splines::SplinePath;
 using engine::splines::SplinePositioner;
 
-constexpr double kSampleStep = 0.005;  // of a path, where stretches are sampled
+constexpr double kSampleStep = 0.005;     // of a path, where stretches are sampled
 constexpr double kMaxStretchShare = 0.6;  // leaves room for paint outside the stretch
 constexpr const char* kSection = "Corvane.Game.LevelManagement.SplineController";
 constexpr const char* kDangerChannel = "engine.splines.SplineMeshGenerator.channels[1]";
@@ -179,12 +179,13 @@ private:
                 road = std::min(road, FlatDistanceTo(Samples(*path, 0.0, 1.0), at));
             }
             if (reach > tower->fAttackRadius)
-                Add(go, "", "out of reach of every danger stretch: the nearest is " +
-                                Number(reach) + " away, fAttackRadius is " +
-                                Number(tower->fAttackRadius));
+                Add(go, "",
+                    "out of reach of every danger stretch: the nearest is " + Number(reach) +
+                        " away, fAttackRadius is " + Number(tower->fAttackRadius));
             if (road < kTowerRoadClearance)
-                Add(go, "", "stands " + Number(road) + " from the road; keep at least " +
-                                Number(kTowerRoadClearance));
+                Add(go, "",
+                    "stands " + Number(road) + " from the road; keep at least " +
+                        Number(kTowerRoadClearance));
         }
     }
 
@@ -244,8 +245,9 @@ private:
         // a section not yet visited, until one without a junction ends the level.
         const SplineController* at = SectionOf(paths_.front());
         if (!at) {
-            Add(*paths_.front()->gameObject(), "", "the first path, where the player starts, is "
-                                                    "no section");
+            Add(*paths_.front()->gameObject(), "",
+                "the first path, where the player starts, is "
+                "no section");
             return;
         }
         if (sections_.size() == 1) {
@@ -339,11 +341,10 @@ private:
         // switched off until the section's towers are gone.
         bool crossing = false;
         for (const auto& bridge : js->bridges) {
-            const bool forward =
-                (bridge.a == mine && bridge.b == 1 - mine &&
-                 bridge.bDirection == JunctionSwitch::Direction::Forward) ||
-                (bridge.b == mine && bridge.a == 1 - mine &&
-                 bridge.aDirection == JunctionSwitch::Direction::Forward);
+            const bool forward = (bridge.a == mine && bridge.b == 1 - mine &&
+                                  bridge.bDirection == JunctionSwitch::Direction::Forward) ||
+                                 (bridge.b == mine && bridge.a == 1 - mine &&
+                                  bridge.aDirection == JunctionSwitch::Direction::Forward);
             if (forward) {
                 crossing = true;
                 if (bridge.active)
@@ -408,8 +409,7 @@ private:
                           engine::math::Length(guards[i]->transform()->position() - p) <= radius[i];
             if (!reached && !unguarded && !guards.empty()) {
                 unguarded = true;
-                Add(go, kDangerChannel,
-                    "no enemy of the section reaches the stretch at " + At(p));
+                Add(go, kDangerChannel, "no enemy of the section reaches the stretch at " + At(p));
             }
             // Shots go to the nearest living tower, hidden or not.
             const EnemyTowerController* nearest = nullptr;

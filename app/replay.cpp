@@ -10,15 +10,15 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/input_script.h"
-#include "engine/core/text_escape.h"
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-using engine::script_text::ParseNumber;
 using engine::Shown;
+using engine::script_text::ParseNumber;
 using engine::script_text::Trim;
 using engine::script_text::Words;
 

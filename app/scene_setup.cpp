@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/replay.h"
 #include "app/data_dir_lock.h"
+#include "app/replay.h"
 #include "app/signals.h"
 #include "engine/audio/audio.h"
 #include "engine/content/load_error.h"

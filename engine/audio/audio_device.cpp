@@ -15,8 +15,12 @@ namespace {
 // they are not ours to free.
 struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
 #endif
 };
 }  // namespace
@@ -30,8 +34,7 @@ struct AudioDevice::Impl {
 namespace {
 void Callback(void* user, Uint8* stream, int len) {
     auto* impl = static_cast<AudioDevice::Impl*>(user);
-    impl->mixer->Mix(reinterpret_cast<float*>(stream),
-                     len / static_cast<int>(2 * sizeof(float)));
+    impl->mixer->Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 }  // namespace
 

@@ -15,9 +15,9 @@ struct ToneSegment {
     float freqFrom = 440.0f;
     float freqTo = 440.0f;  // the pitch glides exponentially from freqFrom
     Wave wave = Wave::Sine;
-    float noise = 0.0f;    // share of white noise mixed into the tone, 0..1
-    float attack = 0.005f; // seconds of linear fade-in
-    float release = 0.05f; // seconds of fade-out at the end (exponential-ish decay shape)
+    float noise = 0.0f;     // share of white noise mixed into the tone, 0..1
+    float attack = 0.005f;  // seconds of linear fade-in
+    float release = 0.05f;  // seconds of fade-out at the end (exponential-ish decay shape)
     float gain = 0.5f;
     float vibratoHz = 0.0f;
     float vibratoDepth = 0.0f;  // share of the frequency

@@ -85,8 +85,10 @@ void OutlinedStrokes(Canvas2D& canvas, const IconSpace& s, std::span<const Strok
 constexpr Stroke kPause[] = {{-0.3f, -0.55f, -0.3f, 0.55f, 0.17f},
                              {0.3f, -0.55f, 0.3f, 0.55f, 0.17f}};
 constexpr Stroke kCross[] = {{-0.5f, -0.5f, 0.5f, 0.5f, 0.16f}, {-0.5f, 0.5f, 0.5f, -0.5f, 0.16f}};
-constexpr Stroke kSpeed[] = {{-0.6f, 0.5f, -0.1f, 0.0f, 0.13f}, {-0.1f, 0.0f, -0.6f, -0.5f, 0.13f},
-                             {0.0f, 0.5f, 0.5f, 0.0f, 0.13f},   {0.5f, 0.0f, 0.0f, -0.5f, 0.13f}};
+constexpr Stroke kSpeed[] = {{-0.6f, 0.5f, -0.1f, 0.0f, 0.13f},
+                             {-0.1f, 0.0f, -0.6f, -0.5f, 0.13f},
+                             {0.0f, 0.5f, 0.5f, 0.0f, 0.13f},
+                             {0.5f, 0.0f, 0.0f, -0.5f, 0.13f}};
 constexpr Stroke kStack[] = {{-0.45f, -0.55f, 0.45f, -0.55f, 0.2f},
                              {-0.45f, 0.0f, 0.45f, 0.0f, 0.2f},
                              {-0.45f, 0.55f, 0.45f, 0.55f, 0.2f}};
@@ -144,24 +146,21 @@ const Entry kShapes[] = {
          FillCapsule(c, s.centre, s.centre, s.half, col);
      }},
     {"gear", [](Canvas2D& c, const ui::Rect& r, const Color& col) { Gear(c, SpaceOf(r), col); }},
-    {"pause",
-     [](Canvas2D& c, const ui::Rect& r, const Color& col) { Strokes(c, SpaceOf(r), kPause, 0, col); }},
-    {"cross",
-     [](Canvas2D& c, const ui::Rect& r, const Color& col) { Strokes(c, SpaceOf(r), kCross, 0, col); }},
+    {"pause", [](Canvas2D& c, const ui::Rect& r,
+                 const Color& col) { Strokes(c, SpaceOf(r), kPause, 0, col); }},
+    {"cross", [](Canvas2D& c, const ui::Rect& r,
+                 const Color& col) { Strokes(c, SpaceOf(r), kCross, 0, col); }},
     {"coin", [](Canvas2D& c, const ui::Rect& r, const Color& col) { Coin(c, SpaceOf(r), col); }},
-    {"hand",
-     [](Canvas2D& c, const ui::Rect& r, const Color& col) {
-         OutlinedStrokes(c, SpaceOf(r), kHand, col);
-     }},
-    {"speed",
-     [](Canvas2D& c, const ui::Rect& r, const Color& col) { Strokes(c, SpaceOf(r), kSpeed, 0, col); }},
-    {"stack",
-     [](Canvas2D& c, const ui::Rect& r, const Color& col) { Strokes(c, SpaceOf(r), kStack, 0, col); }},
-    {"target", [](Canvas2D& c, const ui::Rect& r, const Color& col) { Target(c, SpaceOf(r), col); }},
-    {"minion",
-     [](Canvas2D& c, const ui::Rect& r, const Color& col) {
-         Strokes(c, SpaceOf(r), kMinion, 0, col);
-     }},
+    {"hand", [](Canvas2D& c, const ui::Rect& r,
+                const Color& col) { OutlinedStrokes(c, SpaceOf(r), kHand, col); }},
+    {"speed", [](Canvas2D& c, const ui::Rect& r,
+                 const Color& col) { Strokes(c, SpaceOf(r), kSpeed, 0, col); }},
+    {"stack", [](Canvas2D& c, const ui::Rect& r,
+                 const Color& col) { Strokes(c, SpaceOf(r), kStack, 0, col); }},
+    {"target",
+     [](Canvas2D& c, const ui::Rect& r, const Color& col) { Target(c, SpaceOf(r), col); }},
+    {"minion", [](Canvas2D& c, const ui::Rect& r,
+                  const Color& col) { Strokes(c, SpaceOf(r), kMinion, 0, col); }},
 };
 
 }  // namespace

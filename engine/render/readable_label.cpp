@@ -39,8 +39,7 @@ float Inside(float lo, float hi, float min, float max, float size) {
 
 ReadableLabel::Fit ReadableLabel::FitOnScreen(Vector2 anchor, float linePx, Vector2 boxLines,
                                               int column, int row, Vector2 screen,
-                                              float minScreenHeight, float maxScale,
-                                              float margin) {
+                                              float minScreenHeight, float maxScale, float margin) {
     Fit fit;
     if (linePx <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
         return fit;
@@ -97,8 +96,8 @@ void ReadableLabel::OnLateUpdate() {
     if (fit.shift.x != 0.0f || fit.shift.y != 0.0f) {
         // World units per pixel at the label's depth.
         const float perPixel = worldLine / linePx;
-        tr->SetPosition(p + (cam->transform()->right() * fit.shift.x + up * fit.shift.y) *
-                                perPixel);
+        tr->SetPosition(p +
+                        (cam->transform()->right() * fit.shift.x + up * fit.shift.y) * perPixel);
     }
 }
 

@@ -9,8 +9,8 @@
 #include "app/headless_game.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
-#include "support/run_program.h"
 #include "paintline_paths.h"
+#include "support/run_program.h"
 
 namespace {
 

@@ -103,7 +103,7 @@ TEST(SoundLog, TheFirstShotOfLevelOneIsLoggedAtTheShotsTime) {
 
     // Known names only, in time order; a won level has its tap, its loop, its pickups, its hits
     // and its win.
-    const std::set<std::string> known = {"pickup", "shot",    "hit",   "tower", "coins",
+    const std::set<std::string> known = {"pickup", "shot",    "hit",    "tower",   "coins",
                                          "minion", "explode", "damage", "upgrade", "win",
                                          "fail",   "tap",     "ambient"};
     std::set<std::string> seen;
@@ -115,8 +115,8 @@ TEST(SoundLog, TheFirstShotOfLevelOneIsLoggedAtTheShotsTime) {
         last = t;
         seen.insert(l.name);
     }
-    for (const char* name : {"tap", "ambient", "pickup", "shot", "hit", "tower", "coins", "minion",
-                             "explode", "win"})
+    for (const char* name :
+         {"tap", "ambient", "pickup", "shot", "hit", "tower", "coins", "minion", "explode", "win"})
         EXPECT_TRUE(seen.count(name)) << "no " << name << " in level 1";
 }
 
@@ -140,8 +140,8 @@ TEST(SoundLog, AnUnwritableLogEndsTheRunAsBadInput) {
     const std::string dir = MakeTempDir("paintline-sound-bad");
     for (const std::string& where : {dir, dir + "/missing/sounds.txt"}) {
         SCOPED_TRACE(where);
-        const auto r = RunProgram({"--headless", "--frames", "5", "--data-dir", dir + "/data",
-                                   "--sound-log", where});
+        const auto r = RunProgram(
+            {"--headless", "--frames", "5", "--data-dir", dir + "/data", "--sound-log", where});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find("--sound-log"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(where), std::string::npos) << r.err;

@@ -17,9 +17,9 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "paintline_paths.h"
 #include "pooling/pooling_manager.h"
 #include "support/run_program.h"
-#include "paintline_paths.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "paintline_paths.h"
 #include "sturdiness/store_probe.h"
 #include "support/run_program.h"
-#include "paintline_paths.h"
 
 namespace {
 
@@ -51,10 +51,9 @@ protected:
     // The folder comes after the flag or, without one, from --content.
     void ExpectEveryPlantReported(const std::vector<Plant>& plants, bool folderAfterFlag) {
         const std::string folder = (dir_ / "content").string();
-        const auto result =
-            RunProgram(folderAfterFlag ? std::vector<std::string>{"--check-content", folder}
-                                       : std::vector<std::string>{"--content", folder,
-                                                                  "--check-content"});
+        const auto result = RunProgram(
+            folderAfterFlag ? std::vector<std::string>{"--check-content", folder}
+                            : std::vector<std::string>{"--content", folder, "--check-content"});
         EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
         std::vector<std::string> lines;
         std::istringstream in(result.out);
@@ -64,8 +63,7 @@ protected:
             bool found = false;
             for (const std::string& line : lines)
                 found = found || (line.rfind(p.file, 0) == 0 && line.find(p.expect) != line.npos);
-            EXPECT_TRUE(found) << "no line for " << p.file << " with \"" << p.expect
-                               << "\" in:\n"
+            EXPECT_TRUE(found) << "no line for " << p.file << " with \"" << p.expect << "\" in:\n"
                                << result.out;
         }
         // One line per problem and the summary: a broken file is not repeated by the files
@@ -100,8 +98,7 @@ TEST_F(ContentCheck, OneRunNamesAFaultInEachKindOfFile) {
          "Corvane.Game.LevelManagement.LevelController.fDangerInterval: expected a number"},
         {"animators/minion.json", "\"duration\": 1.5", "\"duration\": \"long\"",
          "clips[0].duration"},
-        {"materials/sky.json", "\"shader\": \"Skybox\"", "\"shader\": 5",
-         "engine.Material.shader"},
+        {"materials/sky.json", "\"shader\": \"Skybox\"", "\"shader\": 5", "engine.Material.shader"},
     };
     PlantAll(plants);
     ExpectEveryPlantReported(plants, true);

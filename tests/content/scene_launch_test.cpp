@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/run_program.h"
 #include "paintline_paths.h"
+#include "support/run_program.h"
 
 namespace {
 

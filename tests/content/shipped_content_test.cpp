@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/layout_rules.h"
 #include "engine/content/asset_database.h"
 #include "engine/content/scene_load.h"
 #include "engine/core/game_object.h"
@@ -31,9 +32,8 @@
 #include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/junction_switch.h"
 #include "game/level_mechanics/collectible/collectible_controller.h"
-#include "app/layout_rules.h"
-#include "support/game_fixture.h"
 #include "paintline_paths.h"
+#include "support/game_fixture.h"
 
 namespace {
 

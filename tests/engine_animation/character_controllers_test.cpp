@@ -12,8 +12,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
-#include "tests/support/engine_fixture.h"
 #include "paintline_paths.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 

@@ -46,8 +46,8 @@ TEST(Mixer, CooldownsAndVoiceCapsRefuseStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Mixer m(kRate);
-        const ClipId id = m.AddClip("long", Constant(0.1f, kRate * 10), {1.0f, c.cooldown,
-                                                                          c.maxVoices, false});
+        const ClipId id =
+            m.AddClip("long", Constant(0.1f, kRate * 10), {1.0f, c.cooldown, c.maxVoices, false});
         int started = 0;
         for (double t : c.times)
             started += m.Play(id, t) ? 1 : 0;
@@ -124,10 +124,10 @@ TEST(Mixer, ABurstStaysUnderTheLimitAndLoudSoundsAreNotClipped) {
     // Twenty explosions in one frame, each near full scale: the cap and the limiter keep the
     // sum under full scale.
     const ClipId boom =
-        m.AddClip("explode", Synthesize(std::vector<ToneSegment>{{0.0f, 0.3f, 200.0f, 60.0f,
-                                                                   Wave::Square, 0.0f, 0.0f,
-                                                                   0.05f, 1.0f}},
-                                        kRate),
+        m.AddClip("explode",
+                  Synthesize(std::vector<ToneSegment>{{0.0f, 0.3f, 200.0f, 60.0f, Wave::Square,
+                                                       0.0f, 0.0f, 0.05f, 1.0f}},
+                             kRate),
                   {1.0f, 0.0f, 16, false});
     m.SetMasterVolume(1.0f);
     for (int i = 0; i < 20; ++i)

@@ -218,15 +218,13 @@ TEST_F(RoutineTest, APausedGameHoldsEveryWaitButRealTime) {
     EXPECT_EQ(Time::fixedTime(), fixedTime);
     EXPECT_EQ(Time::deltaTime(), 0.0f);
     EXPECT_TRUE(invoker->calls.empty());
-    EXPECT_EQ(runner->trace,
-              (std::vector<std::string>{"f0", "a@1", "until@1", "real@7"}));
+    EXPECT_EQ(runner->trace, (std::vector<std::string>{"f0", "a@1", "until@1", "real@7"}));
     EXPECT_NEAR(eng->time().pausedTime, 30.0 / 60.0, 1e-6);
     EXPECT_NEAR(eng->time().sessionTime(), gameTime + 30.0 / 60.0, 1e-6);
 
     eng->SetGamePaused(false);
     Frames(12);
-    EXPECT_EQ(runner->trace,
-              (std::vector<std::string>{"f0", "a@1", "until@1", "real@7", "fixed", "f1@32",
-                                        "until@32", "f2@33", "b@43"}));
+    EXPECT_EQ(runner->trace, (std::vector<std::string>{"f0", "a@1", "until@1", "real@7", "fixed",
+                                                       "f1@32", "until@32", "f2@33", "b@43"}));
     ASSERT_EQ(invoker->calls.size(), 1u);
 }

@@ -34,8 +34,7 @@ TEST(ReadableLabel, SmallLabelsGrowAndCutLabelsMoveInside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ReadableLabel::Fit fit = ReadableLabel::FitOnScreen(
-            c.anchor, c.linePx, Vector2(10.0f, 1.0f), c.column, c.row, screen, 0.025f, 4.0f,
-            0.02f);
+            c.anchor, c.linePx, Vector2(10.0f, 1.0f), c.column, c.row, screen, 0.025f, 4.0f, 0.02f);
         EXPECT_FLOAT_EQ(fit.scale, c.scale);
         EXPECT_NEAR(fit.shift.x, c.shift.x, 1e-3);
         EXPECT_NEAR(fit.shift.y, c.shift.y, 1e-3);

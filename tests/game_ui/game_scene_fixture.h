@@ -77,5 +77,4 @@ protected:
     ViewLog viewLog;
 };
 
-
 }  // namespace game_ui

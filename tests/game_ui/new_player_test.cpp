@@ -7,14 +7,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/readable_label.h"
 #include "engine/render/text_mesh.h"
+#include "engine/splines/spline_follower.h"
+#include "engine/splines/spline_path.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
-#include "engine/splines/spline_follower.h"
-#include "engine/splines/spline_path.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"
@@ -50,7 +50,8 @@ TEST(PlayHintsRules, DistanceToTheDangerStretchAheadFollowsTheDirection) {
         if (c.expected < 0.0)
             EXPECT_LT(d, 0.0) << c.fraction << (c.bForward ? " forward" : " backward");
         else
-            EXPECT_NEAR(d, c.expected, 1e-9) << c.fraction << (c.bForward ? " forward" : " backward");
+            EXPECT_NEAR(d, c.expected, 1e-9)
+                << c.fraction << (c.bForward ? " forward" : " backward");
     }
     EXPECT_LT(PlayHints::DistanceToDangerAhead(0.1, true, 0.4, 0.4, 100.0), 0.0);
     EXPECT_LT(PlayHints::DistanceToDangerAhead(0.1, true, 0.4, 0.6, 0.0), 0.0);

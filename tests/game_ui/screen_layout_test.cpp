@@ -31,8 +31,8 @@ using engine::ui::Rect;
 struct ScreenSize {
     int w, h;
 };
-constexpr ScreenSize kSizes[] = {{540, 960},   {1080, 1920}, {1080, 2340}, {1536, 2048},
-                                 {960, 540},   {1920, 1080}, {200, 200}};
+constexpr ScreenSize kSizes[] = {{540, 960}, {1080, 1920}, {1080, 2340}, {1536, 2048},
+                                 {960, 540}, {1920, 1080}, {200, 200}};
 
 // What the 3D scene shows behind the UI: sky, ground, road, paint, danger red, tower white.
 const Color kSceneColours[] = {{0.45f, 0.58f, 0.66f, 1}, {0.66f, 0.88f, 0.48f, 1},
@@ -59,8 +59,8 @@ engine::FontAtlas& Font() {
     static engine::FontAtlas font;
     if (!font.loaded()) {
         std::string error;
-        EXPECT_TRUE(font.Load(engine::FontAtlas::kDefaultFontPath,
-                              engine::FontAtlas::kDefaultSizes, error))
+        EXPECT_TRUE(
+            font.Load(engine::FontAtlas::kDefaultFontPath, engine::FontAtlas::kDefaultSizes, error))
             << error;
     }
     return font;
@@ -202,8 +202,7 @@ TEST_F(ScreenLayout, ControlsNeverOverlapAndTextsFitTheirRectsAndTheScreen) {
                 if (!text || text->text.empty())
                     continue;
                 const engine::Vector2 need = text->PreferredSize();
-                const std::optional<engine::ui::LayoutFrame> frame =
-                    engine::ui::ComputeFrame(*go);
+                const std::optional<engine::ui::LayoutFrame> frame = engine::ui::ComputeFrame(*go);
                 const engine::Vector2 have = (frame->localMax - frame->localMin);
                 EXPECT_LE(need.x, have.x + 0.5f)
                     << Where(*go) << " \"" << text->text << "\" is too wide for its rect";
@@ -211,8 +210,7 @@ TEST_F(ScreenLayout, ControlsNeverOverlapAndTextsFitTheirRectsAndTheScreen) {
                     << Where(*go) << " \"" << text->text << "\" is too tall for its rect";
                 if (!follower) {
                     EXPECT_TRUE(r->min.x >= -0.5f && r->min.y >= -0.5f &&
-                                r->max.x <= screen.max.x + 0.5f &&
-                                r->max.y <= screen.max.y + 0.5f)
+                                r->max.x <= screen.max.x + 0.5f && r->max.y <= screen.max.y + 0.5f)
                         << Where(*go) << " \"" << text->text << "\" leaves the screen";
                 }
             }
@@ -281,10 +279,10 @@ TEST_F(ScreenLayout, ControlsAndIconsKeepThreeToOneContrast) {
         const bool outlined = img->sprite == "hand" || img->sprite == "coin";
         for (const Color& bg : Behind(go)) {
             const float plain = Contrast(Over(img->color, bg), bg);
-            const Color outline = img->sprite == "hand"
-                                      ? Color{0.08f, 0.08f, 0.1f, 1}
-                                      : Color{img->color.r * 0.45f, img->color.g * 0.45f,
-                                              img->color.b * 0.45f, 1};
+            const Color outline =
+                img->sprite == "hand"
+                    ? Color{0.08f, 0.08f, 0.1f, 1}
+                    : Color{img->color.r * 0.45f, img->color.g * 0.45f, img->color.b * 0.45f, 1};
             EXPECT_GE(outlined ? std::max(plain, Contrast(outline, bg)) : plain, 3.0f);
         }
     }

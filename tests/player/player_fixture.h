@@ -13,8 +13,8 @@
 #include "game/level_mechanics/character/player_interaction_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "level_flow/level_flow_fixture.h"
-#include "pooling/pooling_manager.h"
 #include "paintline_paths.h"
+#include "pooling/pooling_manager.h"
 
 namespace player_tests {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "paintline_paths.h"
 #include "sturdiness/child_process.h"
 #include "sturdiness/store_probe.h"
 #include "support/run_program.h"
-#include "paintline_paths.h"
 
 namespace {
 

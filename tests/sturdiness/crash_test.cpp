@@ -18,10 +18,10 @@
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_manager.h"
 #include "game/storage/inventory_manager.h"
+#include "paintline_paths.h"
 #include "sturdiness/child_process.h"
 #include "sturdiness/store_probe.h"
 #include "support/run_program.h"
-#include "paintline_paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A short session in a real window on a virtual X display (Xvfb): boot, tap play, lose and
-// regain focus, resume from the pause screen, pause again and leave for the main screen, open and close the
-// settings, then close the window the way a window manager asks. The program must exit 0 with
-// the stored progress intact and the setting kept, and the window must show a picture.
+// regain focus, resume from the pause screen, pause again and leave for the main screen, open and
+// close the settings, then close the window the way a window manager asks. The program must exit 0
+// with the stored progress intact and the setting kept, and the window must show a picture.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,7 +71,8 @@ TEST(WindowSmoke, PlayPauseResumeSettingsAndCloseInARealWindow) {
         x = window_test::XDisplay::Open(display);
         if (!x)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(x || server.Running()) << "Xvfb ended: " << sturdiness::ReadBytes(dir + "/xvfb.err");
+        ASSERT_TRUE(x || server.Running())
+            << "Xvfb ended: " << sturdiness::ReadBytes(dir + "/xvfb.err");
     }
     ASSERT_TRUE(x) << "Xvfb did not come up on " << display;
 

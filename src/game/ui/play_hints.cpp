@@ -12,9 +12,9 @@
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
-#include "game/modules.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/modules.h"
 #include "game/utility/component_transform.h"
 
 namespace Corvane::Game::UI {

@@ -84,7 +84,8 @@ void ViewFinish::OnUpdate() {
     const float t = std::min(1.0f, fCountTime / fCountSeconds);
     const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
     const std::int32_t nEarned = GetCoinsEarned();
-    const auto nShown = static_cast<std::int32_t>(std::lround(static_cast<double>(nEarned) * eased));
+    const auto nShown =
+        static_cast<std::int32_t>(std::lround(static_cast<double>(nEarned) * eased));
     if (nShown != nCoinsShown) {
         nCoinsShown = nShown;
         if (engine::ui::Text* label = tmpCoinsEarned.get())
