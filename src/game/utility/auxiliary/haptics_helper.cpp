@@ -1,8 +1,8 @@
 #include "game/utility/auxiliary/haptics_helper.h"
 
 #include "engine/device/haptics.h"
-#include "framework/level/events_manager.h"
 #include "game/events/events_manager.h"
+#include "game/modules.h"
 
 namespace Corvane::Game::Utility::Auxiliary {
 
@@ -42,8 +42,7 @@ void HapticsHelper::VibrateHandheld() {
 
 void HapticsHelper::OnStart() {
     engine::Haptics::Current().Initialize();
-    auto* hub =
-        dynamic_cast<LevelManagement::EventsManager*>(Framework::Level::EventsManager::Hub());
+    LevelManagement::EventsManager* hub = Modules::Hub();
     if (!hub)
         return;
     Subscribe(*hub);
