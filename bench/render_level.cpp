@@ -119,7 +119,7 @@ public:
                 if (r->kind() == engine::RendererKind::Mesh) {
                     const auto* mr = static_cast<const engine::MeshRenderer*>(r);
                     if (mr->mesh())
-                        Add(*lods.ForView(mr->mesh(), mr->bounds(), view, h),
+                        Add(*lods.ForView(mr->mesh(), mr->transform()->localToWorld(), view, h),
                             mr->transform()->localToWorld(), v);
                 } else if (r->kind() == engine::RendererKind::SkinnedMesh) {
                     const auto* sk = static_cast<const engine::SkinnedMeshRenderer*>(r);
@@ -128,7 +128,7 @@ public:
                         if (!mesh)
                             continue;
                         const engine::Matrix4& m = sk->PartMatrix(p);
-                        Add(*lods.ForView(mesh, mesh->bounds().Transformed(m), view, h), m, v);
+                        Add(*lods.ForView(mesh, m, view, h), m, v);
                     }
                 }
             }

@@ -73,6 +73,14 @@ struct ParticleInstance {
     float r, g, b, a;
 };
 
+// One lit draw of a run: columns of the model and normal matrices, and the material's tint.
+struct LitInstance {
+    float model[16];
+    float normal[9];
+    float tint[4];
+};
+static_assert(sizeof(LitInstance) == 29 * sizeof(float));
+
 struct GpuMesh {
     ObjectId id;
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -83,7 +91,7 @@ struct GpuMesh {
 
 struct LitProgram {
     GLuint id = 0;
-    GLint model, viewProj, normalMatrix, color, lightDir, lightColor, ambient, plane, liquid;
+    GLint viewProj, lightDir, lightColor, ambient, plane, liquid;
     GLint fogColor, fogParams, cameraPos;
 };
 struct SkyProgram {
@@ -216,12 +224,17 @@ struct GlBackend::Impl {
     SkyProgram sky;
     ParticleProgram particle;
     TextProgram text;
+    TextProgram overlayText;  // the same without fog, for the screen overlay
     FontAtlas font;
     GLuint atlas = 0;
     GLuint emptyVao = 0;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::vector<DrawItem> opaque;
+    std::vector<DrawItem> transparent;
+    GLuint litInstanceVbo = 0;
+    GLsizeiptr litInstanceCapacity = 0;
+    std::vector<LitInstance> litInstances;
     PrimitiveLods* lods = nullptr;  // of the engine whose frame is drawn
 
     GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
@@ -260,14 +273,15 @@ struct GlBackend::Impl {
     void SetFog(GLint color, GLint params, GLint cameraPos, const RenderSettings& settings,
                 const Vector3& eye);
     GpuMesh& Upload(const Mesh& mesh);
-    void DrawMesh(const LitProgram& p, const Mesh& mesh, std::size_t submesh, const Material* m,
-                  const Matrix4& model, float boundsBottom);
+    void ListMeshes(const CameraView& view);
+    void AddItem(std::vector<DrawItem>& to, const DrawItem& item, const Material* m);
+    void UploadInstances();
+    void DrawRun(const LitProgram& p, const DrawItem* first, std::size_t count,
+                 std::size_t firstInstance);
+    void DrawItems(const std::vector<DrawItem>& items, std::size_t firstInstance);
     void SetupLit(const LitProgram& p, const CameraView& view, const RenderSettings& settings,
                   const Light* sun, const Vector3& eye);
     void DrawSky(const CameraView& view, const Material& skyMat, const Color& fallback);
-    void DrawOpaque(const CameraView& view);
-    void DrawItemNow(const LitProgram& p, const DrawItem& item, const CameraView& view);
-    void DrawTransparent(const CameraView& view);
     void DrawParticles(const CameraView& view);
     void DrawLabels(const CameraView& view);
     void LayoutLabel(const TextMesh& label);
@@ -325,6 +339,8 @@ bool GlBackend::Impl::Init(std::string& error) {
     clipAboveId = Material::PropertyToID("_ClipAbove");
     meshes.reserve(1024);
     opaque.reserve(2048);
+    transparent.reserve(512);
+    litInstances.reserve(4096);
     instances.reserve(4096);
     glyphs.reserve(4096 * 4);
     overlayVertices.reserve(4096 * 4);
@@ -353,12 +369,12 @@ bool GlBackend::Impl::BuildPrograms(std::string& error) {
     text.id = sh::Build(sh::kText, gles, error);
     if (!text.id)
         return false;
+    overlayText.id = sh::Build(sh::kOverlay, gles, error);
+    if (!overlayText.id)
+        return false;
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (LitProgram* p : {&lit, &litLiquid}) {
-        p->model = loc(p->id, "uModel");
         p->viewProj = loc(p->id, "uViewProj");
-        p->normalMatrix = loc(p->id, "uNormalMatrix");
-        p->color = loc(p->id, "uColor");
         p->lightDir = loc(p->id, "uLightDir");
         p->lightColor = loc(p->id, "uLightColor");
         p->ambient = loc(p->id, "uAmbient");
@@ -378,12 +394,14 @@ bool GlBackend::Impl::BuildPrograms(std::string& error) {
     particle.fogColor = loc(particle.id, "uFogColor");
     particle.fogParams = loc(particle.id, "uFogParams");
     particle.cameraPos = loc(particle.id, "uCameraPos");
-    text.viewProj = loc(text.id, "uViewProj");
-    text.atlas = loc(text.id, "uAtlas");
-    text.lodBias = loc(text.id, "uLodBias");
-    text.fogColor = loc(text.id, "uFogColor");
-    text.fogParams = loc(text.id, "uFogParams");
-    text.cameraPos = loc(text.id, "uCameraPos");
+    for (TextProgram* p : {&text, &overlayText}) {
+        p->viewProj = loc(p->id, "uViewProj");
+        p->atlas = loc(p->id, "uAtlas");
+        p->lodBias = loc(p->id, "uLodBias");
+        p->fogColor = loc(p->id, "uFogColor");
+        p->fogParams = loc(p->id, "uFogParams");
+        p->cameraPos = loc(p->id, "uCameraPos");
+    }
     return true;
 }
 
@@ -421,6 +439,12 @@ void GlBackend::Impl::MakeBuffers() {
     glEnableVertexAttribArray(sh::kInstanceColor);
     glVertexAttribDivisor(sh::kCenterSize, 1);
     glVertexAttribDivisor(sh::kInstanceColor, 1);
+
+    // Lit meshes: every view's instances streamed into one buffer, read from each mesh's VAO.
+    glGenBuffers(1, &litInstanceVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, litInstanceVbo);
+    litInstanceCapacity = 2048 * static_cast<GLsizeiptr>(sizeof(LitInstance));
+    glBufferData(GL_ARRAY_BUFFER, litInstanceCapacity, nullptr, GL_STREAM_DRAW);
 
     // Glyphs and overlay quads: streamed vertices over one static index list of quads.
     glGenVertexArrays(1, &glyphVao);
@@ -460,12 +484,12 @@ void GlBackend::Impl::Release() {
         glDeleteBuffers(1, &g.ibo);
     }
     meshes.clear();
-    const GLuint programs[] = {lit.id, litLiquid.id, sky.id, particle.id, text.id};
+    const GLuint programs[] = {lit.id, litLiquid.id, sky.id, particle.id, text.id, overlayText.id};
     for (GLuint p : programs)
         if (p)
             glDeleteProgram(p);
-    const GLuint buffers[] = {cornerVbo, instanceVbo, glyphVbo, quadIbo};
-    glDeleteBuffers(4, buffers);
+    const GLuint buffers[] = {cornerVbo, instanceVbo, glyphVbo, quadIbo, litInstanceVbo};
+    glDeleteBuffers(5, buffers);
     const GLuint vaos[] = {emptyVao, particleVao, glyphVao};
     glDeleteVertexArrays(3, vaos);
     if (atlas)
@@ -493,6 +517,11 @@ GpuMesh& GlBackend::Impl::Upload(const Mesh& mesh) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        for (GLuint a = sh::kModel0; a <= sh::kTint; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
     }
     if (g.uploaded && g.version == mesh.version())
         return g;
@@ -540,31 +569,6 @@ GpuMesh& GlBackend::Impl::Upload(const Mesh& mesh) {
     return g;
 }
 
-void GlBackend::Impl::DrawMesh(const LitProgram& lit, const Mesh& mesh, std::size_t submesh,
-                               const Material* m, const Matrix4& model, float boundsBottom) {
-    const SubMesh& sub = mesh.submeshes()[submesh];
-    if (sub.indexCount == 0)
-        return;
-    const GpuMesh& g = Upload(mesh);
-    glBindVertexArray(g.vao);
-    Uniform(lit.model, model);
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-    glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    Uniform(lit.color, m && m->HasProperty(Material::kColor) ? m->color() : Color(1.0f));
-    if (Liquid(m)) {
-        const Vector4 plane = m->GetVector(Material::kPlanePosition);
-        glUniform4f(lit.plane, 1.0f, boundsBottom + plane.y,
-                    m->GetFloat(clipAboveId) > 0.5f ? 1.0f : 0.0f, 0.0f);
-        Uniform(lit.liquid, m->HasProperty(Material::kTintColor) ? m->GetColor(Material::kTintColor)
-                                                                 : kDefaultLiquid);
-    }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.indexStart) *
-                                                 sizeof(std::uint32_t)));
-    ++stats.drawCalls;
-    stats.triangles += sub.indexCount / 3;
-}
-
 namespace {
 
 // Extra submeshes reuse the last material, as authored lists often run short.
@@ -577,10 +581,31 @@ const Material* PartMaterial(const SkinnedMeshRenderer& sk, const SkinnedMeshPar
     return sk.sharedMaterial(static_cast<std::size_t>(std::max(part.materialIndex, 0)));
 }
 
+const Material* ItemMaterial(const DrawItem& item) {
+    if (item.renderer->kind() == RendererKind::Mesh)
+        return SubmeshMaterial(*static_cast<const MeshRenderer*>(item.renderer), item.part);
+    const auto* sk = static_cast<const SkinnedMeshRenderer*>(item.renderer);
+    return PartMaterial(*sk, sk->parts[item.part]);
+}
+
+const Matrix4& ItemModel(const DrawItem& item) {
+    if (item.renderer->kind() == RendererKind::Mesh)
+        return item.renderer->transform()->localToWorld();
+    return static_cast<const SkinnedMeshRenderer*>(item.renderer)->PartMatrix(item.part);
+}
+
 }  // namespace
 
-void GlBackend::Impl::DrawOpaque(const CameraView& view) {
+void GlBackend::Impl::AddItem(std::vector<DrawItem>& to, const DrawItem& item, const Material* m) {
+    to.push_back(item);
+    to.back().pass = static_cast<std::uint8_t>(Liquid(m) ? 1 : 0);
+}
+
+// Round primitives small on screen draw from a coarser copy of the same shape. Opaque items go
+// into runs; blended ones keep the listing order.
+void GlBackend::Impl::ListMeshes(const CameraView& view) {
     opaque.clear();
+    transparent.clear();
     std::uint32_t order = 0;
     for (Renderer* r : view.renderers) {
         switch (r->kind()) {
@@ -589,13 +614,14 @@ void GlBackend::Impl::DrawOpaque(const CameraView& view) {
                 const Mesh* mesh = mr->mesh();
                 if (!mesh || mesh->submeshCount() == 0)
                     break;
+                const Matrix4& model = mr->transform()->localToWorld();
+                const Mesh* drawn = lods->ForView(mesh, model, view, height);
                 const float depth = ViewDepth(view.view, mr->bounds().center);
                 for (std::size_t i = 0; i < mesh->submeshCount(); ++i) {
                     const Material* m = SubmeshMaterial(*mr, i);
-                    if (Transparent(m))
-                        continue;
-                    opaque.push_back({r, static_cast<std::uint32_t>(i), order++, depth,
-                                      static_cast<std::uint8_t>(Liquid(m) ? 1 : 0)});
+                    const auto part = static_cast<std::uint32_t>(i);
+                    AddItem(Transparent(m) ? transparent : opaque,
+                            {r, part, order++, depth, 0, drawn, part, 0.0f}, m);
                 }
                 break;
             }
@@ -603,13 +629,17 @@ void GlBackend::Impl::DrawOpaque(const CameraView& view) {
                 const auto* sk = static_cast<const SkinnedMeshRenderer*>(r);
                 for (std::size_t p = 0; p < sk->parts.size(); ++p) {
                     const SkinnedMeshPart& part = sk->parts[p];
-                    const Material* m = PartMaterial(*sk, part);
-                    if (!part.mesh || Transparent(m))
+                    if (!part.mesh)
                         continue;
-                    const Vector3 at(sk->PartMatrix(p)[3]);
-                    opaque.push_back({r, static_cast<std::uint32_t>(p), order++,
-                                      ViewDepth(view.view, at),
-                                      static_cast<std::uint8_t>(Liquid(m) ? 1 : 0)});
+                    const Material* m = PartMaterial(*sk, part);
+                    const Matrix4& model = sk->PartMatrix(p);
+                    const Mesh* drawn = lods->ForView(part.mesh.get(), model, view, height);
+                    const float depth = ViewDepth(view.view, Vector3(model[3]));
+                    for (std::size_t i = 0; i < drawn->submeshCount(); ++i)
+                        AddItem(Transparent(m) ? transparent : opaque,
+                                {r, static_cast<std::uint32_t>(p), order++, depth, 0, drawn,
+                                 static_cast<std::uint32_t>(i), 0.0f},
+                                m);
                 }
                 break;
             }
@@ -617,79 +647,87 @@ void GlBackend::Impl::DrawOpaque(const CameraView& view) {
                 break;  // drawn with the other labels
         }
     }
-    SortFrontToBack(opaque);
-    std::uint8_t pass = 0;
-    glUseProgram(lit.id);
-    for (const DrawItem& item : opaque) {
-        if (item.pass != pass) {
-            pass = item.pass;
-            glUseProgram(litLiquid.id);
+    SortIntoRuns(opaque);
+}
+
+// Opaque instances first, then blended ones, in the order they are drawn.
+void GlBackend::Impl::UploadInstances() {
+    litInstances.clear();
+    for (const std::vector<DrawItem>* list : {&opaque, &transparent})
+        for (const DrawItem& item : *list) {
+            const Matrix4& model = ItemModel(item);
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+            const Material* m = ItemMaterial(item);
+            const Color tint = m && m->HasProperty(Material::kColor) ? m->color() : Color(1.0f);
+            LitInstance& in = litInstances.emplace_back();
+            std::memcpy(in.model, glm::value_ptr(model), sizeof(in.model));
+            std::memcpy(in.normal, glm::value_ptr(normal), sizeof(in.normal));
+            in.tint[0] = tint.r, in.tint[1] = tint.g, in.tint[2] = tint.b, in.tint[3] = tint.a;
         }
-        DrawItemNow(pass ? litLiquid : lit, item, view);
-    }
-}
-
-// Round primitives small on screen draw from a coarser copy of the same shape.
-void GlBackend::Impl::DrawItemNow(const LitProgram& p, const DrawItem& item,
-                                  const CameraView& view) {
-    if (item.renderer->kind() == RendererKind::Mesh) {
-        const auto* mr = static_cast<const MeshRenderer*>(item.renderer);
-        const Material* m = SubmeshMaterial(*mr, item.part);
-        const Mesh* mesh = lods->ForView(mr->mesh(), mr->bounds(), view, height);
-        DrawMesh(p, *mesh, item.part, m, mr->transform()->localToWorld(),
-                 Liquid(m) ? mr->bounds().min().y : 0.0f);
+    if (litInstances.empty())
         return;
-    }
-    const auto* sk = static_cast<const SkinnedMeshRenderer*>(item.renderer);
-    const SkinnedMeshPart& part = sk->parts[item.part];
-    const Material* m = PartMaterial(*sk, part);
-    const float bottom = Liquid(m) ? sk->bounds().min().y : 0.0f;
-    const Matrix4& model = sk->PartMatrix(item.part);
-    const Mesh* mesh =
-        lods->ForView(part.mesh.get(), part.mesh->bounds().Transformed(model), view, height);
-    for (std::size_t i = 0; i < mesh->submeshCount(); ++i)
-        DrawMesh(p, *mesh, i, m, model, bottom);
+    const auto bytes = static_cast<GLsizeiptr>(litInstances.size() * sizeof(LitInstance));
+    glBindBuffer(GL_ARRAY_BUFFER, litInstanceVbo);
+    if (bytes > litInstanceCapacity)
+        litInstanceCapacity = std::max(bytes, litInstanceCapacity * 2);
+    // A fresh store each time: the driver need not wait for last frame's draws to finish.
+    glBufferData(GL_ARRAY_BUFFER, litInstanceCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, litInstances.data());
 }
 
-// Blended draws keep the listing order.
-void GlBackend::Impl::DrawTransparent(const CameraView& view) {
+void GlBackend::Impl::DrawRun(const LitProgram& lit, const DrawItem* first, std::size_t count,
+                              std::size_t firstInstance) {
+    const Mesh& mesh = *first->mesh;
+    const SubMesh& sub = mesh.submeshes()[first->submesh];
+    if (sub.indexCount == 0)
+        return;
+    const GpuMesh& g = Upload(mesh);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, litInstanceVbo);
+    const auto base = static_cast<std::uintptr_t>(firstInstance * sizeof(LitInstance));
+    constexpr auto stride = static_cast<GLsizei>(sizeof(LitInstance));
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(sh::kModel0 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(
+            sh::kNormalMatrix0 + c, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(LitInstance, normal) + c * 12));
+    glVertexAttribPointer(sh::kTint, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(LitInstance, tint)));
+    const Material* m = ItemMaterial(*first);
+    if (Liquid(m)) {
+        const float bottom = first->renderer->bounds().min().y;
+        const Vector4 plane = m->GetVector(Material::kPlanePosition);
+        glUniform4f(lit.plane, 1.0f, bottom + plane.y,
+                    m->GetFloat(clipAboveId) > 0.5f ? 1.0f : 0.0f, 0.0f);
+        Uniform(lit.liquid, m->HasProperty(Material::kTintColor) ? m->GetColor(Material::kTintColor)
+                                                                 : kDefaultLiquid);
+    }
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sub.indexStart) *
+                                      sizeof(std::uint32_t)),
+        static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+    stats.triangles += sub.indexCount / 3 * count;
+}
+
+// Consecutive items of one run go in one call. Opaque lists change program once, at the liquid
+// pass; blended ones may switch back and forth.
+void GlBackend::Impl::DrawItems(const std::vector<DrawItem>& items, std::size_t firstInstance) {
     GLuint current = 0;
-    auto use = [&](const LitProgram& p) -> const LitProgram& {
-        if (current != p.id) {
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t n = 1;
+        while (i + n < items.size() && SameRun(items[i], items[i + n]))
+            ++n;
+        const LitProgram& p = items[i].pass ? litLiquid : lit;
+        if (p.id != current) {
             glUseProgram(p.id);
             current = p.id;
         }
-        return p;
-    };
-    std::uint32_t order = 0;
-    for (Renderer* r : view.renderers) {
-        switch (r->kind()) {
-            case RendererKind::Mesh: {
-                const auto* mr = static_cast<const MeshRenderer*>(r);
-                const Mesh* mesh = mr->mesh();
-                if (!mesh)
-                    break;
-                for (std::size_t i = 0; i < mesh->submeshCount(); ++i) {
-                    const Material* m = SubmeshMaterial(*mr, i);
-                    if (Transparent(m))
-                        DrawItemNow(use(Liquid(m) ? litLiquid : lit),
-                                    {r, static_cast<std::uint32_t>(i), order++, 0.0f, 0}, view);
-                }
-                break;
-            }
-            case RendererKind::SkinnedMesh: {
-                const auto* sk = static_cast<const SkinnedMeshRenderer*>(r);
-                for (std::size_t p = 0; p < sk->parts.size(); ++p) {
-                    const Material* m = PartMaterial(*sk, sk->parts[p]);
-                    if (sk->parts[p].mesh && Transparent(m))
-                        DrawItemNow(use(Liquid(m) ? litLiquid : lit),
-                                    {r, static_cast<std::uint32_t>(p), order++, 0.0f, 0}, view);
-                }
-                break;
-            }
-            case RendererKind::Text:
-                break;
-        }
+        DrawRun(p, &items[i], n, firstInstance + i);
+        i += n;
     }
 }
 
@@ -935,7 +973,9 @@ void GlBackend::Impl::DrawView(const CameraView& view, const RenderSettings& set
     SetupLit(lit, view, settings, sun, eye);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    DrawOpaque(view);
+    ListMeshes(view);
+    UploadInstances();
+    DrawItems(opaque, 0);
     if (skyLast)
         DrawSky(view, *skyLast, cam.backgroundColor);
 
@@ -943,7 +983,7 @@ void GlBackend::Impl::DrawView(const CameraView& view, const RenderSettings& set
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    DrawTransparent(view);
+    DrawItems(transparent, opaque.size());
     glDisable(GL_CULL_FACE);
     if (!view.particleSystems.empty()) {
         glUseProgram(particle.id);
@@ -969,14 +1009,13 @@ void GlBackend::Impl::DrawOverlay() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glUseProgram(text.id);
-    Uniform(text.viewProj, glm::ortho(0.0f, static_cast<float>(width), 0.0f,
-                                      static_cast<float>(height), -1.0f, 1.0f));
-    glUniform1i(text.atlas, 0);
+    glUseProgram(overlayText.id);
+    Uniform(overlayText.viewProj, glm::ortho(0.0f, static_cast<float>(width), 0.0f,
+                                             static_cast<float>(height), -1.0f, 1.0f));
+    glUniform1i(overlayText.atlas, 0);
     // Screen text is drawn from the next baked size up, at most about 1.4 times too big: the full
     // atlas level keeps it sharp where the mip blend would soften it.
-    glUniform1f(text.lodBias, -1.0f);
-    glUniform4f(text.fogParams, 0.0f, 1.0f, 0.0f, 0.0f);  // no fog
+    glUniform1f(overlayText.lodBias, -1.0f);
     StreamGlyphs(overlayVertices);
     glEnable(GL_DEPTH_TEST);
 }
@@ -1031,7 +1070,8 @@ void GlBackend::Impl::Render(RenderWorld& world) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // see mesh.h: front faces run clockwise on screen
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glVertexAttrib4f(sh::kColor, 1.0f, 1.0f, 1.0f, 1.0f);  // meshes without vertex colours
+    glVertexAttrib4f(sh::kColor, 1.0f, 1.0f, 1.0f, 1.0f);   // meshes without vertex colours
+    glVertexAttrib4f(sh::kNormal, 0.0f, 1.0f, 0.0f, 0.0f);  // and without normals
 
     const auto views = world.views();
     const bool firstClearsColor =

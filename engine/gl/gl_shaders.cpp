@@ -17,26 +17,59 @@ float FogFactor(float d) {
     float ramp = clamp(uFogParams.x * d + uFogParams.y, 0.0, 1.0);
     return ramp * exp2(-(uFogParams.z + uFogParams.w * d) * d);
 }
+#ifdef NO_FOG
+vec3 ApplyFog(vec3 color, vec3 worldPos) { return color; }
+#else
 vec3 ApplyFog(vec3 color, vec3 worldPos) {
     return mix(uFogColor.rgb, color, FogFactor(length(worldPos - uCameraPos)));
 }
+#endif
 )";
 
+// Lighting and fog are worked out per vertex: on these small round shapes and flat grounds the
+// picture is the same, and the fragment stage (most of a software rasteriser's frame) only
+// writes a colour. Each draw is a run of instances with their own model matrix, normal matrix
+// and tint, so repeated meshes (paint rows, pickups, minions' limbs) go in one call.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormalMatrix0;
+layout(location = 9) in vec3 aNormalMatrix1;
+layout(location = 10) in vec3 aNormalMatrix2;
+layout(location = 11) in vec4 aTint;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
-out vec3 vWorldPos;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#ifdef LIQUID
+out float vWorldY;
+out vec4 vBase;
+out vec3 vVertexColor;
+out vec3 vLight;
+out float vFog;
+#else
 out vec4 vColor;
+#endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal);
+    vec3 light = uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
+    float fog = FogFactor(length(world.xyz - uCameraPos));
+    vec4 base = aTint * aColor;
+#ifdef LIQUID
+    vWorldY = world.y;
+    vBase = base;
+    vVertexColor = aColor.rgb;
+    vLight = light;
+    vFog = fog;
+#else
+    vColor = vec4(mix(uFogColor.rgb, base.rgb * light, fog), base.a);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -45,32 +78,33 @@ void main() {
 // discard above it. Plain meshes take the variant without the branch and its discard, so the
 // rasteriser keeps its early depth test for them.
 constexpr const char* kLitFragment = R"(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec4 vColor;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+#ifdef LIQUID
+in float vWorldY;
+in vec4 vBase;
+in vec3 vVertexColor;
+in vec3 vLight;
+in float vFog;
 uniform vec4 uPlane;
 uniform vec4 uLiquidColor;
+#else
+in vec4 vColor;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor;
 #ifdef LIQUID
-    float above = vWorldPos.y - uPlane.y;
+    vec4 base = vBase;
+    float above = vWorldY - uPlane.y;
     if (above > 0.0) {
         if (uPlane.z > 0.5) discard;
     } else {
-        base.rgb = uLiquidColor.rgb * vColor.rgb;
+        base.rgb = uLiquidColor.rgb * vVertexColor;
         // A lighter rim where the surface meets the wall makes the level easy to read.
         base.rgb = mix(base.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.08, -above)));
     }
+    fragColor = vec4(mix(uFogColor.rgb, base.rgb * vLight, vFog), base.a);
+#else
+    fragColor = vColor;
 #endif
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, uLightDir), 0.0);
-    vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
-    fragColor = vec4(ApplyFog(lit, vWorldPos), base.a);
 }
 )";
 
@@ -197,6 +231,8 @@ const Sources kLitLiquid{"lit liquid", kLitVertex, kLitFragment, "#define LIQUID
 const Sources kSky{"sky", kSkyVertex, kSkyFragment};
 const Sources kParticle{"particle", kParticleVertex, kParticleFragment};
 const Sources kText{"text", kTextVertex, kTextFragment};
+// Screen-space overlay: the same quads, never fogged.
+const Sources kOverlay{"overlay", kTextVertex, kTextFragment, "#define NO_FOG 1\n"};
 
 const char* Prefix(bool gles) {
     return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
@@ -204,9 +240,9 @@ const char* Prefix(bool gles) {
 }
 
 GLuint Build(const Sources& src, bool gles, std::string& error) {
-    const char* vs[] = {Prefix(gles), src.vertex};
+    const char* vs[] = {Prefix(gles), src.defines, kFog, src.vertex};
     const char* fs[] = {Prefix(gles), src.defines, kFog, src.fragment};
-    const GLuint v = Compile(GL_VERTEX_SHADER, src.name, vs, 2, error);
+    const GLuint v = Compile(GL_VERTEX_SHADER, src.name, vs, 4, error);
     if (!v)
         return 0;
     const GLuint f = Compile(GL_FRAGMENT_SHADER, src.name, fs, 4, error);

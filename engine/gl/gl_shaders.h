@@ -13,6 +13,10 @@ enum Attribute : GLuint {
     kNormal = 1,
     kUv = 2,
     kColor = 3,
+    // Lit meshes, per instance: model matrix columns, normal matrix columns, tint.
+    kModel0 = 4,
+    kNormalMatrix0 = 8,
+    kTint = 11,
     // Particles: per-vertex corner, per-instance centre and size, per-instance colour.
     kCorner = 0,
     kCenterSize = 1,
@@ -23,7 +27,7 @@ struct Sources {
     const char* name;
     const char* vertex;
     const char* fragment;
-    const char* defines = "";  // lines after the version, before the fragment stage
+    const char* defines = "";  // lines after the version, in both stages
 };
 
 extern const Sources kLit;
@@ -31,6 +35,7 @@ extern const Sources kLitLiquid;
 extern const Sources kSky;
 extern const Sources kParticle;
 extern const Sources kText;
+extern const Sources kOverlay;
 
 // The version line and defaults for the context's dialect.
 const char* Prefix(bool gles);

@@ -3,13 +3,17 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/draw_order.h"
 #include "engine/render/render_world.h"
 
 namespace engine {
 namespace {
 
-constexpr float kPixelsPerSegment = 4.0f;
-constexpr int kLevels[] = {24, 16, 12, 8};
+// How far a flat side may fall inside the round outline, in pixels.
+constexpr float kMaxSagPixels = 0.5f;
+constexpr int kLevels[] = {24, 16, 12, 8, 6};
+// Radius of the round section of every built primitive (see MeshBuilder).
+constexpr float kBuiltRadius = 0.5f;
 
 bool Round(PrimitiveType t) {
     return t == PrimitiveType::Sphere || t == PrimitiveType::Capsule ||
@@ -19,13 +23,13 @@ bool Round(PrimitiveType t) {
 void BuildCoarse(Mesh& mesh, PrimitiveType type, int segments) {
     switch (type) {
         case PrimitiveType::Sphere:
-            MeshBuilder::Sphere(mesh, 0.5f, segments, std::max(segments * 2 / 3, 6));
+            MeshBuilder::Sphere(mesh, kBuiltRadius, segments, std::max(segments * 2 / 3, 4));
             break;
         case PrimitiveType::Capsule:
-            MeshBuilder::Capsule(mesh, 0.5f, 2.0f, segments, std::max(segments / 3, 3));
+            MeshBuilder::Capsule(mesh, kBuiltRadius, 2.0f, segments, std::max(segments / 3, 2));
             break;
         default:
-            MeshBuilder::Cylinder(mesh, 0.5f, 2.0f, segments);
+            MeshBuilder::Cylinder(mesh, kBuiltRadius, 2.0f, segments);
             break;
     }
 }
@@ -33,12 +37,15 @@ void BuildCoarse(Mesh& mesh, PrimitiveType type, int segments) {
 }  // namespace
 
 int LodSegments(float pixels) {
-    const float wanted = math::kPi * pixels / kPixelsPerSegment;
+    // A chord of a circle of radius r spanning 2π/n sags r (1 - cos(π/n)) below the arc.
+    const float r = pixels * 0.5f;
     // Written so that a size that is not a number keeps the full mesh.
-    for (std::size_t i = 1; i < std::size(kLevels); ++i)
-        if (!(wanted <= static_cast<float>(kLevels[i])))
-            return kLevels[i - 1];
-    return kLevels[std::size(kLevels) - 1];
+    for (std::size_t i = std::size(kLevels); i-- > 1;) {
+        const float sag = r * (1.0f - std::cos(math::kPi / static_cast<float>(kLevels[i])));
+        if (sag <= kMaxSagPixels)
+            return kLevels[i];
+    }
+    return kLevels[0];
 }
 
 float ScreenDiameter(float radius, float depth, float projYY, int height) {
@@ -50,37 +57,50 @@ float ScreenDiameter(float radius, float depth, float projYY, int height) {
 void PrimitiveLods::Register(const Mesh* full, PrimitiveType type) {
     if (!full || !Round(type))
         return;
-    for (const Entry& e : entries_)
-        if (e.full == full)
-            return;
+    if (Find(full))
+        return;
     entries_.push_back({full, type, {}});
 }
 
-const Mesh* PrimitiveLods::For(const Mesh* mesh, float pixels) {
-    const int segments = LodSegments(pixels);
-    if (segments >= kLevels[0])
-        return mesh;
-    for (Entry& e : entries_) {
-        if (e.full != mesh)
-            continue;
-        const std::size_t level = segments == 16 ? 0 : segments == 12 ? 1 : 2;
-        std::shared_ptr<Mesh>& slot = e.coarse[level];
-        if (!slot) {
-            slot = std::make_shared<Mesh>();
-            BuildCoarse(*slot, e.type, segments);
-        }
-        return slot.get();
-    }
-    return mesh;
+PrimitiveLods::Entry* PrimitiveLods::Find(const Mesh* mesh) {
+    for (Entry& e : entries_)
+        if (e.full == mesh)
+            return &e;
+    return nullptr;
 }
 
-const Mesh* PrimitiveLods::ForView(const Mesh* mesh, const Bounds& world, const CameraView& view,
+const Mesh* PrimitiveLods::Coarse(Entry& e, int segments) {
+    if (segments >= kLevels[0])
+        return e.full;
+    std::size_t level = 1;
+    while (level + 1 < std::size(kLevels) && kLevels[level] > segments)
+        ++level;
+    std::shared_ptr<Mesh>& slot = e.coarse[level - 1];
+    if (!slot) {
+        slot = std::make_shared<Mesh>();
+        BuildCoarse(*slot, e.type, kLevels[level]);
+    }
+    return slot.get();
+}
+
+const Mesh* PrimitiveLods::For(const Mesh* mesh, float pixels) {
+    Entry* e = entries_.empty() ? nullptr : Find(mesh);
+    return e ? Coarse(*e, LodSegments(pixels)) : mesh;
+}
+
+const Mesh* PrimitiveLods::ForView(const Mesh* mesh, const Matrix4& model, const CameraView& view,
                                    int height) {
-    if (entries_.empty())
+    Entry* e = entries_.empty() ? nullptr : Find(mesh);
+    if (!e)
         return mesh;
-    const float radius = glm::length(world.extents);
-    const float depth = -(view.view * Vector4(world.center, 1.0f)).z;
-    return For(mesh, ScreenDiameter(radius, depth, view.projection[1][1], height));
+    // Capsules and cylinders run along their y axis: only x and z widen the round section.
+    const float sx = glm::length(Vector3(model[0])), sz = glm::length(Vector3(model[2]));
+    float scale = std::max(sx, sz);
+    if (e->type == PrimitiveType::Sphere)
+        scale = std::max(scale, glm::length(Vector3(model[1])));
+    const float depth = ViewDepth(view.view, Vector3(model[3]));
+    return Coarse(*e, LodSegments(ScreenDiameter(kBuiltRadius * scale, depth, view.projection[1][1],
+                                                 height)));
 }
 
 }  // namespace engine

@@ -407,12 +407,53 @@ TEST_F(GlRenderTest, MeshesUploadOncePerVersion) {
     }
     Render();
     EXPECT_EQ(gl->lastFrame().meshUploads, 1) << "one shared mesh, one upload";
-    EXPECT_EQ(gl->lastFrame().drawCalls, 4);  // sky and three boxes
+    EXPECT_EQ(gl->lastFrame().drawCalls, 2);  // sky, and the three boxes in one run
     Render();
     EXPECT_EQ(gl->lastFrame().meshUploads, 0);
     MeshBuilder::Box(*mesh, Vector3(2.0f));
     Render();
     EXPECT_EQ(gl->lastFrame().meshUploads, 1);
+}
+
+// Copies of one mesh go in one instanced call, yet each keeps its own place, size and tint; a
+// mesh that differs, or a liquid container, draws on its own.
+TEST_F(GlRenderTest, RepeatedMeshesDrawInOneCallEachInItsPlaceAndColour) {
+    AddWorld(false);
+    Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));
+    const Color colours[] = {kRed, Color(0.05f, 0.9f, 0.1f, 1.0f), Color(0.1f, 0.2f, 0.95f, 1.0f)};
+    const float xs[] = {-2.5f, 0.0f, 2.5f};
+    MeshRenderer* boxes[3];
+    for (int i = 0; i < 3; ++i)
+        boxes[i] = AddPrimitive(PrimitiveType::Box, Vector3(xs[i], 1, 0), colours[i],
+                                Vector3(1.0f + 0.3f * static_cast<float>(i)));
+    AddPrimitive(PrimitiveType::Cone, Vector3(0, 3.2f, 0), kRed, Vector3(0.8f));
+    Render();
+    EXPECT_EQ(gl->lastFrame().drawCalls, 3) << "sky, the boxes' run, the cone";
+    EXPECT_EQ(gl->lastFrame().triangles,
+              3u * 12u + RenderWorld::Of(*eng).PrimitiveMesh(PrimitiveType::Cone)->triangleCount());
+    for (int i = 0; i < 3; ++i) {
+        const Color c = AtWorld(*cam, Vector3(xs[i], 1, -0.5f));
+        SCOPED_TRACE(i);
+        // Lit, so darker than the material, but its own hue.
+        const float want[] = {colours[i].r, colours[i].g, colours[i].b};
+        const float got[] = {c.r, c.g, c.b};
+        const int strongest = static_cast<int>(std::max_element(want, want + 3) - want);
+        EXPECT_EQ(static_cast<int>(std::max_element(got, got + 3) - got), strongest);
+        EXPECT_GT(got[strongest], 0.35f);
+    }
+    // Each its own size: the row through its middle crosses more of it the bigger it is.
+    int previous = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 mid = cam->WorldToScreenPoint(Vector3(xs[i], 1, 0));
+        const int x = static_cast<int>(mid.x), y = static_cast<int>(mid.y);
+        const int across = CountNear(At(x, y), 0.04f, x - 80, y, x + 80, y + 1);
+        EXPECT_GT(across, previous + 4) << "box " << i;
+        previous = across;
+    }
+    // A liquid container takes its own fill plane: it leaves the run.
+    boxes[1]->material(0)->SetVector(Material::kPlanePosition, Vector4(0, 0.5f, 0, 0));
+    Render();
+    EXPECT_EQ(gl->lastFrame().drawCalls, 4);
 }
 
 TEST_F(GlRenderTest, OverlayPaintsRectsAndTextOnTop) {

@@ -1,4 +1,5 @@
-// Opaque draws: plain before liquid, nearest first within each, listing order on ties.
+// Opaque draws: plain before liquid, nearest first within each, listing order on ties; plain
+// draws of one mesh and submesh gather into a run placed by its nearest member.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/draw_order.h"
+#include "engine/render/mesh.h"
 
 using namespace engine;
 
@@ -34,11 +36,41 @@ TEST(DrawOrder, PlainFrontToBackThenLiquidFrontToBack) {
         {nullptr, 0, 3, 12.0f, 0}, {nullptr, 0, 4, 2.0f, 1}, {nullptr, 0, 5, -1.0f, 0},
         {nullptr, 0, 6, 12.0f, 0},
     };
-    SortFrontToBack(items);
+    SortIntoRuns(items);
     const std::uint32_t expected[] = {5, 2, 3, 6, 0, 4, 1};
     ASSERT_EQ(items.size(), std::size(expected));
     for (std::size_t i = 0; i < items.size(); ++i)
         EXPECT_EQ(items[i].order, expected[i]) << "at " << i;
+}
+
+TEST(DrawOrder, PlainCopiesOfAMeshGatherBehindTheNearest) {
+    const Mesh a("a"), b("b");
+    struct Row {
+        float depth;
+        std::uint8_t pass;
+        const Mesh* mesh;
+        std::uint32_t submesh;
+    };
+    // Listed in this order; the one without a mesh and the liquid one join no run.
+    const Row rows[] = {
+        {30.0f, 0, &a, 0}, {5.0f, 0, &b, 0},      {12.0f, 0, &a, 0}, {2.0f, 1, &a, 0},
+        {20.0f, 0, &b, 1}, {8.0f, 0, nullptr, 0}, {25.0f, 0, &b, 0}, {1.0f, 1, &a, 0},
+    };
+    std::vector<DrawItem> items;
+    for (std::uint32_t i = 0; i < std::size(rows); ++i)
+        items.push_back(
+            {nullptr, 0, i, rows[i].depth, rows[i].pass, rows[i].mesh, rows[i].submesh, 0.0f});
+    SortIntoRuns(items);
+    const std::uint32_t expected[] = {1, 6, 5, 2, 0, 4, 7, 3};
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].order, expected[i]) << "at " << i;
+    // Runs: b/0 twice, then each alone but a/0 twice; liquid never runs together.
+    EXPECT_TRUE(SameRun(items[0], items[1]));
+    EXPECT_FALSE(SameRun(items[1], items[2]));
+    EXPECT_TRUE(SameRun(items[3], items[4]));
+    EXPECT_FALSE(SameRun(items[4], items[5]));
+    EXPECT_FALSE(SameRun(items[6], items[7]));
 }
 
 }  // namespace
