@@ -24,6 +24,7 @@
 #include "engine/gl/ui_overlay.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_lod.h"
@@ -106,7 +107,8 @@ int HeaviestLevel(std::size_t& renderers) {
 
 // The floor of a rendered frame: a minimal GL program drawing the triangles the frame drew, in
 // world space in one buffer, with one draw call, one light and no fog, sky or blending, into a
-// target of the same size. Whatever the game frame costs beyond it is the renderer's.
+// target of the same size. Whatever the game frame costs beyond it is the renderer's. What is
+// scaled to nothing the frame skips, and so does the floor.
 class GlFloor {
 public:
     // Round primitives take the coarser copy the game's frame draws them with.
@@ -118,7 +120,7 @@ public:
             for (engine::Renderer* r : view.renderers) {
                 if (r->kind() == engine::RendererKind::Mesh) {
                     const auto* mr = static_cast<const engine::MeshRenderer*>(r);
-                    if (mr->mesh())
+                    if (mr->mesh() && !engine::CoversNothing(mr->transform()->localToWorld()))
                         Add(*lods.ForView(mr->mesh(), mr->transform()->localToWorld(), view, h),
                             mr->transform()->localToWorld(), v);
                 } else if (r->kind() == engine::RendererKind::SkinnedMesh) {
@@ -128,6 +130,8 @@ public:
                         if (!mesh)
                             continue;
                         const engine::Matrix4& m = sk->PartMatrix(p);
+                        if (engine::CoversNothing(m))
+                            continue;
                         Add(*lods.ForView(mesh, m, view, h), m, v);
                     }
                 }

@@ -6,6 +6,32 @@
 #include "engine/core/engine.h"
 
 namespace engine {
+namespace {
+
+// Below this squared length an axis of a world matrix counts as scaled to nothing.
+constexpr float kCollapsedAxis2 = 1e-12f;
+
+bool Collapsed(const Matrix4& m) {
+    for (int c = 0; c < 3; ++c)
+        if (glm::dot(Vector3(m[c]), Vector3(m[c])) < kCollapsedAxis2)
+            return true;
+    return false;
+}
+
+// The inverse of a rotate-and-scale part on the axes that still have a length; axes scaled to
+// nothing map to nothing instead of dividing by zero.
+glm::mat3 PartialInverse(const Matrix4& m) {
+    glm::mat3 rows(0.0f);
+    for (int c = 0; c < 3; ++c) {
+        const Vector3 axis(m[c]);
+        const float len2 = glm::dot(axis, axis);
+        if (len2 >= kCollapsedAxis2)
+            rows[c] = axis / len2;
+    }
+    return glm::transpose(rows);
+}
+
+}  // namespace
 
 // A transform still dirty and unread since its last mark has its whole subtree dirty and unread
 // too (cleaning or reading a descendant cleans or marks this one): nothing more to mark.
@@ -77,7 +103,24 @@ const Matrix4& Transform::localToWorld() const {
 }
 
 Matrix4 Transform::worldToLocal() const {
-    return glm::inverse(localToWorld());
+    const Matrix4& m = localToWorld();
+    if (!Collapsed(m))
+        return glm::inverse(m);
+    const glm::mat3 inv = PartialInverse(m);
+    Matrix4 out(inv);
+    out[3] = Vector4(-(inv * Vector3(m[3])), 1.0f);
+    return out;
+}
+
+// Under a parent scaled to nothing on some axis (a tower before it pops up) every local
+// position along that axis lands on the same world point: the current one is kept there, so
+// a write of the world pose loses nothing and puts no NaN into the subtree.
+Vector3 Transform::LocalPositionFor(const Vector3& p) const {
+    const Matrix4& m = parent_->localToWorld();
+    if (!Collapsed(m))
+        return parent_->InverseTransformPoint(p);
+    const Vector3 now(m * Vector4(localPosition_, 1.0f));
+    return localPosition_ + PartialInverse(m) * (p - now);
 }
 
 Vector3 Transform::position() const {
@@ -105,7 +148,7 @@ void Transform::SetPosition(const Vector3& p) {
         SetLocalPosition(p);
         return;
     }
-    SetLocalPosition(parent_->InverseTransformPoint(p));
+    SetLocalPosition(LocalPositionFor(p));
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -119,7 +162,7 @@ void Transform::SetRotation(const Quaternion& q) {
 // Both local values depend only on the parent, so they are found first and the subtree is
 // marked once.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    const Vector3 lp = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const Vector3 lp = parent_ ? LocalPositionFor(p) : p;
     const Quaternion lq = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
     if (lp == localPosition_ && lq == localRotation_)
         return;

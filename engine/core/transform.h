@@ -78,6 +78,9 @@ public:
     }
 
 private:
+    // The local position that puts this transform at world `p` under its parent.
+    Vector3 LocalPositionFor(const Vector3& p) const;
+
     friend class GameObject;
     friend class Engine;
     void MarkDirty();

@@ -56,6 +56,8 @@ constexpr std::uint64_t kSweepFrames = 240;
 // whose swap never blocks (SDL's offscreen one) queues frames, and what they hold, without end.
 constexpr std::size_t kFramesInFlight = 2;
 constexpr GLuint64 kFenceWaitNs = 1'000'000'000;
+// The sky's grid, as its vertex program lays it out: 4 x 16 cells of two triangles.
+constexpr GLsizei kSkyVertices = 4 * 16 * 6;
 const Color kDefaultLiquid{0.93f, 0.22f, 0.55f, 1.0f};
 // The drop shadow of 3D labels: offset as a share of the character size, and its opacity.
 constexpr float kLabelShadowOffset = 0.06f;
@@ -224,7 +226,8 @@ struct GlBackend::Impl {
     SkyProgram sky;
     ParticleProgram particle;
     TextProgram text;
-    TextProgram overlayText;  // the same without fog, for the screen overlay
+    TextProgram overlayText;   // the same without fog, for the screen overlay
+    TextProgram overlaySolid;  // its untextured quads
     FontAtlas font;
     GLuint atlas = 0;
     GLuint emptyVao = 0;
@@ -288,7 +291,8 @@ struct GlBackend::Impl {
     void LayoutLabelPass(const TextMesh& label, int size, float s, float left, float top,
                          float widest, float advance, const Matrix4& m, float dx, float dy,
                          std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t al);
-    void StreamGlyphs(const std::vector<GlyphVertex>& vertices);
+    void StreamGlyphs(const std::vector<GlyphVertex>& vertices, GLuint textured = 0,
+                      GLuint solidProgram = 0);
     void DrawOverlay();
     void ThrottleFrames();
     void Sweep();
@@ -296,6 +300,10 @@ struct GlBackend::Impl {
         return m && m->HasProperty(Material::kColor) && m->color().a < 0.999f;
     }
     static bool Liquid(const Material* m) { return m && m->HasProperty(Material::kPlanePosition); }
+    static Color SkyTint(const Material& sky, const Color& fallback) {
+        return sky.HasProperty(Material::kTintColor) ? sky.GetColor(Material::kTintColor)
+                                                     : fallback;
+    }
 };
 
 bool GlBackend::Impl::Init(std::string& error) {
@@ -372,6 +380,9 @@ bool GlBackend::Impl::BuildPrograms(std::string& error) {
     overlayText.id = sh::Build(sh::kOverlay, gles, error);
     if (!overlayText.id)
         return false;
+    overlaySolid.id = sh::Build(sh::kOverlaySolid, gles, error);
+    if (!overlaySolid.id)
+        return false;
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (LitProgram* p : {&lit, &litLiquid}) {
         p->viewProj = loc(p->id, "uViewProj");
@@ -394,7 +405,7 @@ bool GlBackend::Impl::BuildPrograms(std::string& error) {
     particle.fogColor = loc(particle.id, "uFogColor");
     particle.fogParams = loc(particle.id, "uFogParams");
     particle.cameraPos = loc(particle.id, "uCameraPos");
-    for (TextProgram* p : {&text, &overlayText}) {
+    for (TextProgram* p : {&text, &overlayText, &overlaySolid}) {
         p->viewProj = loc(p->id, "uViewProj");
         p->atlas = loc(p->id, "uAtlas");
         p->lodBias = loc(p->id, "uLodBias");
@@ -484,7 +495,8 @@ void GlBackend::Impl::Release() {
         glDeleteBuffers(1, &g.ibo);
     }
     meshes.clear();
-    const GLuint programs[] = {lit.id, litLiquid.id, sky.id, particle.id, text.id, overlayText.id};
+    const GLuint programs[] = {lit.id,  litLiquid.id,   sky.id,         particle.id,
+                               text.id, overlayText.id, overlaySolid.id};
     for (GLuint p : programs)
         if (p)
             glDeleteProgram(p);
@@ -615,6 +627,8 @@ void GlBackend::Impl::ListMeshes(const CameraView& view) {
                 if (!mesh || mesh->submeshCount() == 0)
                     break;
                 const Matrix4& model = mr->transform()->localToWorld();
+                if (CoversNothing(model))
+                    break;
                 const Mesh* drawn = lods->ForView(mesh, model, view, height);
                 const float depth = ViewDepth(view.view, mr->bounds().center);
                 for (std::size_t i = 0; i < mesh->submeshCount(); ++i) {
@@ -633,6 +647,8 @@ void GlBackend::Impl::ListMeshes(const CameraView& view) {
                         continue;
                     const Material* m = PartMaterial(*sk, part);
                     const Matrix4& model = sk->PartMatrix(p);
+                    if (CoversNothing(model))
+                        continue;
                     const Mesh* drawn = lods->ForView(part.mesh.get(), model, view, height);
                     const float depth = ViewDepth(view.view, Vector3(model[3]));
                     for (std::size_t i = 0; i < drawn->submeshCount(); ++i)
@@ -869,7 +885,11 @@ void GlBackend::Impl::LayoutLabelPass(const TextMesh& label, int size, float s, 
     }
 }
 
-void GlBackend::Impl::StreamGlyphs(const std::vector<GlyphVertex>& vertices) {
+// With `solidProgram`, runs of untextured quads (u below 0) draw with it and the rest with
+// `textured`: in a software rasteriser the atlas lookup is most of an overlay pixel's cost.
+// Without, everything draws with the program in use.
+void GlBackend::Impl::StreamGlyphs(const std::vector<GlyphVertex>& vertices, GLuint textured,
+                                   GLuint solidProgram) {
     glBindVertexArray(glyphVao);
     glBindBuffer(GL_ARRAY_BUFFER, glyphVbo);
     const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(GlyphVertex));
@@ -879,6 +899,7 @@ void GlBackend::Impl::StreamGlyphs(const std::vector<GlyphVertex>& vertices) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas);
+    GLuint current = 0;
     const std::size_t quads = vertices.size() / 4;
     for (std::size_t q = 0; q < quads; q += kQuadsPerBatch) {
         // No base-vertex draws in GLES 3.0: point the attributes at the batch instead.
@@ -890,9 +911,27 @@ void GlBackend::Impl::StreamGlyphs(const std::vector<GlyphVertex>& vertices) {
         glVertexAttribPointer(sh::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlyphVertex),
                               reinterpret_cast<const void*>(base + 5 * sizeof(float)));
         const std::size_t n = std::min(kQuadsPerBatch, quads - q);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += n * 2;
+        if (!solidProgram) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++stats.drawCalls;
+            stats.triangles += n * 2;
+            continue;
+        }
+        auto solid = [&](std::size_t i) { return vertices[(q + i) * 4].u < 0.0f; };
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            while (j < n && solid(j) == solid(i))
+                ++j;
+            if (solid(i) != (current == solidProgram)) {
+                current = solid(i) ? solidProgram : textured;
+                glUseProgram(current);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(i * 6 * sizeof(std::uint16_t)));
+            ++stats.drawCalls;
+            stats.triangles += (j - i) * 2;
+            i = j;
+        }
     }
 }
 
@@ -933,14 +972,12 @@ void GlBackend::Impl::DrawSky(const CameraView& view, const Material& skyMat,
                               const Color& fallback) {
     glUseProgram(sky.id);
     Uniform(sky.invViewProj, glm::inverse(view.viewProjection));
-    Uniform(sky.tint, skyMat.HasProperty(Material::kTintColor)
-                          ? skyMat.GetColor(Material::kTintColor)
-                          : fallback);
+    Uniform(sky.tint, SkyTint(skyMat, fallback));
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
     ++stats.drawCalls;
 }
 
@@ -953,8 +990,11 @@ void GlBackend::Impl::DrawView(const CameraView& view, const RenderSettings& set
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
             if (settings.skybox) {
-                glClear(GL_DEPTH_BUFFER_BIT);
+                // The sky at and below the horizon; DrawSky adds the gradient above it.
                 skyLast = settings.skybox.get();
+                const Color tint = SkyTint(*skyLast, cam.backgroundColor);
+                glClearColor(tint.r, tint.g, tint.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
             }
             [[fallthrough]];
@@ -1009,14 +1049,17 @@ void GlBackend::Impl::DrawOverlay() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    const Matrix4 screen =
+        glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    glUseProgram(overlaySolid.id);
+    Uniform(overlaySolid.viewProj, screen);
     glUseProgram(overlayText.id);
-    Uniform(overlayText.viewProj, glm::ortho(0.0f, static_cast<float>(width), 0.0f,
-                                             static_cast<float>(height), -1.0f, 1.0f));
+    Uniform(overlayText.viewProj, screen);
     glUniform1i(overlayText.atlas, 0);
     // Screen text is drawn from the next baked size up, at most about 1.4 times too big: the full
     // atlas level keeps it sharp where the mip blend would soften it.
     glUniform1f(overlayText.lodBias, -1.0f);
-    StreamGlyphs(overlayVertices);
+    StreamGlyphs(overlayVertices, overlayText.id, overlaySolid.id);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -108,31 +108,48 @@ void main() {
 }
 )";
 
-// A full-screen triangle at the far plane; the view ray of each pixel picks the gradient. The
-// ray's ends are worked out per vertex: with w 1 at every corner they interpolate exactly.
+// A grid over the screen at the far plane; each vertex works out the view ray through it and
+// the gradient colour there. The gradient is smooth enough that a 4 x 16 grid is exact to the
+// eye, and the fragment stage only writes the colour. At and below the horizon the gradient is
+// the tint itself, which the backend clears the target to: cells wholly there collapse to
+// nothing, so the rasteriser only walks the strip of sky above the horizon.
 constexpr const char* kSkyVertex = R"(
+const int kColumns = 4;
+const int kRows = 16;
 uniform mat4 uInvViewProj;
-out vec4 vNear;
-out vec4 vFar;
+uniform vec4 uTint;
+out vec3 vColor;
+vec2 ScreenAt(ivec2 grid) {
+    return vec2(grid) / vec2(float(kColumns), float(kRows)) * 2.0 - 1.0;
+}
+vec3 RayAt(vec2 p) {
+    vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    return normalize(far.xyz / far.w - near.xyz / near.w);
+}
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
-    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0);
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    ivec2 origin = ivec2(cell - (cell / kColumns) * kColumns, cell / kColumns);
+    // Two triangles a cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p = ScreenAt(origin + ivec2(cx, cy));
+    float highest = max(max(RayAt(ScreenAt(origin)).y, RayAt(ScreenAt(origin + ivec2(1, 0))).y),
+                        max(RayAt(ScreenAt(origin + ivec2(0, 1))).y,
+                            RayAt(ScreenAt(origin + ivec2(1, 1))).y));
+    // The horizon is the tint itself (the fog colour matches it), deepening towards the zenith.
+    vec3 zenith = uTint.rgb * vec3(0.62, 0.74, 0.92);
+    vColor = mix(uTint.rgb, zenith, smoothstep(0.0, 0.75, RayAt(p).y));
+    gl_Position = highest > 0.0 ? vec4(p, 1.0, 1.0) : vec4(0.0, 0.0, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec4 vNear;
-in vec4 vFar;
-uniform vec4 uTint;
+in vec3 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-    // The horizon is the tint itself (the fog colour matches it), deepening towards the zenith.
-    vec3 zenith = uTint.rgb * vec3(0.62, 0.74, 0.92);
-    vec3 color = mix(uTint.rgb, zenith, smoothstep(0.0, 0.75, dir.y));
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -203,6 +220,15 @@ void main() {
 }
 )";
 
+// Untextured overlay quads: the colour as it comes.
+constexpr const char* kSolidFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 GLuint Compile(GLenum stage, const char* name, const char* const* parts, GLsizei count,
                std::string& error) {
     const GLuint s = glCreateShader(stage);
@@ -231,8 +257,9 @@ const Sources kLitLiquid{"lit liquid", kLitVertex, kLitFragment, "#define LIQUID
 const Sources kSky{"sky", kSkyVertex, kSkyFragment};
 const Sources kParticle{"particle", kParticleVertex, kParticleFragment};
 const Sources kText{"text", kTextVertex, kTextFragment};
-// Screen-space overlay: the same quads, never fogged.
+// Screen-space overlay: the same quads, never fogged; its solid quads skip the atlas.
 const Sources kOverlay{"overlay", kTextVertex, kTextFragment, "#define NO_FOG 1\n"};
+const Sources kOverlaySolid{"overlay solid", kTextVertex, kSolidFragment};
 
 const char* Prefix(bool gles) {
     return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"

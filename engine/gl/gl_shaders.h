@@ -36,6 +36,7 @@ extern const Sources kSky;
 extern const Sources kParticle;
 extern const Sources kText;
 extern const Sources kOverlay;
+extern const Sources kOverlaySolid;
 
 // The version line and defaults for the context's dialect.
 const char* Prefix(bool gles);

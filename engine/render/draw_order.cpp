@@ -10,6 +10,13 @@ float ViewDepth(const Matrix4& view, const Vector3& p) {
     return -(view[0][2] * p.x + view[1][2] * p.y + view[2][2] * p.z + view[3][2]);
 }
 
+bool CoversNothing(const Matrix4& m) {
+    int flat = 0;
+    for (int c = 0; c < 3; ++c)
+        flat += glm::dot(Vector3(m[c]), Vector3(m[c])) < 1e-12f;
+    return flat >= 2;
+}
+
 bool SameRun(const DrawItem& a, const DrawItem& b) {
     return a.pass == 0 && b.pass == 0 && a.mesh && a.mesh == b.mesh && a.submesh == b.submesh;
 }

@@ -27,6 +27,10 @@ struct DrawItem {
 // Distance of a world point in front of the camera whose world-to-view matrix is `view`.
 float ViewDepth(const Matrix4& view, const Vector3& worldPoint);
 
+// Whether a mesh drawn with `model` is scaled to nothing on two axes or more (a tower's crew
+// before it pops up): it covers no pixel and need not be drawn.
+bool CoversNothing(const Matrix4& model);
+
 // Whether two items can go in one instanced draw: plain pass, same mesh and submesh.
 bool SameRun(const DrawItem& a, const DrawItem& b);
 

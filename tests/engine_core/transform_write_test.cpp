@@ -128,4 +128,40 @@ TEST_F(TransformWrites, WorldMatrixIsTheProductOfTheChain) {
                 (local(*parent->transform()) * local(*child->transform()))[3][0], 1e-5f);
 }
 
+// A parent scaled to nothing (a tower before it pops up) cannot be inverted: a world write below
+// it keeps the child's local position on the lost axes instead of turning it into NaN, and the
+// child is back in its place when the parent grows.
+TEST_F(TransformWrites, WorldWritesUnderAParentScaledToNothingKeepTheLocalPlace) {
+    struct Case {
+        const char* name;
+        Vector3 scale;
+        Vector3 expectedLocal;  // after writing the world point below
+    };
+    const Vector3 authored(0.3f, -0.7f, 1.1f);
+    const Case cases[] = {
+        {"every axis", Vector3(0.0f), authored},
+        // Along y the write still lands: the parent's y axis has a length of 1.5.
+        {"x and z", Vector3(0.0f, 1.5f, 0.0f), Vector3(0.3f, 0.0f, 1.1f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform& p = *parent->transform();
+        Transform& t = *child->transform();
+        t.SetLocalPosition(authored);
+        p.SetLocalScale(c.scale);
+        // Where the parent's lost axes put it, moved along the kept one to the parent's height.
+        const Vector3 at = t.position() - p.up() * (authored.y * c.scale.y);
+        t.SetPositionAndRotation(at, t.rotation());
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(t.localPosition()[a], c.expectedLocal[a], 1e-5f) << "axis " << a;
+        EXPECT_NEAR(glm::length(t.position() - at), 0.0f, 1e-5f) << "lands where written";
+        t.SetPosition(at);
+        EXPECT_NEAR(t.localPosition().x, c.expectedLocal.x, 1e-5f) << "SetPosition the same";
+        const Vector3 inv = p.InverseTransformPoint(at);
+        EXPECT_FALSE(glm::any(glm::isnan(inv)));
+        p.SetLocalScale(Vector3(2.0f, 1.5f, 0.5f));
+        EXPECT_FALSE(glm::any(glm::isnan(t.position())));
+    }
+}
+
 }  // namespace

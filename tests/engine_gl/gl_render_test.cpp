@@ -221,6 +221,33 @@ TEST_F(GlRenderTest, GlesShadersDrawTheSameFrame) {
     EXPECT_GT(high.r, 0.5f);
 }
 
+// Nothing in view: below the horizon the sky is its tint, above it the gradient deepens towards
+// the zenith colour, row by row.
+TEST_F(GlRenderTest, SkyIsTheTintBelowTheHorizonAndDeepensAbove) {
+    AddWorld(false);
+    Camera* cam = AddCamera(Vector3(0, 2, 0), Vector3(0, 2, 10));
+    Render();
+    for (int y : {2, kHeight / 4, kHeight / 2 - 3})
+        EXPECT_LT(Distance(At(kWidth / 2, y), kSky), 0.01f) << "row " << y;
+    const Vector3 zenith = Vector3(kSky.r, kSky.g, kSky.b) * Vector3(0.62f, 0.74f, 0.92f);
+    auto expected = [&](float rayY) {
+        const float t = math::Clamp01(rayY / 0.75f);
+        const float k = t * t * (3.0f - 2.0f * t);
+        return Color(kSky.r + (zenith.x - kSky.r) * k, kSky.g + (zenith.y - kSky.g) * k,
+                     kSky.b + (zenith.z - kSky.b) * k, 1.0f);
+    };
+    // The top row looks up by half the vertical field of view.
+    const float top = std::sin(glm::radians(cam->fieldOfView * 0.5f));
+    EXPECT_LT(Distance(At(kWidth / 2, kHeight - 1), expected(top)), 0.02f);
+    float previous = 2.0f;
+    for (int y = kHeight / 2 + 4; y < kHeight; y += 16) {
+        const float b = At(kWidth / 2, y).b;
+        EXPECT_LE(b, previous + 0.004f) << "row " << y;
+        previous = b;
+    }
+    EXPECT_LT(previous, kSky.b - 0.03f);
+}
+
 TEST_F(GlRenderTest, FogOffLeavesFarBoxItsColour) {
     AddWorld(false);
     Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 1, 0));

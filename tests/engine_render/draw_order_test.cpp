@@ -73,4 +73,21 @@ TEST(DrawOrder, PlainCopiesOfAMeshGatherBehindTheNearest) {
     EXPECT_FALSE(SameRun(items[6], items[7]));
 }
 
+TEST(DrawOrder, OnlyWhatIsScaledToNothingOnTwoAxesCoversNothing) {
+    struct Case {
+        Vector3 scale;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, false}, {{1, 0, 1}, false},  // flattened: still a face to see
+        {{0, 0, 1}, true},  {{0, 0, 0}, true},  {{1e-7f, 1e-7f, 2}, true},
+    };
+    for (const Case& c : cases) {
+        const Matrix4 m = glm::scale(
+            glm::rotate(glm::translate(Matrix4(1.0f), Vector3(3, 1, 2)), 0.7f, Vector3(0, 1, 0)),
+            c.scale);
+        EXPECT_EQ(CoversNothing(m), c.nothing) << c.scale.x << "," << c.scale.y << "," << c.scale.z;
+    }
+}
+
 }  // namespace
