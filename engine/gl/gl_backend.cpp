@@ -362,27 +362,20 @@ bool GlBackend::Impl::Init(std::string& error) {
 
 bool GlBackend::Impl::BuildPrograms(std::string& error) {
     [[maybe_unused]] DriverAllocations driver;
-    lit.id = sh::Build(sh::kLit, gles, error);
-    if (!lit.id)
-        return false;
-    litLiquid.id = sh::Build(sh::kLitLiquid, gles, error);
-    if (!litLiquid.id)
-        return false;
-    sky.id = sh::Build(sh::kSky, gles, error);
-    if (!sky.id)
-        return false;
-    particle.id = sh::Build(sh::kParticle, gles, error);
-    if (!particle.id)
-        return false;
-    text.id = sh::Build(sh::kText, gles, error);
-    if (!text.id)
-        return false;
-    overlayText.id = sh::Build(sh::kOverlay, gles, error);
-    if (!overlayText.id)
-        return false;
-    overlaySolid.id = sh::Build(sh::kOverlaySolid, gles, error);
-    if (!overlaySolid.id)
-        return false;
+    const std::pair<GLuint*, const sh::Sources*> programs[] = {
+        {&lit.id, &sh::kLit},
+        {&litLiquid.id, &sh::kLitLiquid},
+        {&sky.id, &sh::kSky},
+        {&particle.id, &sh::kParticle},
+        {&text.id, &sh::kText},
+        {&overlayText.id, &sh::kOverlay},
+        {&overlaySolid.id, &sh::kOverlaySolid},
+    };
+    for (const auto& [id, sources] : programs) {
+        *id = sh::Build(*sources, gles, error);
+        if (!*id)
+            return false;
+    }
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (LitProgram* p : {&lit, &litLiquid}) {
         p->viewProj = loc(p->id, "uViewProj");
