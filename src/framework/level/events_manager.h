@@ -41,6 +41,9 @@ protected:
     // room up front keeps that off the heap once play runs.
     static constexpr std::size_t kHandlerRoom = 16;
     static constexpr std::size_t kCrowdedHandlerRoom = 128;
+    // Every minion a pool has started listens for the level's end until it is destroyed: room
+    // for the whole pool (160 in the game scene) and then some.
+    static constexpr std::size_t kPooledHandlerRoom = 512;
 
 private:
     void ReserveHandlers();

@@ -16,9 +16,9 @@
       PL_LEVEL_TRACE_PREFIX "OnLevelChange: </color>", (std::int32_t nLevel), (nLevel))         \
     X(LevelStart, StartLevel, kHandlerRoom, TraceText,                                          \
       PL_LEVEL_TRACE_PREFIX "OnLevelStart</color>", (std::int32_t nLevel), (nLevel))            \
-    X(LevelComplete, CompleteLevel, kCrowdedHandlerRoom, TraceText,                             \
+    X(LevelComplete, CompleteLevel, kPooledHandlerRoom, TraceText,                              \
       PL_LEVEL_TRACE_PREFIX "OnLevelComplete</color>", (std::int32_t nLevel), (nLevel))         \
-    X(LevelFail, FailLevel, kCrowdedHandlerRoom, TraceText,                                     \
+    X(LevelFail, FailLevel, kPooledHandlerRoom, TraceText,                                      \
       PL_LEVEL_TRACE_PREFIX "OnLevelFail</color>", (std::int32_t nLevel), (nLevel))             \
     X(LevelDraw, DrawLevel, kHandlerRoom, TraceText,                                            \
       PL_LEVEL_TRACE_PREFIX "OnLevelDraw</color>", (std::int32_t nLevel), (nLevel))             \

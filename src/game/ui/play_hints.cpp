@@ -61,6 +61,11 @@ float PlayHints::FlashAlpha() const {
 
 void PlayHints::OnStart() {
     Listen(true);
+    // The seen flags get their place in the store now: the first write of a new key mid-level
+    // would take heap in a frame of play. Not yet seen stays 0.
+    for (std::string_view key : {strKeyWaitSeen, strKeyUpgradeSeen, strKeyProductionSeen})
+        if (!engine::PlayerPrefs::HasKey(key))
+            engine::PlayerPrefs::SetInt(key, 0);
 }
 
 void PlayHints::OnDisable() {
