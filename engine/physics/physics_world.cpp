@@ -119,6 +119,11 @@ struct PhysicsNode {
     float drag = -1.0f;
     float angularDrag = -1.0f;
     std::size_t liveIndex = 0;
+    // As of the last build: the object's layer, the layers its components' OnTriggerEnter act on
+    // and how many components it had (one added later may listen).
+    int layer = 0;
+    std::uint32_t hears = 0;
+    std::size_t components = 0;
 };
 
 namespace {
@@ -134,11 +139,23 @@ struct PairFilter final : btOverlapFilterCallback {
             static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
         if (!a || !b)
             return true;
-        // Colliders of one object never meet each other; solids meet only where a dynamic
-        // body can be pushed (kinematic against kinematic or static reports and does nothing).
-        return a->node != b->node && (a->trigger || b->trigger || Dynamic(*a) || Dynamic(*b));
+        // Colliders of one object never meet each other.
+        if (a->node == b->node)
+            return false;
+        // A trigger pair pushes nothing: it is made only for the enter events somebody acts on,
+        // which need a body on one side.
+        if (a->trigger || b->trigger)
+            return (a->node->rb || b->node->rb) &&
+                   (Hears(*a->node, b->node->layer) || Hears(*b->node, a->node->layer));
+        // Solids meet only where a dynamic body can be pushed (kinematic against kinematic or
+        // static reports and does nothing).
+        return Dynamic(*a) || Dynamic(*b);
     }
     static bool Dynamic(const PhysicsPart& p) { return p.node->rb && !p.node->kinematic; }
+    static bool Hears(const PhysicsNode& n, int layer) {
+        return n.hears == Component::kAllLayers ||
+               (layer >= 0 && layer < 32 && ((n.hears >> layer) & 1u) != 0);
+    }
 };
 
 // Step number of the narrow phase in progress (one world steps at a time).
@@ -528,8 +545,20 @@ struct PhysicsWorldImpl {
         n.mass = n.rb->mass;
     }
 
+    // What the pair filter reads of the object.
+    static void NoteListeners(PhysicsNode& n) {
+        n.layer = n.go->layer();
+        n.hears = 0;
+        const auto& comps = n.go->components();
+        for (const auto& c : comps)
+            if (c->GetType().hasTriggerEnter)
+                n.hears |= c->TriggerLayers();
+        n.components = comps.size();
+    }
+
     void Build(PhysicsNode& n) {
         Detach(n);
+        NoteListeners(n);
         n.placed = false;
         Transform* t = n.go->transform();
         const Vector3 pos = t->position();
@@ -763,6 +792,9 @@ struct PhysicsWorldImpl {
                 }
             }
             if (n.rb && n.rb->isKinematic != n.kinematic)
+                n.dirty = true;
+            // The pairs the object is in were chosen by its layer and its listeners.
+            if (n.go->layer() != n.layer || n.go->components().size() != n.components)
                 n.dirty = true;
             if (n.dirty) {
                 Build(n);
