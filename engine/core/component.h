@@ -171,6 +171,7 @@ private:
     int slotUpdate_ = -1;
     int slotFixed_ = -1;
     int slotLate_ = -1;
+    std::uint64_t createOrder_ = 0;  // set at OnCreate: the order of OnStart calls
 };
 
 // Mix-in for components of which a scene has one: `class Motor : public Component,

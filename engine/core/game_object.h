@@ -108,6 +108,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 
+// Asked for every listed component every frame: inline.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_;
+}
 template <class T>
 T* Component::GetComponent() const {
     return owner_ ? owner_->GetComponent<T>() : nullptr;
