@@ -115,12 +115,18 @@ void Engine::EnterScene(GameObject* root) {
     });
 }
 
+void Engine::OnObjectChanged(GameObject* go) {
+    for (std::size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->OnObjectChanged(go);
+}
+
 void Engine::OnComponentAttached(Component* c) {
     TypeInfo& t = const_cast<TypeInfo&>(c->GetType());
     if (t.isSingleton && !Object::Resolve(t.singleton))
         t.singleton = c->id();
     c->OnAttach();
     GameObject* go = c->gameObject();
+    OnObjectChanged(go);
     if (go->activeInHierarchy()) {
         Create(c);
         if (c->enabled_ && go->activeInHierarchy() && !c->enabledCalled_ && !c->destroyed_) {

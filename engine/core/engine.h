@@ -33,6 +33,8 @@ public:
     virtual void EndOfFrame() {}
     // A component is about to be destroyed; drop anything that points at it.
     virtual void OnComponentDestroyed(Component* c) { (void)c; }
+    // An object in the scene got a new component or another layer.
+    virtual void OnObjectChanged(GameObject* go) { (void)go; }
 };
 
 // Per-engine state of a module (the render system's registries and settings, say), made on first
@@ -147,6 +149,7 @@ public:
     // An object was placed under a parent in the scene or made a root: enter and reconcile.
     void Parented(GameObject* go);
     void OnComponentAttached(Component* c);
+    void OnObjectChanged(GameObject* go);
     void OnComponentEnabledChanged(Component* c, bool enabled);
     void ScheduleInvoke(Component* c, int operation, float delay);
     void CancelInvokes(const Component* c, int operation);  // -1: all

@@ -119,11 +119,10 @@ struct PhysicsNode {
     float drag = -1.0f;
     float angularDrag = -1.0f;
     std::size_t liveIndex = 0;
-    // As of the last build: the object's layer, the layers its components' OnTriggerEnter act on
-    // and how many components it had (one added later may listen).
+    // As of the last build: the object's layer and the layers its components' OnTriggerEnter act
+    // on (a new component or layer rebuilds the node: its pairs were chosen by them).
     int layer = 0;
     std::uint32_t hears = 0;
-    std::size_t components = 0;
 };
 
 namespace {
@@ -340,7 +339,7 @@ struct PhysicsWorldImpl {
 
     const PhysicsNode* NodeOf(const Rigidbody& rb) const { return rb.node_; }
 
-    PhysicsNode* NodeFor(GameObject* go) {
+    PhysicsNode* ExistingNode(const GameObject* go) const {
         for (const auto& c : go->components()) {
             const TypeInfo& t = c->GetType();
             if (t.IsA(Rigidbody::StaticType())) {
@@ -353,6 +352,12 @@ struct PhysicsWorldImpl {
                     return col->part_->node;
             }
         }
+        return nullptr;
+    }
+
+    PhysicsNode* NodeFor(GameObject* go) {
+        if (PhysicsNode* n = ExistingNode(go))
+            return n;
         std::unique_ptr<PhysicsNode> made;
         if (!freeNodes.empty()) {
             made = std::move(freeNodes.back());
@@ -549,11 +554,9 @@ struct PhysicsWorldImpl {
     static void NoteListeners(PhysicsNode& n) {
         n.layer = n.go->layer();
         n.hears = 0;
-        const auto& comps = n.go->components();
-        for (const auto& c : comps)
+        for (const auto& c : n.go->components())
             if (c->GetType().hasTriggerEnter)
                 n.hears |= c->TriggerLayers();
-        n.components = comps.size();
     }
 
     void Build(PhysicsNode& n) {
@@ -793,9 +796,6 @@ struct PhysicsWorldImpl {
             }
             if (n.rb && n.rb->isKinematic != n.kinematic)
                 n.dirty = true;
-            // The pairs the object is in were chosen by its layer and its listeners.
-            if (n.go->layer() != n.layer || n.go->components().size() != n.components)
-                n.dirty = true;
             if (n.dirty) {
                 Build(n);
             } else {
@@ -984,6 +984,11 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::DispatchTriggers() {
     impl_->Dispatch();
+}
+
+void PhysicsWorld::OnObjectChanged(GameObject* go) {
+    if (detail::PhysicsNode* n = impl_->ExistingNode(go))
+        n->dirty = true;
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* c) {
