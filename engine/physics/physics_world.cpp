@@ -781,8 +781,25 @@ struct PhysicsWorldImpl {
                                   ~btCollisionObject::CF_KINEMATIC_OBJECT);
     }
 
+    // The nodes, their colliders, bodies and objects lie all over the heap and a sync reads a
+    // little of each: ask for them a few nodes ahead (the node first, what it points at once
+    // the node has arrived).
+    void Prefetch(std::size_t i) const {
+        if (i + 8 < live.size())
+            __builtin_prefetch(live[i + 8]);
+        if (i + 4 < live.size()) {
+            const PhysicsNode* ahead = live[i + 4];
+            if (!ahead->parts.empty())
+                __builtin_prefetch(ahead->parts.front()->collider);
+            __builtin_prefetch(ahead->go->transform());
+            if (ahead->rb)
+                __builtin_prefetch(ahead->rb);
+        }
+    }
+
     void Sync(float dt) {
         for (std::size_t i = 0; i < live.size(); ++i) {
+            Prefetch(i);
             PhysicsNode& n = *live[i];
             bool reshaped = false;
             for (auto& p : n.parts) {
