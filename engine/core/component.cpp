@@ -32,10 +32,6 @@ void Component::SetEnabled(bool enabled) {
         owner_->engine()->OnComponentEnabledChanged(this, enabled);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_;
-}
-
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!owner_ || !owner_->engine())
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 // Components: behaviour attached to a GameObject, called by the frame loop.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -54,6 +55,9 @@ public:                                                                         
                 !std::is_same_v<decltype(&Type::OnFixedUpdate), void (::engine::Component::*)()>; \
             t->hasLateUpdate =                                                                    \
                 !std::is_same_v<decltype(&Type::OnLateUpdate), void (::engine::Component::*)()>;  \
+            t->hasTriggerEnter =                                                                  \
+                !std::is_same_v<decltype(&Type::OnTriggerEnter),                                  \
+                                void (::engine::Component::*)(::engine::Collider*)>;              \
             t->isSingleton = std::is_base_of_v<::engine::SceneSingletonTag, Type>;                \
             return t;                                                                             \
         }());                                                                                     \
@@ -133,6 +137,11 @@ protected:
 public:
     // Called by the physics layer when a trigger contact begins.
     virtual void OnTriggerEnter(Collider* other) { (void)other; }
+    // The layers of the other objects whose contacts OnTriggerEnter acts on: a promise that it
+    // ignores every other layer. Read when the object's colliders join the physics world; a
+    // trigger pair that neither side acts on is never made.
+    virtual std::uint32_t TriggerLayers() const { return kAllLayers; }
+    static constexpr std::uint32_t kAllLayers = 0xffffffffu;
     // Called when the object is added to a live scene, before OnCreate (singletons register here).
     virtual void OnAttach() {}
 
@@ -162,6 +171,7 @@ private:
     int slotUpdate_ = -1;
     int slotFixed_ = -1;
     int slotLate_ = -1;
+    std::uint64_t createOrder_ = 0;  // set at OnCreate: the order of OnStart calls
 };
 
 // Mix-in for components of which a scene has one: `class Motor : public Component,

@@ -37,10 +37,11 @@ Engine::Engine(EngineConfig config)
     const std::string layersPath = contentDir_ + "/layers.json";
     if (!layers_.LoadFile(layersPath, error))
         Log::Warning(error);
-    update_.reserve(4096);
-    fixed_.reserve(1024);
-    late_.reserve(1024);
-    pendingStart_.reserve(1024);
+    update_.Reserve(4096);
+    fixed_.Reserve(1024);
+    late_.Reserve(1024);
+    startQueue_.reserve(1024);
+    startBatch_.reserve(1024);
     destroyQueue_.reserve(1024);
     invokes_.reserve(1024);
     dueScratch_.reserve(1024);
@@ -114,17 +115,23 @@ void Engine::EnterScene(GameObject* root) {
     });
 }
 
+void Engine::OnObjectChanged(GameObject* go) {
+    for (std::size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->OnObjectChanged(go);
+}
+
 void Engine::OnComponentAttached(Component* c) {
     TypeInfo& t = const_cast<TypeInfo&>(c->GetType());
     if (t.isSingleton && !Object::Resolve(t.singleton))
         t.singleton = c->id();
     c->OnAttach();
     GameObject* go = c->gameObject();
+    OnObjectChanged(go);
     if (go->activeInHierarchy()) {
         Create(c);
         if (c->enabled_ && go->activeInHierarchy() && !c->enabledCalled_ && !c->destroyed_) {
             c->enabledCalled_ = true;
-            startsDirty_ = true;
+            QueueStart(c);
             c->OnEnable();
         }
     }
@@ -134,23 +141,36 @@ void Engine::Create(Component* c) {
     if (c->created_)
         return;
     c->created_ = true;
+    c->createOrder_ = createOrder_++;
     ++componentCount_;
     const TypeInfo& t = c->GetType();
-    if (t.hasUpdate) {
-        c->slotUpdate_ = static_cast<int>(update_.size());
-        update_.push_back(c);
-    }
-    if (t.hasFixedUpdate) {
-        c->slotFixed_ = static_cast<int>(fixed_.size());
-        fixed_.push_back(c);
-    }
-    if (t.hasLateUpdate) {
-        c->slotLate_ = static_cast<int>(late_.size());
-        late_.push_back(c);
-    }
-    pendingStart_.push_back(c->id());
-    startsDirty_ = true;
+    auto list = [c](Listed& l, int& slot) {
+        slot = static_cast<int>(l.items.size());
+        l.items.push_back(c);
+        l.live.push_back(1);
+    };
+    if (t.hasUpdate)
+        list(update_, c->slotUpdate_);
+    if (t.hasFixedUpdate)
+        list(fixed_, c->slotFixed_);
+    if (t.hasLateUpdate)
+        list(late_, c->slotLate_);
+    QueueStart(c);
     c->OnCreate();
+}
+
+void Engine::QueueStart(Component* c) {
+    if (c->created_ && !c->started_)
+        startQueue_.push_back({c->createOrder_, c->id()});
+}
+
+void Engine::Rehint(Component* c) {
+    if (c->slotUpdate_ >= 0)
+        update_.live[static_cast<std::size_t>(c->slotUpdate_)] = 1;
+    if (c->slotFixed_ >= 0)
+        fixed_.live[static_cast<std::size_t>(c->slotFixed_)] = 1;
+    if (c->slotLate_ >= 0)
+        late_.live[static_cast<std::size_t>(c->slotLate_)] = 1;
 }
 
 // The whole subtree is active before the first callback, so OnCreate can find its children.
@@ -161,6 +181,11 @@ void Engine::Activate(GameObject* go) {
 
 void Engine::MarkActive(GameObject* go) {
     go->activeInHierarchy_ = true;
+    // Whatever the callbacks about to run do, these may now be active and enabled.
+    for (const auto& c : go->components_) {
+        Rehint(c.get());
+        QueueStart(c.get());
+    }
     for (const auto& ch : go->children_)
         if (ch->activeSelf_ && !ch->activeInHierarchy_ && !ch->destroyRequested_)
             MarkActive(ch.get());
@@ -176,7 +201,7 @@ void Engine::RunActivation(GameObject* go) {
         Create(c);
         if (c->enabled_ && go->activeInHierarchy_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
-            startsDirty_ = true;
+            QueueStart(c);
             c->OnEnable();
         }
     }
@@ -219,9 +244,10 @@ void Engine::OnComponentEnabledChanged(Component* c, bool enabled) {
         return;
     if (enabled) {
         Create(c);
+        Rehint(c);
         if (!c->enabledCalled_) {
             c->enabledCalled_ = true;
-            startsDirty_ = true;
+            QueueStart(c);
             c->OnEnable();
         }
     } else if (c->enabledCalled_) {
@@ -309,11 +335,11 @@ void Engine::Destroy(Component* c) {
 
 void Engine::Unlist(Component* c) {
     if (c->slotUpdate_ >= 0)
-        update_[static_cast<std::size_t>(c->slotUpdate_)] = nullptr;
+        update_.items[static_cast<std::size_t>(c->slotUpdate_)] = nullptr;
     if (c->slotFixed_ >= 0)
-        fixed_[static_cast<std::size_t>(c->slotFixed_)] = nullptr;
+        fixed_.items[static_cast<std::size_t>(c->slotFixed_)] = nullptr;
     if (c->slotLate_ >= 0)
-        late_[static_cast<std::size_t>(c->slotLate_)] = nullptr;
+        late_.items[static_cast<std::size_t>(c->slotLate_)] = nullptr;
     c->slotUpdate_ = c->slotFixed_ = c->slotLate_ = -1;
     listsDirty_ = true;
     if (c->created_)
@@ -387,7 +413,7 @@ void Engine::ClearScene() {
     }
     RunDestructions();
     CompactLists();
-    pendingStart_.clear();
+    startQueue_.clear();
     invokes_.clear();
 }
 
@@ -487,50 +513,80 @@ void Engine::RemoveSystem(EngineSystem* s) {
 }
 
 void Engine::RunStarts() {
-    // A waiting component can only become startable by an enable or an activation, which set
-    // the flag; without one the list (inactive pool copies, disabled components) is unchanged.
-    if (!startsDirty_)
+    // A component can only become startable by its creation, an activation or an enable, which
+    // queue it; one that is not active and enabled at its turn waits for the next of those.
+    // Components start in creation order, those created during the phase at the next one.
+    if (startQueue_.empty())
         return;
-    startsDirty_ = false;
-    const std::size_t n = pendingStart_.size();
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        ObjectId id = pendingStart_[i];
-        auto* c = static_cast<Component*>(Object::Resolve(id));
-        if (!c || c->destroyed_ || c->started_)
+    const std::uint64_t phaseEnd = createOrder_;
+    auto byOrder = [](const StartEntry& a, const StartEntry& b) { return a.order < b.order; };
+    auto sameOrder = [](const StartEntry& a, const StartEntry& b) { return a.order == b.order; };
+    startBatch_.swap(startQueue_);
+    startQueue_.clear();
+    std::sort(startBatch_.begin(), startBatch_.end(), byOrder);
+    startBatch_.erase(std::unique(startBatch_.begin(), startBatch_.end(), sameOrder),
+                      startBatch_.end());
+    std::size_t seen = 0;  // queued during this phase and looked at
+    for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+        const StartEntry e = startBatch_[i];
+        auto* c = static_cast<Component*>(Object::Resolve(e.id));
+        if (!c || c->destroyed_ || c->started_ || !c->isActiveAndEnabled())
             continue;
-        if (c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->OnStart();
-        } else {
-            pendingStart_[keep++] = id;  // starts once it is first enabled
+        c->started_ = true;
+        c->OnStart();
+        // Queued by that OnStart, created before the phase and further down the order: they
+        // start in this phase, in their place (and are skipped at the next one).
+        bool moved = false;
+        for (; seen < startQueue_.size(); ++seen) {
+            const StartEntry q = startQueue_[seen];
+            if (q.order > e.order && q.order < phaseEnd) {
+                startBatch_.push_back(q);
+                moved = true;
+            }
+        }
+        if (moved) {
+            const auto rest = startBatch_.begin() + static_cast<std::ptrdiff_t>(i + 1);
+            std::sort(rest, startBatch_.end(), byOrder);
+            startBatch_.erase(std::unique(rest, startBatch_.end(), sameOrder), startBatch_.end());
         }
     }
-    // Entries added by OnStart calls sit after n; keep them.
-    std::size_t total = pendingStart_.size();
-    for (std::size_t i = n; i < total; ++i)
-        pendingStart_[keep++] = pendingStart_[i];
-    pendingStart_.resize(keep);
+    startBatch_.clear();
 }
 
 void Engine::CompactLists() {
     if (!listsDirty_)
         return;
-    auto compact = [](std::vector<Component*>& list, int Component::*slot) {
+    auto compact = [](Listed& list, int Component::*slot) {
         std::size_t w = 0;
-        for (std::size_t r = 0; r < list.size(); ++r) {
-            if (!list[r])
+        for (std::size_t r = 0; r < list.items.size(); ++r) {
+            if (!list.items[r])
                 continue;
-            list[w] = list[r];
-            list[w]->*slot = static_cast<int>(w);
+            list.items[w] = list.items[r];
+            list.live[w] = list.live[r];
+            list.items[w]->*slot = static_cast<int>(w);
             ++w;
         }
-        list.resize(w);
+        list.items.resize(w);
+        list.live.resize(w);
     };
     compact(update_, &Component::slotUpdate_);
     compact(fixed_, &Component::slotFixed_);
     compact(late_, &Component::slotLate_);
     listsDirty_ = false;
+}
+
+template <class Call>
+void Engine::RunList(Listed& list, Call call) {
+    // Entries added meanwhile wait for the next frame.
+    for (std::size_t i = 0, n = list.items.size(); i < n; ++i) {
+        if (!list.live[i])
+            continue;
+        Component* c = list.items[i];
+        if (!c || !c->isActiveAndEnabled())
+            list.live[i] = 0;
+        else if (c->started_)
+            call(c);
+    }
 }
 
 void Engine::SetGamePaused(bool paused) {
@@ -565,11 +621,7 @@ void Engine::Step(double realDelta) {
         fixedAccumulator_ -= step;
         time_.fixedTime += step;
         time_.inFixedStep = true;
-        for (std::size_t i = 0, n = fixed_.size(); i < n; ++i) {
-            Component* c = fixed_[i];
-            if (c && c->started_ && c->isActiveAndEnabled())
-                c->OnFixedUpdate();
-        }
+        RunList(fixed_, [](Component* c) { c->OnFixedUpdate(); });
         for (std::size_t si = 0; si < systems_.size(); ++si)
             systems_[si]->PhysicsStep(static_cast<float>(step));
         for (std::size_t si = 0; si < systems_.size(); ++si)
@@ -579,11 +631,7 @@ void Engine::Step(double realDelta) {
     }
 
     // 4 update
-    for (std::size_t i = 0, n = update_.size(); i < n; ++i) {
-        Component* c = update_[i];
-        if (c && c->started_ && c->isActiveAndEnabled())
-            c->OnUpdate();
-    }
+    RunList(update_, [](Component* c) { c->OnUpdate(); });
 
     // 5 routines and invokes
     routines_.ResumeFrame(time_.time, time_.unscaledTime, time_.frameCount);
@@ -594,11 +642,7 @@ void Engine::Step(double realDelta) {
         systems_[si]->TweenStep(time_.deltaTime, time_.unscaledDeltaTime);
 
     // 7 late update
-    for (std::size_t i = 0, n = late_.size(); i < n; ++i) {
-        Component* c = late_[i];
-        if (c && c->started_ && c->isActiveAndEnabled())
-            c->OnLateUpdate();
-    }
+    RunList(late_, [](Component* c) { c->OnLateUpdate(); });
 
     // 8 render
     for (std::size_t si = 0; si < systems_.size(); ++si)

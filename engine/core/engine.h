@@ -33,6 +33,8 @@ public:
     virtual void EndOfFrame() {}
     // A component is about to be destroyed; drop anything that points at it.
     virtual void OnComponentDestroyed(Component* c) { (void)c; }
+    // An object in the scene got a new component or another layer.
+    virtual void OnObjectChanged(GameObject* go) { (void)go; }
 };
 
 // Per-engine state of a module (the render system's registries and settings, say), made on first
@@ -147,6 +149,7 @@ public:
     // An object was placed under a parent in the scene or made a root: enter and reconcile.
     void Parented(GameObject* go);
     void OnComponentAttached(Component* c);
+    void OnObjectChanged(GameObject* go);
     void OnComponentEnabledChanged(Component* c, bool enabled);
     void ScheduleInvoke(Component* c, int operation, float delay);
     void CancelInvokes(const Component* c, int operation);  // -1: all
@@ -188,12 +191,34 @@ private:
     int screenHeight_;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> update_;
-    std::vector<Component*> fixed_;
-    std::vector<Component*> late_;
+    // One list per frame callback, in creation order, with a hint per entry: 0 once the loop
+    // found the component inactive or disabled, set again by whatever can make it active and
+    // enabled (creation, activation, enable), so inactive pool copies cost no visit.
+    struct Listed {
+        std::vector<Component*> items;
+        std::vector<std::uint8_t> live;
+        void Reserve(std::size_t n) {
+            items.reserve(n);
+            live.reserve(n);
+        }
+    };
+    void Rehint(Component* c);
+    template <class Call>
+    void RunList(Listed& list, Call call);
+    Listed update_;
+    Listed fixed_;
+    Listed late_;
     bool listsDirty_ = false;
-    std::vector<ObjectId> pendingStart_;
-    bool startsDirty_ = false;  // something was created or enabled since the last start phase
+    // Components that may start at the next start phase: those created, activated or enabled
+    // since the last one, with their creation order (the order OnStart is called in).
+    struct StartEntry {
+        std::uint64_t order;
+        ObjectId id;
+    };
+    void QueueStart(Component* c);
+    std::vector<StartEntry> startQueue_;
+    std::vector<StartEntry> startBatch_;
+    std::uint64_t createOrder_ = 0;
     std::vector<ObjectId> destroyQueue_;
     std::vector<PendingInvoke> invokes_;
     std::vector<std::size_t> dueScratch_;

@@ -27,6 +27,14 @@ void GameObject::SetActive(bool active) {
         engine_->OnActiveChanged(this, now);
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer_ == layer)
+        return;
+    layer_ = layer;
+    if (engine_)
+        engine_->OnObjectChanged(this);
+}
+
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;

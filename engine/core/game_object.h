@@ -23,7 +23,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -108,6 +108,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 
+// Asked for every listed component every frame: inline.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_;
+}
 template <class T>
 T* Component::GetComponent() const {
     return owner_ ? owner_->GetComponent<T>() : nullptr;

@@ -24,7 +24,8 @@ struct ObjectId {
 struct FieldInfo;
 
 // One record per component type: its name, its direct base, how to make and copy it, and which
-// frame callbacks it overrides (so the frame loop calls only those).
+// frame and trigger callbacks it overrides (so the frame loop calls only those, and the physics
+// world makes trigger pairs only for objects that hear them).
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
@@ -33,6 +34,7 @@ struct TypeInfo {
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
     bool hasLateUpdate = false;
+    bool hasTriggerEnter = false;
     bool isSingleton = false;
     ObjectId singleton;  // the scene's instance of a singleton type
     std::vector<FieldInfo*> fields;

@@ -119,6 +119,10 @@ struct PhysicsNode {
     float drag = -1.0f;
     float angularDrag = -1.0f;
     std::size_t liveIndex = 0;
+    // As of the last build: the object's layer and the layers its components' OnTriggerEnter act
+    // on (a new component or layer rebuilds the node: its pairs were chosen by them).
+    int layer = 0;
+    std::uint32_t hears = 0;
 };
 
 namespace {
@@ -134,11 +138,23 @@ struct PairFilter final : btOverlapFilterCallback {
             static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
         if (!a || !b)
             return true;
-        // Colliders of one object never meet each other; solids meet only where a dynamic
-        // body can be pushed (kinematic against kinematic or static reports and does nothing).
-        return a->node != b->node && (a->trigger || b->trigger || Dynamic(*a) || Dynamic(*b));
+        // Colliders of one object never meet each other.
+        if (a->node == b->node)
+            return false;
+        // A trigger pair pushes nothing: it is made only for the enter events somebody acts on,
+        // which need a body on one side.
+        if (a->trigger || b->trigger)
+            return (a->node->rb || b->node->rb) &&
+                   (Hears(*a->node, b->node->layer) || Hears(*b->node, a->node->layer));
+        // Solids meet only where a dynamic body can be pushed (kinematic against kinematic or
+        // static reports and does nothing).
+        return Dynamic(*a) || Dynamic(*b);
     }
     static bool Dynamic(const PhysicsPart& p) { return p.node->rb && !p.node->kinematic; }
+    static bool Hears(const PhysicsNode& n, int layer) {
+        return n.hears == Component::kAllLayers ||
+               (layer >= 0 && layer < 32 && ((n.hears >> layer) & 1u) != 0);
+    }
 };
 
 // Step number of the narrow phase in progress (one world steps at a time).
@@ -323,7 +339,7 @@ struct PhysicsWorldImpl {
 
     const PhysicsNode* NodeOf(const Rigidbody& rb) const { return rb.node_; }
 
-    PhysicsNode* NodeFor(GameObject* go) {
+    PhysicsNode* ExistingNode(const GameObject* go) const {
         for (const auto& c : go->components()) {
             const TypeInfo& t = c->GetType();
             if (t.IsA(Rigidbody::StaticType())) {
@@ -336,6 +352,12 @@ struct PhysicsWorldImpl {
                     return col->part_->node;
             }
         }
+        return nullptr;
+    }
+
+    PhysicsNode* NodeFor(GameObject* go) {
+        if (PhysicsNode* n = ExistingNode(go))
+            return n;
         std::unique_ptr<PhysicsNode> made;
         if (!freeNodes.empty()) {
             made = std::move(freeNodes.back());
@@ -528,8 +550,18 @@ struct PhysicsWorldImpl {
         n.mass = n.rb->mass;
     }
 
+    // What the pair filter reads of the object.
+    static void NoteListeners(PhysicsNode& n) {
+        n.layer = n.go->layer();
+        n.hears = 0;
+        for (const auto& c : n.go->components())
+            if (c->GetType().hasTriggerEnter)
+                n.hears |= c->TriggerLayers();
+    }
+
     void Build(PhysicsNode& n) {
         Detach(n);
+        NoteListeners(n);
         n.placed = false;
         Transform* t = n.go->transform();
         const Vector3 pos = t->position();
@@ -749,8 +781,25 @@ struct PhysicsWorldImpl {
                                   ~btCollisionObject::CF_KINEMATIC_OBJECT);
     }
 
+    // The nodes, their colliders, bodies and objects lie all over the heap and a sync reads a
+    // little of each: ask for them a few nodes ahead (the node first, what it points at once
+    // the node has arrived).
+    void Prefetch(std::size_t i) const {
+        if (i + 8 < live.size())
+            __builtin_prefetch(live[i + 8]);
+        if (i + 4 < live.size()) {
+            const PhysicsNode* ahead = live[i + 4];
+            if (!ahead->parts.empty())
+                __builtin_prefetch(ahead->parts.front()->collider);
+            __builtin_prefetch(ahead->go->transform());
+            if (ahead->rb)
+                __builtin_prefetch(ahead->rb);
+        }
+    }
+
     void Sync(float dt) {
         for (std::size_t i = 0; i < live.size(); ++i) {
+            Prefetch(i);
             PhysicsNode& n = *live[i];
             bool reshaped = false;
             for (auto& p : n.parts) {
@@ -952,6 +1001,11 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::DispatchTriggers() {
     impl_->Dispatch();
+}
+
+void PhysicsWorld::OnObjectChanged(GameObject* go) {
+    if (detail::PhysicsNode* n = impl_->ExistingNode(go))
+        n->dirty = true;
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* c) {

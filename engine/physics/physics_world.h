@@ -52,6 +52,8 @@ public:
     void PhysicsStep(float dt) override;
     void DispatchTriggers() override;
     void OnComponentDestroyed(Component* c) override;
+    // Its pairs were chosen by its layer and its components' listeners: rebuilt at the next sync.
+    void OnObjectChanged(GameObject* go) override;
 
     // Where the body's Bullet frame sits: the first collider's centre, else the position.
     Vector3 CenterOfMass(const Rigidbody& rb) const;

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_world.h"
 
 namespace engine {
 
@@ -69,9 +70,13 @@ void ReadableLabel::OnStart() {
 }
 
 void ReadableLabel::OnLateUpdate() {
+    // The pose it keeps is for the picture alone: without a backend nothing draws, and a
+    // backend set later gets the pose from its first frame.
+    if (!rest_ || !RenderWorld::Of(*gameObject()->engine()).backend())
+        return;
     const auto* label = GetComponent<TextMesh>();
     const Camera* cam = Camera::main();
-    if (!label || !cam || !rest_)
+    if (!label || !cam)
         return;
     Transform* tr = transform();
     tr->SetLocalPosition(restPosition_);

@@ -6,7 +6,8 @@
 // off screen or behind the camera is left where it was authored.
 //
 // Runs in late update, after the camera has moved; it owns the object's local position and scale
-// (set them on the authored pose with SetRestPose).
+// (set them on the authored pose with SetRestPose). Without a render backend (headless runs that
+// draw nothing) it leaves the authored pose alone.
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"

@@ -65,6 +65,10 @@ void MinionInteractionController::OnTriggerEnter(engine::Collider* other) {
     tower->GetDamageFromMinion();
 }
 
+std::uint32_t MinionInteractionController::TriggerLayers() const {
+    return engine::LayerMask::GetMask({strLayerEnemyTower});
+}
+
 void MinionInteractionController::OnLevelComplete(std::int32_t nLevel) {
     (void)nLevel;
     engine::tween::Complete(transform(), false);

@@ -40,6 +40,8 @@ public:
     bool IsInitialized() const { return bIsInitialized; }
 
     void OnTriggerEnter(engine::Collider* other) override;
+    // Only towers stop a minion: it passes other minions, pickups and the player.
+    std::uint32_t TriggerLayers() const override;
     // Completes the minion's tweens without their callbacks and releases it to the pool.
     void OnLevelComplete(std::int32_t nLevel);
     void OnLevelFail(std::int32_t nLevel);

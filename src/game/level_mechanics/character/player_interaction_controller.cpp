@@ -321,6 +321,10 @@ void PlayerInteractionController::OnTriggerEnter(engine::Collider* other) {
         still->OnCollectibleGrabbed();
 }
 
+std::uint32_t PlayerInteractionController::TriggerLayers() const {
+    return engine::LayerMask::GetMask({strLayerCollectiblePaint});
+}
+
 void PlayerInteractionController::OnTapDown() {
     if (bIsPlayerInDangerZone)
         SetShootingFromStack();

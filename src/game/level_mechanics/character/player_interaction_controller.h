@@ -88,6 +88,8 @@ protected:
     void OnStart() override;
     void OnDisable() override;
     void OnTriggerEnter(engine::Collider* other) override;
+    // Only paint pickups are gathered.
+    std::uint32_t TriggerLayers() const override;
 
 private:
     void InitCommonComponents();
