@@ -96,7 +96,7 @@ void ParticleSystem::Stop(bool clear) {
 
 void ParticleSystem::Clear() {
     count_ = 0;
-    UpdateBounds();
+    MarkBounds();
 }
 
 bool ParticleSystem::isEmitting() const {
@@ -140,7 +140,7 @@ void ParticleSystem::Emit(int count) {
     EnsureCapacity();
     for (int i = 0; i < count; ++i)
         EmitOne();
-    UpdateBounds();
+    MarkBounds();
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -179,10 +179,11 @@ void ParticleSystem::Simulate(float dt) {
         if (!looping && time_ >= duration && count_ == 0)
             playing_ = false;
     }
-    UpdateBounds();
+    MarkBounds();
 }
 
-void ParticleSystem::UpdateBounds() {
+void ParticleSystem::UpdateBounds() const {
+    boundsStale_ = false;
     const Matrix4* toWorld = simulationSpace == ParticleSimulationSpace::Local && transform()
                                  ? &transform()->localToWorld()
                                  : nullptr;

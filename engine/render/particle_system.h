@@ -93,7 +93,12 @@ public:
     int capacity() const { return static_cast<int>(buffer_.size()); }
     std::span<const Particle> particles() const { return {buffer_.data(), count_}; }
     // World-space box around the live particles (empty at the object when there are none).
-    const Bounds& bounds() const { return bounds_; }
+    // Worked out when asked: only culling reads it, and a run that draws nothing never does.
+    const Bounds& bounds() const {
+        if (boundsStale_)
+            UpdateBounds();
+        return bounds_;
+    }
 
 protected:
     void OnCreate() override;
@@ -104,7 +109,8 @@ private:
     friend class RenderWorld;
     void EnsureCapacity();
     void EmitOne();
-    void UpdateBounds();
+    void UpdateBounds() const;
+    void MarkBounds() { boundsStale_ = true; }
 
     std::vector<Particle> buffer_;
     std::size_t count_ = 0;
@@ -112,7 +118,8 @@ private:
     float time_ = 0.0f;
     float emitCarry_ = 0.0f;
     bool playing_ = false;
-    Bounds bounds_;
+    mutable Bounds bounds_;
+    mutable bool boundsStale_ = true;
     RenderListing listing_;
 };
 
