@@ -54,6 +54,16 @@ inline Color LerpColor(const Color& a, const Color& b, float t) {
     return a + (b - a) * Clamp01(t);
 }
 
+// Below this squared length an axis of a matrix counts as scaled to nothing.
+inline constexpr float kCollapsedAxis2 = 1e-12f;
+// How many axes of the rotate-and-scale part of `m` are scaled to nothing.
+inline int CollapsedAxes(const Matrix4& m) {
+    int n = 0;
+    for (int c = 0; c < 3; ++c)
+        n += glm::dot(Vector3(m[c]), Vector3(m[c])) < kCollapsedAxis2;
+    return n;
+}
+
 inline float Length(const Vector3& v) {
     return glm::length(v);
 }

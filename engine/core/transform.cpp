@@ -8,14 +8,8 @@
 namespace engine {
 namespace {
 
-// Below this squared length an axis of a world matrix counts as scaled to nothing.
-constexpr float kCollapsedAxis2 = 1e-12f;
-
 bool Collapsed(const Matrix4& m) {
-    for (int c = 0; c < 3; ++c)
-        if (glm::dot(Vector3(m[c]), Vector3(m[c])) < kCollapsedAxis2)
-            return true;
-    return false;
+    return math::CollapsedAxes(m) > 0;
 }
 
 // The inverse of a rotate-and-scale part on the axes that still have a length; axes scaled to
@@ -25,7 +19,7 @@ glm::mat3 PartialInverse(const Matrix4& m) {
     for (int c = 0; c < 3; ++c) {
         const Vector3 axis(m[c]);
         const float len2 = glm::dot(axis, axis);
-        if (len2 >= kCollapsedAxis2)
+        if (len2 >= math::kCollapsedAxis2)
             rows[c] = axis / len2;
     }
     return glm::transpose(rows);

@@ -91,10 +91,20 @@ struct GpuMesh {
     bool uploaded = false;
 };
 
+// The uniforms of the shared fog block (gl_shaders.cpp), in every program that fogs.
+struct FogUniforms {
+    GLint color = -1, params = -1, cameraPos = -1;
+    static FogUniforms Of(GLuint program) {
+        return {glGetUniformLocation(program, "uFogColor"),
+                glGetUniformLocation(program, "uFogParams"),
+                glGetUniformLocation(program, "uCameraPos")};
+    }
+};
+
 struct LitProgram {
     GLuint id = 0;
     GLint viewProj, lightDir, lightColor, ambient, plane, liquid;
-    GLint fogColor, fogParams, cameraPos;
+    FogUniforms fog;
 };
 struct SkyProgram {
     GLuint id = 0;
@@ -103,12 +113,12 @@ struct SkyProgram {
 struct ParticleProgram {
     GLuint id = 0;
     GLint model, viewProj, cameraRight, cameraUp, tint;
-    GLint fogColor, fogParams, cameraPos;
+    FogUniforms fog;
 };
 struct TextProgram {
     GLuint id = 0;
     GLint viewProj, atlas, lodBias;
-    GLint fogColor, fogParams, cameraPos;
+    FogUniforms fog;
 };
 
 std::uint64_t Key(ObjectId id) {
@@ -273,8 +283,7 @@ struct GlBackend::Impl {
 
     void Render(RenderWorld& world);
     void DrawView(const CameraView& view, const RenderSettings& settings, const Light* sun);
-    void SetFog(GLint color, GLint params, GLint cameraPos, const RenderSettings& settings,
-                const Vector3& eye);
+    void SetFog(const FogUniforms& fog, const RenderSettings& settings, const Vector3& eye);
     GpuMesh& Upload(const Mesh& mesh);
     void ListMeshes(const CameraView& view);
     void AddItem(std::vector<DrawItem>& to, const DrawItem& item, const Material* m);
@@ -384,9 +393,7 @@ bool GlBackend::Impl::BuildPrograms(std::string& error) {
         p->ambient = loc(p->id, "uAmbient");
         p->plane = loc(p->id, "uPlane");
         p->liquid = loc(p->id, "uLiquidColor");
-        p->fogColor = loc(p->id, "uFogColor");
-        p->fogParams = loc(p->id, "uFogParams");
-        p->cameraPos = loc(p->id, "uCameraPos");
+        p->fog = FogUniforms::Of(p->id);
     }
     sky.invViewProj = loc(sky.id, "uInvViewProj");
     sky.tint = loc(sky.id, "uTint");
@@ -395,16 +402,12 @@ bool GlBackend::Impl::BuildPrograms(std::string& error) {
     particle.cameraRight = loc(particle.id, "uCameraRight");
     particle.cameraUp = loc(particle.id, "uCameraUp");
     particle.tint = loc(particle.id, "uTint");
-    particle.fogColor = loc(particle.id, "uFogColor");
-    particle.fogParams = loc(particle.id, "uFogParams");
-    particle.cameraPos = loc(particle.id, "uCameraPos");
+    particle.fog = FogUniforms::Of(particle.id);
     for (TextProgram* p : {&text, &overlayText, &overlaySolid}) {
         p->viewProj = loc(p->id, "uViewProj");
         p->atlas = loc(p->id, "uAtlas");
         p->lodBias = loc(p->id, "uLodBias");
-        p->fogColor = loc(p->id, "uFogColor");
-        p->fogParams = loc(p->id, "uFogParams");
-        p->cameraPos = loc(p->id, "uCameraPos");
+        p->fog = FogUniforms::Of(p->id);
     }
     return true;
 }
@@ -506,12 +509,12 @@ void GlBackend::Impl::Release() {
     }
 }
 
-void GlBackend::Impl::SetFog(GLint color, GLint params, GLint cameraPos,
-                             const RenderSettings& settings, const Vector3& eye) {
-    Uniform(color, settings.fogColor);
+void GlBackend::Impl::SetFog(const FogUniforms& fog, const RenderSettings& settings,
+                             const Vector3& eye) {
+    Uniform(fog.color, settings.fogColor);
     const FogCoefficients k = settings.ShaderFog();
-    glUniform4f(params, k.ramp, k.offset, k.linear, k.square);
-    Uniform(cameraPos, eye);
+    glUniform4f(fog.params, k.ramp, k.offset, k.linear, k.square);
+    Uniform(fog.cameraPos, eye);
 }
 
 GpuMesh& GlBackend::Impl::Upload(const Mesh& mesh) {
@@ -915,9 +918,9 @@ void GlBackend::Impl::StreamGlyphs(const std::vector<GlyphVertex>& vertices, GLu
             std::size_t j = i + 1;
             while (j < n && solid(j) == solid(i))
                 ++j;
-            if (solid(i) != (current == solidProgram)) {
-                current = solid(i) ? solidProgram : textured;
-                glUseProgram(current);
+            if (const GLuint want = solid(i) ? solidProgram : textured; want != current) {
+                glUseProgram(want);
+                current = want;
             }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(i * 6 * sizeof(std::uint16_t)));
@@ -956,7 +959,7 @@ void GlBackend::Impl::SetupLit(const LitProgram& p, const CameraView& view,
         Uniform(p.lightColor, Vector3(0.0f));
     }
     Uniform(p.ambient, Vector3(settings.ambientLight));
-    SetFog(p.fogColor, p.fogParams, p.cameraPos, settings, eye);
+    SetFog(p.fog, settings, eye);
 }
 
 // At the far plane behind everything opaque: the depth test leaves it only the pixels nothing
@@ -1020,11 +1023,11 @@ void GlBackend::Impl::DrawView(const CameraView& view, const RenderSettings& set
     glDisable(GL_CULL_FACE);
     if (!view.particleSystems.empty()) {
         glUseProgram(particle.id);
-        SetFog(particle.fogColor, particle.fogParams, particle.cameraPos, settings, eye);
+        SetFog(particle.fog, settings, eye);
         DrawParticles(view);
     }
     glUseProgram(text.id);
-    SetFog(text.fogColor, text.fogParams, text.cameraPos, settings, eye);
+    SetFog(text.fog, settings, eye);
     DrawLabels(view);
     glDepthMask(GL_TRUE);
 }

@@ -11,10 +11,7 @@ float ViewDepth(const Matrix4& view, const Vector3& p) {
 }
 
 bool CoversNothing(const Matrix4& m) {
-    int flat = 0;
-    for (int c = 0; c < 3; ++c)
-        flat += glm::dot(Vector3(m[c]), Vector3(m[c])) < 1e-12f;
-    return flat >= 2;
+    return math::CollapsedAxes(m) >= 2;
 }
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
