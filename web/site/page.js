@@ -111,13 +111,29 @@
   function makePersister(Module) {
     let running = false;
     let again = false;
+    let failures = 0;
     const waiters = [];
+    const state = window.paintline;
+    state.syncing = false;
+    state.syncs = 0;
     function run() {
       running = true;
+      state.syncing = true;
       again = false;
       Module.FS.syncfs(false, (err) => {
         running = false;
-        if (err) console.error('paintline: cannot save progress to IndexedDB: ' + err);
+        state.syncs += 1;
+        state.syncing = again;
+        // A file can vanish while the copy runs (SQLite removes its journal when the store
+        // closes): the copy is then incomplete and goes again at once, a few times.
+        if (err && failures < 3) {
+          failures += 1;
+          again = true;
+        } else if (err) {
+          console.error('paintline: cannot save progress to IndexedDB: ' + err);
+        } else {
+          failures = 0;
+        }
         if (again) {
           run();
           return;
