@@ -69,10 +69,10 @@ struct Window::Impl : HapticsOutput {
 
     void Play(const HapticPulse& pulse) override {
 #if defined(__EMSCRIPTEN__)
-        // A phone's vibration motor has no strength to set: light pulses stay short.
-        web::Vibrate(pulse.kind == HapticPulse::Kind::Vibrate ? 400
-                     : pulse.amplitude < 0.5f                 ? 15
-                                                              : 40);
+        // navigator.vibrate has no strength to set: a weaker emphasis is a shorter one.
+        web::Vibrate(pulse.kind == HapticPulse::Kind::Vibrate
+                         ? 400
+                         : static_cast<int>(20.0f + 20.0f * pulse.amplitude));
 #endif
         if (!pad)
             return;
