@@ -42,7 +42,7 @@ _pl_web_lib(PkgConfig::BULLET INCLUDES "${_prefix}/include/bullet"
 _pl_web_lib(PkgConfig::EPOXY)  # WebGL 2 comes with the link flags below
 
 # stb's implementations: Debian ships them built only for the host.
-file(WRITE "${CMAKE_BINARY_DIR}/web/stb_impl.c" "#define STB_TRUETYPE_IMPLEMENTATION
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/web/stb_impl.c" CONTENT "#define STB_TRUETYPE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_truetype.h>
 #include <stb_image_write.h>
@@ -67,8 +67,8 @@ function(pl_web_program target)
     -sUSE_SDL=0
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-    -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"IDBFS\",\"addRunDependency\",\"removeRunDependency\"]"
+    -sFORCE_FILESYSTEM=1 -lidbfs.js -lnodefs.js
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"IDBFS\",\"NODEFS\",\"addRunDependency\",\"removeRunDependency\"]"
     "SHELL:-sEXPORTED_FUNCTIONS=[\"_main\",\"_paintline_web_set_hidden\",\"_paintline_web_game_seconds\",\"_paintline_web_flush_recording\"]"
     -sEXIT_RUNTIME=1
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"

@@ -92,15 +92,22 @@
         update();
         return buffer;
       }
+      // A host that compresses announces the compressed length: it only paces the bar.
       const reader = response.body.getReader();
-      const out = new Uint8Array(totals[i]);
+      const chunks = [];
       for (;;) {
         const { done, value } = await reader.read();
         if (done) break;
-        if (loaded[i] + value.length > out.length) throw new Error(name + ': longer than announced');
-        out.set(value, loaded[i]);
+        chunks.push(value);
         loaded[i] += value.length;
+        if (loaded[i] > totals[i]) totals[i] = loaded[i];
         update();
+      }
+      const out = new Uint8Array(loaded[i]);
+      let at = 0;
+      for (const c of chunks) {
+        out.set(c, at);
+        at += c.length;
       }
       return out.buffer;
     }));

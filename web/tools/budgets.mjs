@@ -65,6 +65,10 @@ await page.addInitScript(() => {
 await page.goto(`http://127.0.0.1:${port}/index.html?autoplay&levels=${levels}&seed=1&log-level=info`);
 // The main screen: the level is launched and waits for PLAY; its first drawn frame follows.
 await page.waitForFunction(() => window.__lines.some(([, l]) => /AfterLaunchNewGame/.test(l)), null, { timeout: 120_000 });
+// The game's first frame (the entry screen with its logo) and the main screen, which the entry
+// scene's own timings (logo fade in, hold, fade out: 1 s each in content/scenes/entry.json) put
+// three seconds and the load later.
+const gameFrame = await page.evaluate(() => (window.__frames.length ? window.__frames[0][0] + window.__frames[0][1] : NaN));
 const firstFrame = await page.evaluate(() => {
   const at = window.__lines.find(([, l]) => /AfterLaunchNewGame/.test(l))[0];
   const frame = window.__frames.find(([t]) => t > at);
@@ -111,7 +115,8 @@ if (ends.length >= 6) {
 
 const ok = (b) => (b ? 'ok' : 'OVER BUDGET');
 console.log(`web budgets (headless chromium ${540}x${960}, SwiftShader; ${os.cpus().length} cores)`);
-console.log(`  first frame of the main screen: ${firstFrame.toFixed(0)} ms after navigation (budget ${budgets.firstFrameMs}) ${ok(firstFrame <= budgets.firstFrameMs)}`);
+console.log(`  first frame of the game (entry screen): ${gameFrame.toFixed(0)} ms after navigation (budget ${budgets.firstFrameMs}) ${ok(gameFrame <= budgets.firstFrameMs)}`);
+console.log(`  first frame of the main screen: ${firstFrame.toFixed(0)} ms after navigation, of which 3000 ms are the entry scene's logo timings (budget ${budgets.firstFrameMs}) ${ok(firstFrame <= budgets.firstFrameMs)}`);
 console.log(`  download, gzipped: ${(gzipTotal / 1048576).toFixed(2)} MB (budget 2 MB) ${ok(gzipTotal <= budgets.gzipBytes)}`);
 for (const s of sizes) console.log('    ' + s);
 if (level6) {
