@@ -19,6 +19,14 @@
 #include "engine/render/render_world.h"
 #include "engine/scenes/scene_manager.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <cstdlib>
+
+#include "engine/platform/web.h"
+#endif
+
 namespace app {
 namespace {
 
@@ -85,78 +93,162 @@ int RunHeadless(const Options& options) {
     return code;
 }
 
-int RunWindowed(const Options& options) {
-    int code = 0;
-    if (!CheckRunOptions(options, code))
-        return code;
-    engine::WindowConfig wc;
-    wc.width = options.width;
-    wc.height = options.height;
-    wc.fullscreen = options.fullscreen;
-    std::string error;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(wc, error);
-    if (!window) {
-        std::fprintf(stderr, "paintline: %s (--headless runs without a window)\n", error.c_str());
-        return 1;
-    }
-    engine::EngineConfig config;
-    config.seed = options.seed;
-    config.contentDir = options.contentDir;
-    config.screenWidth = window->drawableWidth();
-    config.screenHeight = window->drawableHeight();
-    engine::Engine eng(config);
-    // A window's frame takes real time: scene loads may use a few milliseconds of each. Not while
-    // recording: how much a slice builds would then depend on the clock, and the headless replay,
-    // which builds by count, would see the scene appear in another frame.
-    if (options.recordFile.empty())
-        engine::SceneManager::Of(eng).sliceBudget = std::chrono::milliseconds(4);
-    engine::UiOverlay uiOverlay(eng);
-    engine::GlBackendConfig gc;
-    gc.emptyColor = engine::Color(0.55f, 0.75f, 0.95f, 1.0f);  // until the scene has a camera
-    auto backend = engine::GlBackend::Create(gc, error);
-    if (!backend) {
-        std::fprintf(stderr, "paintline: cannot start the renderer: %s\n", error.c_str());
-        return 1;
-    }
-    engine::Log::Info("OpenGL: " + backend->DriverInfo());
-    backend->SetOverlay(&uiOverlay);
-    engine::GlBackend* gl = backend.get();
-    engine::RenderWorld::Of(eng).SetBackend(std::move(backend));
-    eng.Extension<engine::Haptics>().SetOutput(window->haptics());
-    // Headless runs stay silent; a window plays sound when a device opens.
-    if (!engine::audio::Audio::Of(eng).OpenDevice(error))
-        engine::Log::Warning(error + "; the game plays without sound");
-    std::unique_ptr<engine::ScreenshotRecorder> recorder;
-    if (!options.screenshotDir.empty()) {
-        recorder = std::make_unique<engine::ScreenshotRecorder>(
-            options.screenshotDir, options.screenshotEvery.value_or(1.0));
-        if (!recorder->Open(error)) {
-            std::fprintf(stderr, "paintline: %s\n", error.c_str());
-            return 2;
+// One windowed game, from its window to its session. The frames are driven from outside: a loop
+// on the desktop, the browser's animation frames on the web.
+class WindowedRun {
+public:
+    explicit WindowedRun(const Options& options) : options_(options), printer_(options.autoplay) {}
+
+    // False when the game cannot run; `code` is then the exit status.
+    bool Start(int& code) {
+        if (!CheckRunOptions(options_, code))
+            return false;
+        engine::WindowConfig wc;
+        wc.width = options_.width;
+        wc.height = options_.height;
+        wc.fullscreen = options_.fullscreen;
+        std::string error;
+        window_ = engine::Window::Open(wc, error);
+        if (!window_) {
+            std::fprintf(stderr, "paintline: %s (--headless runs without a window)\n",
+                         error.c_str());
+            code = 1;
+            return false;
         }
+        engine::EngineConfig config;
+        config.seed = options_.seed;
+        config.contentDir = options_.contentDir;
+        config.screenWidth = window_->drawableWidth();
+        config.screenHeight = window_->drawableHeight();
+        eng_ = std::make_unique<engine::Engine>(config);
+        engine::Engine& eng = *eng_;
+        // A window's frame takes real time: scene loads may use a few milliseconds of each. Not
+        // while recording: how much a slice builds would then depend on the clock, and the
+        // headless replay, which builds by count, would see the scene appear in another frame.
+        if (options_.recordFile.empty())
+            engine::SceneManager::Of(eng).sliceBudget = std::chrono::milliseconds(4);
+        uiOverlay_ = std::make_unique<engine::UiOverlay>(eng);
+        engine::GlBackendConfig gc;
+        gc.emptyColor = engine::Color(0.55f, 0.75f, 0.95f, 1.0f);  // until the scene has a camera
+        auto backend = engine::GlBackend::Create(gc, error);
+        if (!backend) {
+            std::fprintf(stderr, "paintline: cannot start the renderer: %s\n", error.c_str());
+            code = 1;
+            return false;
+        }
+        engine::Log::Info("OpenGL: " + backend->DriverInfo());
+        backend->SetOverlay(uiOverlay_.get());
+        gl_ = backend.get();
+        engine::RenderWorld::Of(eng).SetBackend(std::move(backend));
+        eng.Extension<engine::Haptics>().SetOutput(window_->haptics());
+        // Headless runs stay silent; a window plays sound when a device opens.
+        if (!engine::audio::Audio::Of(eng).OpenDevice(error))
+            engine::Log::Warning(error + "; the game plays without sound");
+        if (!options_.screenshotDir.empty()) {
+            recorder_ = std::make_unique<engine::ScreenshotRecorder>(
+                options_.screenshotDir, options_.screenshotEvery.value_or(1.0));
+            if (!recorder_->Open(error)) {
+                std::fprintf(stderr, "paintline: %s\n", error.c_str());
+                code = 2;
+                return false;
+            }
+        }
+        session_ = std::make_unique<GameSession>(eng, options_, true);
+        if (!session_->Start()) {
+            code = session_->exitCode();
+            return false;
+        }
+        return true;
     }
 
-    SummaryPrinter printer(options.autoplay);
-    GameSession session(eng, options, true);
-    if (!session.Start())
-        return session.exitCode();
-    while (!session.done()) {
-        if (!window->PumpEvents(eng))
-            break;
-        eng.Step(session.BeforeFrame(window->FrameSeconds()));
-        if (recorder)
-            recorder->AfterFrame(*gl, eng.frameCount(), eng.time().sessionTime());
-        window->Present();
-        session.AfterFrame();
-        if (const AutoplayBot* bot = session.bot())
-            printer.Update(bot->outcomes());
+    // One frame; false once the session is done or the window was closed.
+    bool Frame() {
+        if (session_->done() || !window_->PumpEvents(*eng_))
+            return false;
+        engine::Engine& eng = *eng_;
+        eng.Step(session_->BeforeFrame(window_->FrameSeconds()));
+        if (recorder_)
+            recorder_->AfterFrame(*gl_, eng.frameCount(), eng.time().sessionTime());
+        window_->Present();
+        session_->AfterFrame();
+        if (const AutoplayBot* bot = session_->bot())
+            printer_.Update(bot->outcomes());
+        return !session_->done();
     }
-    code = session.Finish();
-    printer.Final(eng);
-    return code;
+
+    int Finish() {
+        const int code = session_->Finish();
+        printer_.Final(*eng_);
+        return code;
+    }
+
+    engine::Engine& engine() { return *eng_; }
+    GameSession& session() { return *session_; }
+
+private:
+    Options options_;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::Engine> eng_;
+    std::unique_ptr<engine::UiOverlay> uiOverlay_;
+    engine::GlBackend* gl_ = nullptr;
+    std::unique_ptr<engine::ScreenshotRecorder> recorder_;
+    SummaryPrinter printer_;
+    std::unique_ptr<GameSession> session_;
+};
+
+#if defined(__EMSCRIPTEN__)
+// The browser owns the loop: main returns to it and each animation frame runs one game frame.
+// The run lives until the program exits, so nothing of it may sit on main's stack.
+WindowedRun* g_webRun = nullptr;
+
+void WebFrame(void*) {
+    WindowedRun* run = g_webRun;
+    if (run == nullptr || run->Frame())
+        return;
+    g_webRun = nullptr;
+    emscripten_cancel_main_loop();
+    const int code = run->Finish();
+    delete run;
+    std::exit(code);
 }
 
+int RunWindowed(const Options& options) {
+    auto run = std::make_unique<WindowedRun>(options);
+    int code = 0;
+    if (!run->Start(code))
+        return code;
+    g_webRun = run.release();
+    // A page being hidden gets no more animation frames: it runs one at once to pause and save.
+    engine::web::SetHiddenFrame(&WebFrame, nullptr);
+    emscripten_set_main_loop_arg(&WebFrame, nullptr, 0, 1);
+    return 0;  // not reached: the loop unwinds main
+}
+#else
+int RunWindowed(const Options& options) {
+    WindowedRun run(options);
+    int code = 0;
+    if (!run.Start(code))
+        return code;
+    while (run.Frame()) {
+    }
+    return run.Finish();
+}
+#endif
+
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// Game time of the running game, for the page's checks; -1 before it started.
+extern "C" EMSCRIPTEN_KEEPALIVE double paintline_web_game_seconds() {
+    return g_webRun != nullptr ? g_webRun->engine().time().time : -1.0;
+}
+
+// The page's download button: the --record file up to this frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void paintline_web_flush_recording() {
+    if (g_webRun != nullptr)
+        g_webRun->session().FlushRecording();
+}
+#endif
 
 int RunGame(const Options& options) {
     InstallStopSignals();

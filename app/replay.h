@@ -107,13 +107,15 @@ public:
     void AfterStep();
     // The session ended by itself (not cut short).
     void End();
+    // Writes what is buffered, so the file so far is a recording that replays (a page offering
+    // the session for download while it goes on).
+    void Flush();
 
 private:
     void OnPause(bool paused);
     void Append(std::string_view s);
     void AppendNumber(double v);
     void AppendInt(long long v);
-    void Flush();
 
     engine::Engine& eng_;
     std::FILE* file_ = nullptr;

@@ -382,4 +382,9 @@ int GameSession::Finish() {
     return exitCode_;
 }
 
+void GameSession::FlushRecording() {
+    if (recorder_)
+        recorder_->Flush();
+}
+
 }  // namespace app

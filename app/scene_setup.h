@@ -71,6 +71,8 @@ public:
 
     // The bot, or null without --autoplay.
     const AutoplayBot* bot() const { return bot_.get(); }
+    // Writes the buffered part of the --record file (nothing without one).
+    void FlushRecording();
     // Finished levels so far, in order, when the bot plays, a session is recorded or replayed.
     const std::vector<LevelOutcome>& outcomes() const;
     // The replay being played, or null.

@@ -115,11 +115,19 @@ constexpr bool kStripTagsInPipe = false;
 constexpr bool kStripTagsInPipe = true;
 #endif
 
+bool StdoutIsTerminal() {
+#if defined(__EMSCRIPTEN__)
+    return false;  // the web build's standard output is the browser console, as a pipe is
+#else
+    return isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
 // Standard output: the console's tags become colours on a terminal; in a pipe they stay as
 // written (development builds) or are stripped (shipping build).
 class ConsoleSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
 public:
-    ConsoleSink() : tty_(isatty(STDOUT_FILENO) == 1) { line_.reserve(512); }
+    ConsoleSink() : tty_(StdoutIsTerminal()) { line_.reserve(512); }
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {

@@ -7,7 +7,11 @@
 // A routine runs at once up to its first wait. Waits: WaitForSeconds (game time),
 // WaitForSecondsRealtime, NextFrame, WaitForFixedUpdate, WaitUntil / WaitWhile, another routine
 // (its handle, or a Routine awaited directly). Frames come from FramePool.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include "engine/core/std_compat.h"  // older libc++: the experimental names
+#endif
 #include <cstdint>
 #include <vector>
 

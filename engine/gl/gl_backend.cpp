@@ -1,7 +1,7 @@
 #include "engine/gl/gl_backend.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include "engine/gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,11 @@ constexpr std::uint64_t kSweepFrames = 240;
 // Frames the driver may still be working on when the next one starts. Without a bound, a driver
 // whose swap never blocks (SDL's offscreen one) queues frames, and what they hold, without end.
 constexpr std::size_t kFramesInFlight = 2;
+#if defined(__EMSCRIPTEN__)
+constexpr GLuint64 kFenceWaitNs = 0;  // WebGL takes no timeout: the browser paces frames itself
+#else
 constexpr GLuint64 kFenceWaitNs = 1'000'000'000;
+#endif
 // The sky's grid, as its vertex program lays it out: 4 x 16 cells of two triangles.
 constexpr GLsizei kSkyVertices = 4 * 16 * 6;
 const Color kDefaultLiquid{0.93f, 0.22f, 0.55f, 1.0f};

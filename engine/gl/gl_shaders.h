@@ -1,7 +1,7 @@
 #pragma once
 // Internal to engine/gl: the backend's shader programs. Sources are written once for GLSL 3.30
 // core and GLSL ES 3.00; a prefix picks the version line and the precision defaults.
-#include <epoxy/gl.h>
+#include "engine/gl/gl_api.h"
 
 #include <string>
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/device/haptics.h"
+#include "engine/platform/web.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's software renderer leaves dynamic TLS blocks that this GCC's leak checker crashes on
@@ -54,6 +55,7 @@ struct Window::Impl : HapticsOutput {
     Uint64 lastPresent = 0;
     double frameInterval = 1.0 / 60.0;
     bool focused = true;
+    bool pageHidden = false;  // web: another tab or app is in front
 
     ~Impl() override {
         if (pad)
@@ -66,6 +68,12 @@ struct Window::Impl : HapticsOutput {
     }
 
     void Play(const HapticPulse& pulse) override {
+#if defined(__EMSCRIPTEN__)
+        // navigator.vibrate has no strength to set: a weaker emphasis is a shorter one.
+        web::Vibrate(pulse.kind == HapticPulse::Kind::Vibrate
+                         ? 400
+                         : static_cast<int>(20.0f + 20.0f * pulse.amplitude));
+#endif
         if (!pad)
             return;
         // Low-frequency motor for weight, high-frequency motor for sharpness.
@@ -131,9 +139,16 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
         }
     }
     auto impl = std::make_unique<Impl>();
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2 is an OpenGL ES 3.0 context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -149,7 +164,11 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     }
     impl->gl = SDL_GL_CreateContext(impl->window);
     if (!impl->gl) {
+#if defined(__EMSCRIPTEN__)
+        error = std::string("cannot create a WebGL 2 context: ") + SDL_GetError();
+#else
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+#endif
         return nullptr;
     }
     if (config.vsync && SDL_GL_SetSwapInterval(1) != 0)
@@ -203,7 +222,20 @@ bool Window::PumpEvents(Engine& eng) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
+#if defined(__EMSCRIPTEN__)
+                // A phone has no mouse: the first finger down is the touch, as the mouse is on
+                // the desktop, and other fingers are ignored until it lifts.
+                const bool claim = e.type == SDL_FINGERDOWN && !w.fingerUsed[0] && !w.mouseDown;
+                const int slot = w.fingerUsed[0] && w.fingers[0] == e.tfinger.fingerId ? 0
+                                 : claim                                               ? 0
+                                                                                       : -1;
+                if (claim) {
+                    w.fingerUsed[0] = true;
+                    w.fingers[0] = e.tfinger.fingerId;
+                }
+#else
                 const int slot = w.FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+#endif
                 if (slot < 0)
                     break;
                 int dw = 0, dh = 0;
@@ -211,7 +243,11 @@ bool Window::PumpEvents(Engine& eng) {
                 // Finger coordinates are 0..1 of the window, top-left origin.
                 const Vector2 pos{e.tfinger.x * static_cast<float>(dw),
                                   (1.0f - e.tfinger.y) * static_cast<float>(dh)};
+#if defined(__EMSCRIPTEN__)
+                const int finger = kMouseFinger;
+#else
                 const int finger = slot + 1;  // 0 is the mouse
+#endif
                 if (e.type == SDL_FINGERDOWN)
                     input.Down(finger, pos);
                 else if (e.type == SDL_FINGERMOTION)
@@ -236,6 +272,14 @@ bool Window::PumpEvents(Engine& eng) {
                 break;
         }
     }
+#if defined(__EMSCRIPTEN__)
+    // A hidden page pauses like a window that lost focus.
+    if (web::PageHidden() != w.pageHidden) {
+        w.pageHidden = web::PageHidden();
+        if (w.pageHidden || w.focused)
+            eng.SetApplicationPaused(w.pageHidden);
+    }
+#endif
     eng.SetScreenSize(drawableWidth(), drawableHeight());
     return open;
 }
@@ -247,6 +291,9 @@ HapticsOutput* Window::haptics() {
 void Window::Present() {
     Impl& w = *impl_;
     SDL_GL_SwapWindow(w.window);
+#if defined(__EMSCRIPTEN__)
+    return;  // the browser paces frames: the animation frame comes at the display's rate
+#endif
     // Without vsync (or with a driver that ignores it) a swap returns at once: wait out the rest
     // of the display's frame, and most of a second while the window is in the background.
     const double interval = w.focused ? w.frameInterval : kUnfocusedFrameSeconds;

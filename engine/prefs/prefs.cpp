@@ -15,6 +15,10 @@
 #include "engine/core/text_escape.h"
 #include "engine/prefs/player_prefs.h"
 
+#if defined(__EMSCRIPTEN__)
+extern "C" void paintline_web_store_committed(void);  // engine/platform/web_library.js
+#endif
+
 namespace engine {
 namespace {
 
@@ -761,6 +765,10 @@ bool Prefs::Commit() {
     for (auto it = values_.begin(); it != values_.end();)
         it = it->second.deleted ? values_.erase(it) : (it->second.dirty = false, ++it);
     pending_ = deleteAllPending_ = false;
+#if defined(__EMSCRIPTEN__)
+    // The file lives in memory until the page copies it to IndexedDB: every commit, at once.
+    paintline_web_store_committed();
+#endif
     if (unsavedWarned_) {
         unsavedWarned_ = false;
         Log::Warning(fmt::format("Prefs: progress is saved to {} again", Quote(file_.string())));
