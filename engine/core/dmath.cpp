@@ -104,8 +104,8 @@ double CosKernel(double r) {
              z * (1.0 / 40320 +
                   z * (-1.0 / 3628800 +
                        z * (1.0 / 479001600.0 +
-                            z * (-1.0 / 87178291200.0 +
-                                 z * (1.0 / 20922789888000.0 + z * (-1.0 / 6402373705728000.0)))))));
+                            z * (-1.0 / 87178291200.0 + z * (1.0 / 20922789888000.0 +
+                                                             z * (-1.0 / 6402373705728000.0)))))));
     const double hz = 0.5 * z;
     const double w = 1.0 - hz;
     return w + (((1.0 - w) - hz) + z * z * p);
@@ -179,6 +179,17 @@ void Split(double x, double& m, int& e) {
     }
 }
 
+// Positive and finite: the logarithms' kernels apply.
+bool LogDomain(double x) {
+    return x > 0.0 && x < kInf;
+}
+// A logarithm outside that: NaN stays, +inf stays, 0 gives -inf, negatives NaN.
+double LogOutside(double x) {
+    if (std::isnan(x) || x == kInf)
+        return x;
+    return x == 0.0 ? -kInf : kNaN;
+}
+
 // atan a for 0 <= a <= 1.
 double AtanUnit(double a) {
     double base = 0.0;
@@ -204,10 +215,14 @@ double sin(double x) {
         return x;  // also keeps the sign of zero
     const Reduced v = Reduce(x);
     switch (v.quadrant) {
-        case 0: return SinKernel(v.r);
-        case 1: return CosKernel(v.r);
-        case 2: return -SinKernel(v.r);
-        default: return -CosKernel(v.r);
+        case 0:
+            return SinKernel(v.r);
+        case 1:
+            return CosKernel(v.r);
+        case 2:
+            return -SinKernel(v.r);
+        default:
+            return -CosKernel(v.r);
     }
 }
 
@@ -216,10 +231,14 @@ double cos(double x) {
         return x - x;
     const Reduced v = Reduce(x);
     switch (v.quadrant) {
-        case 0: return CosKernel(v.r);
-        case 1: return -SinKernel(v.r);
-        case 2: return -CosKernel(v.r);
-        default: return SinKernel(v.r);
+        case 0:
+            return CosKernel(v.r);
+        case 1:
+            return -SinKernel(v.r);
+        case 2:
+            return -CosKernel(v.r);
+        default:
+            return SinKernel(v.r);
     }
 }
 
@@ -305,12 +324,8 @@ double exp2(double x) {
 }
 
 double log(double x) {
-    if (std::isnan(x) || x == kInf)
-        return x;
-    if (x == 0.0)
-        return -kInf;
-    if (x < 0.0)
-        return kNaN;
+    if (!LogDomain(x))
+        return LogOutside(x);
     double m;
     int e;
     Split(x, m, e);
@@ -319,12 +334,8 @@ double log(double x) {
 }
 
 double log2(double x) {
-    if (std::isnan(x) || x == kInf)
-        return x;
-    if (x == 0.0)
-        return -kInf;
-    if (x < 0.0)
-        return kNaN;
+    if (!LogDomain(x))
+        return LogOutside(x);
     double m;
     int e;
     Split(x, m, e);
@@ -341,8 +352,7 @@ double pow(double x, double y) {
     if (std::isnan(x) || std::isnan(y))
         return x + y;
     const bool yInteger = IsInteger(y);
-    const bool yOdd = yInteger && std::fabs(y) < 0x1p53 &&
-                      (static_cast<std::int64_t>(y) & 1) != 0;
+    const bool yOdd = yInteger && std::fabs(y) < 0x1p53 && (static_cast<std::int64_t>(y) & 1) != 0;
     if (std::isinf(y)) {
         const double a = std::fabs(x);
         if (a == 1.0)

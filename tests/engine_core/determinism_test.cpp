@@ -212,4 +212,23 @@ TEST(DeterministicMath, RotationHelpersMatchGlmFormulas) {
             EXPECT_NEAR(p[c][r], gp[c][r], 1e-5f * std::max(1.0f, std::abs(gp[c][r])));
 }
 
+// A point is three draws in the order x, y, z, whatever order the compiler evaluates a call's
+// arguments in (right to left with GCC, left to right with clang: the desktop and browser builds).
+TEST(RandomOrder, InsideUnitSphereDrawsXThenYThenZ) {
+    for (std::uint64_t seed = 1; seed <= 64; ++seed) {
+        RandomGenerator sphere(seed), byHand(seed);
+        const Vector3 p = sphere.InsideUnitSphere();
+        float x, y, z;
+        do {
+            x = byHand.Range(-1.0f, 1.0f);
+            y = byHand.Range(-1.0f, 1.0f);
+            z = byHand.Range(-1.0f, 1.0f);
+        } while (x * x + y * y + z * z > 1.0f);
+        EXPECT_EQ(Bits(p.x), Bits(x)) << "seed " << seed;
+        EXPECT_EQ(Bits(p.y), Bits(y)) << "seed " << seed;
+        EXPECT_EQ(Bits(p.z), Bits(z)) << "seed " << seed;
+        EXPECT_EQ(sphere.Next(), byHand.Next()) << "seed " << seed << ": draws used differ";
+    }
+}
+
 }  // namespace
