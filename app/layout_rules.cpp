@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/core/dmath.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/splines/junction_node.h"
@@ -53,7 +54,7 @@ std::string At(const Vector3& p) {
 }
 
 float FlatDistance(const Vector3& a, const Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
+    return engine::dmath::hypot(a.x - b.x, a.z - b.z);
 }
 
 const SplineMeshChannel* DangerChannel(const SplinePath& path) {

@@ -37,7 +37,7 @@ PoseValue SampleCurve(const PoseCurve& curve, float t) {
             u = 0.0f;
     }
     if (curve.property == CurveProperty::LocalRotation)
-        out.rotation = glm::normalize(glm::slerp(a->rotation, b->rotation, u));
+        out.rotation = glm::normalize(engine::math::SlerpUnclamped(a->rotation, b->rotation, u));
     else
         out.value = glm::mix(a->value, b->value, u);
     return out;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/dmath.h"
+
 namespace engine::audio {
 
 namespace {
@@ -183,7 +185,8 @@ void Mixer::Mix(float* out, int frames) {
         }
     });
     // Instant attack, a release of about 80 ms back to unity.
-    const float release = 1.0f - std::exp(-1.0f / (0.08f * static_cast<float>(sampleRate_)));
+    const float release =
+        1.0f - engine::dmath::exp(-1.0f / (0.08f * static_cast<float>(sampleRate_)));
     for (int f = 0; f < frames; ++f) {
         const float peak = std::max(std::fabs(out[2 * f]), std::fabs(out[2 * f + 1]));
         const float wanted = peak > kLimit ? kLimit / peak : 1.0f;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/dmath.h"
+
 namespace engine::audio {
 
 namespace {
@@ -12,7 +14,7 @@ float Oscillator(Wave wave, double phase, std::uint32_t& noiseState) {
     const double p = phase - std::floor(phase);
     switch (wave) {
         case Wave::Sine:
-            return static_cast<float>(std::sin(2.0 * std::numbers::pi * p));
+            return static_cast<float>(engine::dmath::sin(2.0 * std::numbers::pi * p));
         case Wave::Square:
             return p < 0.5 ? 0.7f : -0.7f;  // squares sound louder than sines of the same peak
         case Wave::Triangle:
@@ -51,10 +53,10 @@ std::vector<float> Synthesize(std::span<const ToneSegment> segments, int sampleR
         for (std::size_t i = 0; i < count && first + i < total; ++i) {
             const double t = static_cast<double>(i) / rate;
             const double u = static_cast<double>(i) / static_cast<double>(count);
-            double freq = static_cast<double>(s.freqFrom) * std::pow(ratio, u);
+            double freq = static_cast<double>(s.freqFrom) * engine::dmath::pow(ratio, u);
             if (s.vibratoHz > 0.0f)
                 freq *= 1.0 + static_cast<double>(s.vibratoDepth) *
-                                  std::sin(2.0 * std::numbers::pi * s.vibratoHz * t);
+                                  engine::dmath::sin(2.0 * std::numbers::pi * s.vibratoHz * t);
             phase += freq / rate;
             float v = Oscillator(s.wave, phase, noiseState);
             if (s.noise > 0.0f && s.wave != Wave::Noise)

@@ -1,5 +1,7 @@
 #include "engine/core/math.h"
 
+#include "engine/core/dmath.h"
+
 namespace engine::math {
 
 Quaternion LookRotation(const Vector3& forwardIn, const Vector3& upIn) {
@@ -17,8 +19,40 @@ Quaternion LookRotation(const Vector3& forwardIn, const Vector3& upIn) {
     return glm::normalize(glm::quat_cast(m));
 }
 
+Quaternion AngleAxisRadians(float radians, const Vector3& unitAxis) {
+    const float half = radians * 0.5f;
+    return Quaternion(dmath::cos(half), unitAxis * dmath::sin(half));
+}
+
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
-    return glm::angleAxis(degrees * kDeg2Rad, Normalized(axis));
+    return AngleAxisRadians(degrees * kDeg2Rad, Normalized(axis));
+}
+
+Quaternion SlerpUnclamped(const Quaternion& x, const Quaternion& y, float a) {
+    Quaternion z = y;
+    float cosTheta = glm::dot(x, y);
+    if (cosTheta < 0.0f) {
+        z = -y;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.0f - glm::epsilon<float>()) {
+        // Nearly the same rotation: sin(angle) would divide by almost nothing.
+        return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a),
+                          glm::mix(x.z, z.z, a));
+    }
+    const float angle = dmath::acos(cosTheta);
+    return (dmath::sin((1.0f - a) * angle) * x + dmath::sin(a * angle) * z) / dmath::sin(angle);
+}
+
+Matrix4 Perspective(float fovY, float aspect, float zNear, float zFar) {
+    const float tanHalf = dmath::tan(fovY / 2.0f);
+    Matrix4 m(0.0f);
+    m[0][0] = 1.0f / (aspect * tanHalf);
+    m[1][1] = 1.0f / tanHalf;
+    m[2][2] = -(zFar + zNear) / (zFar - zNear);
+    m[2][3] = -1.0f;
+    m[3][2] = -(2.0f * zFar * zNear) / (zFar - zNear);
+    return m;
 }
 
 Quaternion Euler(float x, float y, float z) {
@@ -32,13 +66,13 @@ Vector3 EulerAngles(const Quaternion& qIn) {
     // m[col][row]
     float sx = -m[2][1];
     sx = Clamp(sx, -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = dmath::asin(sx);
     float y, z;
     if (std::abs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = dmath::atan2(m[2][0], m[2][2]);
+        z = dmath::atan2(m[0][1], m[1][1]);
     } else {
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = dmath::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     auto wrap = [](float deg) {
@@ -52,18 +86,18 @@ Vector3 EulerAngles(const Quaternion& qIn) {
 
 float Angle(const Quaternion& a, const Quaternion& b) {
     float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
+    return d > 1.0f - 1e-6f ? 0.0f : dmath::acos(d) * 2.0f * kRad2Deg;
 }
 
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
-    return glm::slerp(a, b, Clamp01(t));
+    return SlerpUnclamped(a, b, Clamp01(t));
 }
 
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
     float angle = Angle(from, to);
     if (angle == 0.0f)
         return to;
-    return glm::slerp(from, to, std::min(1.0f, maxDegrees / angle));
+    return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
 Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadians,
@@ -73,14 +107,14 @@ Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRa
         return MoveTowards(current, target, maxMagnitudeDelta);
     Vector3 a = current / lc, b = target / lt;
     float d = Clamp(glm::dot(a, b), -1.0f, 1.0f);
-    float angle = std::acos(d);
+    float angle = dmath::acos(d);
     float len = lc + Clamp(lt - lc, -maxMagnitudeDelta, maxMagnitudeDelta);
     if (angle <= maxRadians || angle < 1e-6f)
         return b * len;
     Vector3 axis = glm::cross(a, b);
     if (glm::length(axis) < 1e-6f)
         axis = std::abs(a.y) < 0.99f ? kUp : kRight;
-    Quaternion q = glm::angleAxis(maxRadians, glm::normalize(axis));
+    Quaternion q = AngleAxisRadians(maxRadians, glm::normalize(axis));
     return glm::normalize(q * a) * len;
 }
 

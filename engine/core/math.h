@@ -1,6 +1,7 @@
 #pragma once
 // Math types and the few helpers the game's components need. Y is up, +Z is forward, +X is right
-// (forward = rotation * (0,0,1)), angles in degrees where a helper says so.
+// (forward = rotation * (0,0,1)), angles in degrees where a helper says so. Trigonometry goes
+// through engine/core/dmath.h (the same bits in every build), never glm's or std's.
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
@@ -102,6 +103,12 @@ float Angle(const Quaternion& a, const Quaternion& b);
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+// glm::slerp's result (shortest way, t not clamped) with the engine's own sine and arc cosine.
+Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+// glm::angleAxis (radians, unit axis) with the engine's own sine and cosine.
+Quaternion AngleAxisRadians(float radians, const Vector3& unitAxis);
+// glm::perspective (right-handed, clip depth -1..1) with the engine's own tangent.
+Matrix4 Perspective(float fovYRadians, float aspect, float zNear, float zFar);
 // Rotates a direction towards another by at most maxRadians (magnitude follows maxDelta).
 Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadians,
                       float maxMagnitudeDelta);

@@ -54,7 +54,11 @@ float RandomGenerator::Range(float min, float max) {
 
 Vector3 RandomGenerator::InsideUnitSphere() {
     for (;;) {
-        Vector3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        // One draw per statement: the order of a call's arguments is the compiler's choice.
+        const float x = Range(-1.0f, 1.0f);
+        const float y = Range(-1.0f, 1.0f);
+        const float z = Range(-1.0f, 1.0f);
+        const Vector3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f)
             return p;
     }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/dmath.h"
+
 namespace engine::shapes {
 namespace {
 
@@ -29,7 +31,7 @@ struct Polygon {
         const int segs = Segments(r, to - from);
         for (int i = 0; i <= segs; ++i) {
             const float t = from + (to - from) * static_cast<float>(i) / static_cast<float>(segs);
-            Add(c + Vector2(std::cos(t), std::sin(t)) * r);
+            Add(c + Vector2(engine::dmath::cos(t), engine::dmath::sin(t)) * r);
         }
     }
     void Fill(Canvas2D& canvas, Vector2 centre, const Color& color) const {
@@ -109,7 +111,7 @@ void Gear(Canvas2D& canvas, const IconSpace& s, const Color& color) {
     FillRing(canvas, s.centre, s(0.26f), s(0.64f), color);
     for (int i = 0; i < 8; ++i) {
         const float t = static_cast<float>(i) * kPi / 4.0f;
-        const Vector2 dir(std::cos(t), std::sin(t));
+        const Vector2 dir(engine::dmath::cos(t), engine::dmath::sin(t));
         FillCapsule(canvas, s.centre + dir * s(0.6f), s.centre + dir * s(0.78f), s(0.14f), color);
     }
 }
@@ -177,7 +179,7 @@ void FillCapsule(Canvas2D& canvas, Vector2 a, Vector2 b, float radius, const Col
         poly.Fill(canvas, a, color);
         return;
     }
-    const float t = std::atan2(d.y, d.x);
+    const float t = engine::dmath::atan2(d.y, d.x);
     poly.Arc(b, radius, t - kPi / 2.0f, t + kPi / 2.0f);
     poly.Arc(a, radius, t + kPi / 2.0f, t + 3.0f * kPi / 2.0f);
     poly.Fill(canvas, (a + b) * 0.5f, color);
@@ -190,7 +192,7 @@ void FillRing(Canvas2D& canvas, Vector2 centre, float inner, float outer, const 
     Vector2 prevIn{}, prevOut{};
     for (int i = 0; i <= segs; ++i) {
         const float t = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segs);
-        const Vector2 dir(std::cos(t), std::sin(t));
+        const Vector2 dir(engine::dmath::cos(t), engine::dmath::sin(t));
         const Vector2 in = centre + dir * inner;
         const Vector2 out = centre + dir * outer;
         if (i > 0)

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/dmath.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -708,8 +709,8 @@ struct PhysicsWorldImpl {
             UpdateMass(n);
         if (rb.drag != n.drag || rb.angularDrag != n.angularDrag) {
             // Bullet scales velocity by (1 - d)^dt each step: this d gives exp(-drag * t).
-            const float lin = 1.0f - std::exp(-std::max(rb.drag, 0.0f));
-            const float ang = 1.0f - std::exp(-std::max(rb.angularDrag, 0.0f));
+            const float lin = 1.0f - engine::dmath::exp(-std::max(rb.drag, 0.0f));
+            const float ang = 1.0f - engine::dmath::exp(-std::max(rb.angularDrag, 0.0f));
             b.setDamping(lin, ang);
             n.drag = rb.drag;
             n.angularDrag = rb.angularDrag;

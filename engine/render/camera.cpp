@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/dmath.h"
 #include "engine/core/engine.h"
 #include "engine/render/render_world.h"
 
@@ -62,7 +63,7 @@ Matrix4 Camera::projectionMatrix() const {
         const float h = orthographicSize;
         return glm::ortho(-h * a, h * a, -h, h, nearClipPlane, farClipPlane);
     }
-    return glm::perspective(fieldOfView * math::kDeg2Rad, a, nearClipPlane, farClipPlane);
+    return engine::math::Perspective(fieldOfView * math::kDeg2Rad, a, nearClipPlane, farClipPlane);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
@@ -81,8 +82,9 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
     const float a = aspect();
-    const float halfH =
-        orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * math::kDeg2Rad) * v.z;
+    const float halfH = orthographic
+                            ? orthographicSize
+                            : engine::dmath::tan(fieldOfView * 0.5f * math::kDeg2Rad) * v.z;
     const Vector3 local((2.0f * v.x - 1.0f) * halfH * a, (2.0f * v.y - 1.0f) * halfH, v.z);
     const Transform* t = transform();
     if (!t)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/dmath.h"
+
 namespace engine {
 
 const char* MeshBuilder::Name(PrimitiveType type) {
@@ -60,7 +62,7 @@ void MeshBuilder::Lathe(Mesh& mesh, std::span<const ProfilePoint> profile, int s
         for (std::uint32_t j = 0; j < ring; ++j) {
             const float u = static_cast<float>(j) / static_cast<float>(segments);
             const float phi = u * 2.0f * math::kPi;
-            const float c = std::cos(phi), s = std::sin(phi);
+            const float c = engine::dmath::cos(phi), s = engine::dmath::sin(phi);
             mesh.positions_.emplace_back(p.radius * c, p.y, p.radius * s);
             mesh.normals_.push_back(
                 math::Normalized(Vector3(p.normal.x * c, p.normal.y, p.normal.x * s)));
@@ -96,7 +98,7 @@ void MeshBuilder::Sphere(Mesh& mesh, float radius, int segments, int rings) {
     for (int i = 0; i <= rings; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(rings);
         const float theta = t * math::kPi;
-        const Vector2 n(std::sin(theta), std::cos(theta));
+        const Vector2 n(engine::dmath::sin(theta), engine::dmath::cos(theta));
         profile.push_back({radius * n.x, radius * n.y, n, 1.0f - t, true});
     }
     profile.front().radius = profile.back().radius = 0.0f;  // exact poles
@@ -118,7 +120,7 @@ void MeshBuilder::Capsule(Mesh& mesh, float radius, float height, int segments, 
         for (int i = first; i <= capRings; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(capRings);
             const float theta = (half_i == 0 ? t : 1.0f + t) * 0.5f * math::kPi;
-            const Vector2 n(std::sin(theta), std::cos(theta));
+            const Vector2 n(engine::dmath::sin(theta), engine::dmath::cos(theta));
             const float y = radius * n.y + (half_i == 0 ? half : -half);
             profile.push_back({radius * n.x, y, n, (y + height * 0.5f) / height, true});
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/dmath.h"
 #include "engine/core/engine.h"
 #include "engine/render/render_world.h"
 
@@ -117,9 +118,10 @@ void ParticleSystem::EmitOne() {
         // rim leaves at the cone's angle.
         const float a = random_.Range(0.0f, 2.0f * math::kPi);
         const float r = std::sqrt(random_.Value());
-        const Vector3 radial(std::cos(a) * r, std::sin(a) * r, 0.0f);
+        const Vector3 radial(engine::dmath::cos(a) * r, engine::dmath::sin(a) * r, 0.0f);
         pos = radial * shapeRadius;
-        const float spread = std::tan(math::Clamp(shapeAngle, 0.0f, 89.0f) * math::kDeg2Rad);
+        const float spread =
+            engine::dmath::tan(math::Clamp(shapeAngle, 0.0f, 89.0f) * math::kDeg2Rad);
         dir = math::Normalized(Vector3(radial.x * spread, radial.y * spread, 1.0f));
     }
     Vector3 vel = dir * startSpeed;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/dmath.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/render_world.h"
 
@@ -41,7 +42,8 @@ int LodSegments(float pixels) {
     const float r = pixels * 0.5f;
     // Written so that a size that is not a number keeps the full mesh.
     for (std::size_t i = std::size(kLevels); i-- > 1;) {
-        const float sag = r * (1.0f - std::cos(math::kPi / static_cast<float>(kLevels[i])));
+        const float sag =
+            r * (1.0f - engine::dmath::cos(math::kPi / static_cast<float>(kLevels[i])));
         if (sag <= kMaxSagPixels)
             return kLevels[i];
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/dmath.h"
+
 namespace engine {
 
 RenderSettings& RenderSettings::Current() {
@@ -19,10 +21,10 @@ float RenderSettings::FogFactor(float distance) const {
                 return distance < fogStartDistance ? 1.0f : 0.0f;
             return math::Clamp01((fogEndDistance - distance) / (fogEndDistance - fogStartDistance));
         case FogMode::Exponential:
-            return math::Clamp01(std::exp(-fogDensity * distance));
+            return math::Clamp01(engine::dmath::exp(-fogDensity * distance));
         case FogMode::ExponentialSquared: {
             const float d = fogDensity * distance;
-            return math::Clamp01(std::exp(-d * d));
+            return math::Clamp01(engine::dmath::exp(-d * d));
         }
     }
     return 1.0f;
@@ -30,7 +32,7 @@ float RenderSettings::FogFactor(float distance) const {
 
 float FogCoefficients::Factor(float distance) const {
     const float d = std::max(distance, 0.0f);
-    return math::Clamp01(ramp * d + offset) * std::exp2(-(linear + square * d) * d);
+    return math::Clamp01(ramp * d + offset) * engine::dmath::exp2(-(linear + square * d) * d);
 }
 
 FogCoefficients RenderSettings::ShaderFog() const {

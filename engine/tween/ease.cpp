@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/dmath.h"
+
 namespace engine {
 namespace {
 
@@ -47,11 +49,11 @@ float EvaluateEase(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1.0f - std::cos(t * kPi * 0.5f);
+            return 1.0f - engine::dmath::cos(t * kPi * 0.5f);
         case Ease::OutSine:
-            return std::sin(t * kPi * 0.5f);
+            return engine::dmath::sin(t * kPi * 0.5f);
         case Ease::InOutSine:
-            return 0.5f * (1.0f - std::cos(kPi * t));
+            return 0.5f * (1.0f - engine::dmath::cos(kPi * t));
         case Ease::InQuad:
             return t * t;
         case Ease::OutQuad:
@@ -87,13 +89,13 @@ float EvaluateEase(Ease ease, float t) {
             return 1.0f - 0.5f * u * u * u * u;
         }
         case Ease::InExpo:
-            return std::pow(2.0f, 10.0f * t - 10.0f);
+            return engine::dmath::pow(2.0f, 10.0f * t - 10.0f);
         case Ease::OutExpo:
-            return 1.0f - std::pow(2.0f, -10.0f * t);
+            return 1.0f - engine::dmath::pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:
             if (t < 0.5f)
-                return 0.5f * std::pow(2.0f, 20.0f * t - 10.0f);
-            return 1.0f - 0.5f * std::pow(2.0f, -20.0f * t + 10.0f);
+                return 0.5f * engine::dmath::pow(2.0f, 20.0f * t - 10.0f);
+            return 1.0f - 0.5f * engine::dmath::pow(2.0f, -20.0f * t + 10.0f);
         case Ease::InBack:
             return t * t * ((kBack + 1.0f) * t - kBack);
         case Ease::OutBack: {
@@ -110,20 +112,25 @@ float EvaluateEase(Ease ease, float t) {
         }
         case Ease::InElastic: {
             const float w = 2.0f * kPi / kElasticPeriod;
-            return -std::pow(2.0f, 10.0f * t - 10.0f) *
-                   std::sin((t - 1.0f - kElasticPeriod / 4.0f) * w);
+            return -engine::dmath::pow(2.0f, 10.0f * t - 10.0f) *
+                   engine::dmath::sin((t - 1.0f - kElasticPeriod / 4.0f) * w);
         }
         case Ease::OutElastic: {
             const float w = 2.0f * kPi / kElasticPeriod;
-            return std::pow(2.0f, -10.0f * t) * std::sin((t - kElasticPeriod / 4.0f) * w) + 1.0f;
+            return engine::dmath::pow(2.0f, -10.0f * t) *
+                       engine::dmath::sin((t - kElasticPeriod / 4.0f) * w) +
+                   1.0f;
         }
         case Ease::InOutElastic: {
             const float p = kElasticPeriod * 1.5f;
             const float w = 2.0f * kPi / p;
             const float u = 2.0f * t - 1.0f;
             if (u < 0.0f)
-                return -0.5f * std::pow(2.0f, 10.0f * u) * std::sin((u - p / 4.0f) * w);
-            return 0.5f * std::pow(2.0f, -10.0f * u) * std::sin((u - p / 4.0f) * w) + 1.0f;
+                return -0.5f * engine::dmath::pow(2.0f, 10.0f * u) *
+                       engine::dmath::sin((u - p / 4.0f) * w);
+            return 0.5f * engine::dmath::pow(2.0f, -10.0f * u) *
+                       engine::dmath::sin((u - p / 4.0f) * w) +
+                   1.0f;
         }
         case Ease::InBounce:
             return 1.0f - OutBounce(1.0f - t);

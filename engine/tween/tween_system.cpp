@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/dmath.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -51,7 +52,7 @@ Vector3 RandomDirection(std::uint32_t& s) {
     const float z = Unit(s) * 2.0f - 1.0f;
     const float a = Unit(s) * 2.0f * math::kPi;
     const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return Vector3(r * std::cos(a), r * std::sin(a), z);
+    return Vector3(r * engine::dmath::cos(a), r * engine::dmath::sin(a), z);
 }
 // A direction at most `degrees` away from `d` (a unit vector).
 Vector3 Deviate(const Vector3& d, float degrees, std::uint32_t& s) {
@@ -84,7 +85,8 @@ Vector3 PunchOffset(const TweenSystem::Slot& s, float t) {
     const float x = math::Clamp01(t) * static_cast<float>(n);
     const int k = std::min(static_cast<int>(x), n - 1);
     const float f = x - static_cast<float>(k);
-    const float w = 0.5f * (1.0f - std::cos(math::kPi * f));  // smooth in and out of each swing
+    const float w =
+        0.5f * (1.0f - engine::dmath::cos(math::kPi * f));  // smooth in and out of each swing
     return glm::mix(PunchWaypoint(s, k, n), PunchWaypoint(s, k + 1, n), w);
 }
 
@@ -280,7 +282,7 @@ bool TweenSystem::Apply(Slot& s, float t) {
             tr->SetLocalPosition(Vector3(glm::mix(s.a, s.b, p)));
             break;
         case TweenKind::LocalRotate:
-            tr->SetLocalRotation(glm::normalize(glm::slerp(s.qa, s.qb, p)));
+            tr->SetLocalRotation(glm::normalize(engine::math::SlerpUnclamped(s.qa, s.qb, p)));
             break;
         case TweenKind::LookAt: {
             Vector3 point(s.b);
@@ -292,7 +294,7 @@ bool TweenSystem::Apply(Slot& s, float t) {
             if (glm::length(dir) < 1e-5f)
                 break;
             const Quaternion goal = math::LookRotation(dir, s.up);
-            tr->SetRotation(glm::normalize(glm::slerp(s.qa, goal, p)));
+            tr->SetRotation(glm::normalize(engine::math::SlerpUnclamped(s.qa, goal, p)));
             break;
         }
         case TweenKind::Jump:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/dmath.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
 
@@ -33,10 +34,10 @@ float Canvas::scaleFactor() const {
     if (screenMatchMode == ScreenMatchMode::Shrink)
         return std::max(rw, rh);
     // Blend in log space so that matching halfway treats doubling and halving alike.
-    const float logW = std::log2(screen.x / referenceResolution.x);
-    const float logH = std::log2(screen.y / referenceResolution.y);
+    const float logW = engine::dmath::log2(screen.x / referenceResolution.x);
+    const float logH = engine::dmath::log2(screen.y / referenceResolution.y);
     const float m = math::Clamp01(matchWidthOrHeight);
-    return std::exp2(logW + (logH - logW) * m);
+    return engine::dmath::exp2(logW + (logH - logW) * m);
 }
 
 Vector2 Canvas::canvasSize() const {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/dmath.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
@@ -179,7 +180,7 @@ void PlayHints::UpdateWaitHint() {
         if (!level || !level->bIsDanger || level->bIsPlayerInDangerZone)
             SetActive(goWaitHint, false);
         else if (engine::Transform* tr = goWaitHint->transform()) {
-            const float s = 1.0f + 0.12f * std::sin(fWaitTime * 8.0f);
+            const float s = 1.0f + 0.12f * engine::dmath::sin(fWaitTime * 8.0f);
             tr->SetLocalScale(engine::Vector3(s, s, 1.0f));
         }
         return;
@@ -209,7 +210,7 @@ void PlayHints::OnUpdate() {
     if (IsHoldHintShown() && trHand) {
         // The hand presses and lifts: down and a little smaller, then back.
         fHoldTime += dt;
-        const float press = 0.5f + 0.5f * std::sin(fHoldTime * 5.0f);
+        const float press = 0.5f + 0.5f * engine::dmath::sin(fHoldTime * 5.0f);
         if (auto* rt = trHand->gameObject()->GetComponent<engine::ui::RectTransform>()) {
             if (!bHandRestKnown) {
                 v2HandRest = rt->anchoredPosition;

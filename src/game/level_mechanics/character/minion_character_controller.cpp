@@ -70,10 +70,13 @@ engine::Routine MinionCharacterController::AnimateExplode() {
     fActivationTime = -1.0f;
 
     engine::Transform* tr = transform();
-    const engine::Vector3 v3JumpTarget =
-        tr->position() + engine::math::Normalized(tr->up()) * engine::Random::Range(1.0f, 3.0f) +
-        engine::math::Normalized(tr->forward()) * engine::Random::Range(1.0f, 2.0f) +
-        engine::Random::insideUnitSphere();
+    // One draw per statement, so every compiler draws them in this order.
+    const float fUp = engine::Random::Range(1.0f, 3.0f);
+    const float fForward = engine::Random::Range(1.0f, 2.0f);
+    const engine::Vector3 v3Scatter = engine::Random::insideUnitSphere();
+    const engine::Vector3 v3JumpTarget = tr->position() + engine::math::Normalized(tr->up()) * fUp +
+                                         engine::math::Normalized(tr->forward()) * fForward +
+                                         v3Scatter;
     engine::tween::Jump(tr, v3JumpTarget, 1.0f, 1, 0.35f).SetDelay(0.5f);
 
     co_await wfsHalfSec;

@@ -283,8 +283,11 @@ engine::Routine PlayerInteractionController::MinionSpawnLoop() {
         go->SetActive(true);
         engine::tween::PunchScale(go->transform(), engine::Vector3(0.0f), 1.0f, 10, 1.0f)
             .From(true);
-        engine::tween::Jump(go->transform(), transform()->position() + v3Offset,
-                            engine::Random::Range(2.0f, 4.0f), engine::Random::Range(2, 5), 1.0f);
+        // One draw per statement: the order of a call's arguments is the compiler's choice.
+        const float fJumpPower = engine::Random::Range(2.0f, 4.0f);
+        const int iJumps = engine::Random::Range(2, 5);
+        engine::tween::Jump(go->transform(), transform()->position() + v3Offset, fJumpPower, iJumps,
+                            1.0f);
         co_await wfsDotZeroFiveSec;
         if (engine::GameObject* sent = refMinion.get())
             if (auto* movement = sent->GetComponent<MinionMovementController>())

@@ -1,0 +1,51 @@
+// The C library's float trigonometry, answered by dmath for the whole program. Bullet steps the
+// rotation of spinning bodies with sinf and cosf and measures angles with acosf and atan2f; on the
+// desktop it is Debian's shared library, in the browser it is compiled from source against musl,
+// and the two C libraries differ in the last bit, enough for a body to come to rest elsewhere.
+// A program's own definitions take precedence over the C library's in both: the dynamic linker
+// binds a shared library's calls to the program's symbols, and a static link takes these before
+// the library's archive. Game code calls engine::dmath directly (the suite checks that it calls
+// none of these).
+//
+// No header declares these here: the C library's headers would add their own exception
+// specifications, which differ between libraries.
+#include "engine/core/dmath.h"
+
+extern "C" {
+
+float sinf(float x) {
+    return engine::dmath::sin(x);
+}
+float cosf(float x) {
+    return engine::dmath::cos(x);
+}
+float tanf(float x) {
+    return engine::dmath::tan(x);
+}
+void sincosf(float x, float* s, float* c) {
+    *s = engine::dmath::sin(x);
+    *c = engine::dmath::cos(x);
+}
+float asinf(float x) {
+    return engine::dmath::asin(x);
+}
+float acosf(float x) {
+    return engine::dmath::acos(x);
+}
+float atanf(float x) {
+    return engine::dmath::atan(x);
+}
+float atan2f(float y, float x) {
+    return engine::dmath::atan2(y, x);
+}
+float expf(float x) {
+    return engine::dmath::exp(x);
+}
+float logf(float x) {
+    return engine::dmath::log(x);
+}
+float powf(float x, float y) {
+    return engine::dmath::pow(x, y);
+}
+
+}  // extern "C"
