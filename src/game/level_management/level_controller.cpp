@@ -128,9 +128,18 @@ void LevelController::ToggleDangerTimingLoop(bool bStart) {
         crDangerTimerLoop = StartRoutine(DangerTimingLoop());
 }
 
+float LevelController::SecondsToPhaseChange() const {
+    if (!IsDangerCycleRunning())
+        return 0.0f;
+    const double elapsed = engine::Time::timeAsDouble() - fPhaseStartedAt;
+    return std::max(0.0f, CurrentPhaseLength() - static_cast<float>(elapsed));
+}
+
 engine::Routine LevelController::DangerTimingLoop() {
     while (true) {
+        fPhaseStartedAt = engine::Time::timeAsDouble();
         co_await wfsDangerInterval;
+        fPhaseStartedAt = engine::Time::timeAsDouble();
         bIsDanger = true;
         if (EventsManager* hub = subscribedHub.get())
             hub->DangerStarted(this);

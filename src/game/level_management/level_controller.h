@@ -79,6 +79,12 @@ public:
     std::int32_t GetAliveEnemyTowersCount() const;
     // Damage dealt to this chunk's towers, each counted up to its health, and their total health.
     void GetTowerProgress(float& fDestroyed, float& fTotal) const;
+    // The cycle runs (from the first touch of a run until the level ends).
+    bool IsDangerCycleRunning() const { return IsRoutineRunning(crDangerTimerLoop); }
+    // Game seconds until the current phase (pause or danger) turns; 0 without a running cycle.
+    float SecondsToPhaseChange() const;
+    // Length of the current phase: the interval before danger, or the danger's duration.
+    float CurrentPhaseLength() const { return bIsDanger ? fDangerDuration : fDangerInterval; }
 
 protected:
     void OnCreate() override;
@@ -105,6 +111,8 @@ private:
     void OnMinionHitsTower(EnemyTowerController* tower, MinionCharacterController* minion);
     void OnPlayerShootsTower(PlayerCharacterController* character, EnemyTowerController* tower);
 
+    // Game time at which the current phase of the cycle began.
+    double fPhaseStartedAt = 0.0;
     engine::WaitForSeconds wfsDangerInterval;
     engine::WaitForSeconds wfsDangerDuration;
     engine::Connections connections;
