@@ -5,6 +5,8 @@
 
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/readable_label.h"
 #include "engine/render/text_mesh.h"
 #include "engine/splines/spline_follower.h"
@@ -296,12 +298,27 @@ TEST_F(NewPlayerScreens, TheDangerCountdownRunsOverTheCycleAndWarnsAPlayerCaught
     level->ToggleDangerTimingLoop(true);
     Frames(30);
     EXPECT_EQ(TextAt(label), std::string(PlayMeters::strDangerIn) + whole(level->fDangerInterval));
-    // The player stands in the stretch when the phase begins.
+    // The player stands in the stretch when the phase begins; the path blinks just before.
     level->bIsPlayerInDangerZone = true;
+    auto* path = Player()->gameObject()->GetComponent<engine::splines::SplineFollower>()->GetPath();
+    auto* renderer = path->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    using Controller = Corvane::Game::LevelManagement::LevelController;
     int guard = 0;
-    while (!level->bIsDanger && guard++ < 60 * 20)
+    bool bBlinkedEarly = false;
+    bool bBlinkedLate = false;
+    while (!level->bIsDanger && guard++ < 60 * 20) {
+        const engine::Color c = renderer->material(Controller::nPathTintMaterial)->color();
+        const bool bTinted = c != Controller::colSafePath;
+        if (level->SecondsToPhaseChange() > Controller::fDangerWarnSeconds + 0.1f)
+            bBlinkedEarly = bBlinkedEarly || bTinted;
+        else
+            bBlinkedLate = bBlinkedLate || bTinted;
         Frames(1);
+    }
     ASSERT_TRUE(level->bIsDanger);
+    EXPECT_FALSE(bBlinkedEarly) << "the path blinked long before the phase";
+    EXPECT_TRUE(bBlinkedLate) << "the path gave no sign before the phase";
     Frames(1);
     EXPECT_TRUE(meters->IsStretchWarningShown());
     EXPECT_EQ(TextAt(label), std::string(PlayMeters::strDangerNow) + whole(level->fDangerDuration));

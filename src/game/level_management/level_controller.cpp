@@ -1,6 +1,7 @@
 #include "game/level_management/level_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -172,6 +173,21 @@ void LevelController::TintPlayerPath(const engine::Color& col) {
         col, 0.5f);
 }
 
+void LevelController::PulsePlayerPath() {
+    if (bIsDanger || !IsDangerCycleRunning())
+        return;
+    const float fLeft = SecondsToPhaseChange();
+    if (fLeft > fDangerWarnSeconds || !IsThisCurrentLevel())
+        return;
+    engine::MeshRenderer* renderer = TintableRenderer(GetPlayerSpline());
+    if (!renderer)
+        return;
+    // Three blinks a second, ending on the danger colour's side as the phase begins.
+    const float t = 0.5f - 0.5f * std::cos(fLeft * 6.2831853f * 3.0f);
+    renderer->material(nPathTintMaterial)
+        ->SetColor(engine::math::LerpColor(colSafePath, colDangerPath, 0.75f * (1.0f - t)));
+}
+
 void LevelController::PayCoins(std::int32_t nCoins) {
     if (Storage::InventoryManager* inventory = Modules::InventoryManager())
         inventory->IncreaseCoinsCount(nCoins);
@@ -211,6 +227,7 @@ void LevelController::ReportProgress() {
 }
 
 void LevelController::OnLateUpdate() {
+    PulsePlayerPath();
     if (bProgressStale)
         ReportProgress();
     if (!bScoreStale)

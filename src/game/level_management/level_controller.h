@@ -54,6 +54,8 @@ public:
     static constexpr std::int32_t nCoinsPerTowerDeath = 5000;
     static inline const engine::Color colSafePath{0.1411765f, 0.8000001f, 1.0f, 1.0f};
     static inline const engine::Color colDangerPath{1.0f, 0.1058824f, 0.1215686f, 1.0f};
+    // The path pulses between its colours this long before a danger phase begins.
+    static constexpr float fDangerWarnSeconds = 1.5f;
     // The tinted material: the third of the path's renderer.
     static constexpr std::size_t nPathTintMaterial = 2;
 
@@ -97,6 +99,8 @@ private:
     // The path the player rides now, or null.
     SplineComputer* GetPlayerSpline() const;
     void TintPlayerPath(const engine::Color& col);
+    // The last moments before a danger phase: the path blinks towards the danger colour.
+    void PulsePlayerPath();
     // Pays the inventory; the run data counts the earning and, while the run is on, its score.
     void PayCoins(std::int32_t nCoins);
     void ReportProgress();
