@@ -188,7 +188,7 @@ void LevelController::PulsePlayerPath() {
         ->SetColor(engine::math::LerpColor(colSafePath, colDangerPath, 0.75f * (1.0f - t)));
 }
 
-void LevelController::PayCoins(std::int32_t nCoins) {
+void LevelController::PayCoins(std::int32_t nCoins, bool bTowerDeath) {
     if (Storage::InventoryManager* inventory = Modules::InventoryManager())
         inventory->IncreaseCoinsCount(nCoins);
     const LevelManager* manager = Modules::LevelManager();
@@ -196,6 +196,17 @@ void LevelController::PayCoins(std::int32_t nCoins) {
     if (!run || !IsThisCurrentLevel())
         return;
     run->IncreaseCoins(nCoins);
+    // Wrapping like the run's own counters.
+    const auto add = [](std::int32_t& n, std::int32_t d) {
+        n = static_cast<std::int32_t>(static_cast<std::uint32_t>(n) +
+                                      static_cast<std::uint32_t>(d));
+    };
+    if (bTowerDeath) {
+        add(run->nTowersDown, 1);
+        add(run->nCoinsFromTowers, nCoins);
+    } else {
+        add(run->nCoinsFromHits, nCoins);
+    }
     // A finished run keeps the score it was judged by (a lost one is 0).
     if (!run->bIsLevelFinished) {
         run->IncreaseScore(nCoins);
@@ -302,19 +313,19 @@ void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
         if (!run->bIsLevelFinished)
             CompleteLevel(nLevel);
     }
-    PayCoins(nCoinsPerTowerDeath);
+    PayCoins(nCoinsPerTowerDeath, true);
 }
 
 void LevelController::OnMinionHitsTower(EnemyTowerController* /*tower*/,
                                         MinionCharacterController* /*minion*/) {
     bProgressStale = true;
-    PayCoins(nCoinsPerMinionHit);
+    PayCoins(nCoinsPerMinionHit, false);
 }
 
 void LevelController::OnPlayerShootsTower(PlayerCharacterController* /*character*/,
                                           EnemyTowerController* /*tower*/) {
     bProgressStale = true;
-    PayCoins(nCoinsPerPlayerHit);
+    PayCoins(nCoinsPerPlayerHit, false);
 }
 
 }  // namespace Corvane::Game::LevelManagement

@@ -102,7 +102,7 @@ private:
     // The last moments before a danger phase: the path blinks towards the danger colour.
     void PulsePlayerPath();
     // Pays the inventory; the run data counts the earning and, while the run is on, its score.
-    void PayCoins(std::int32_t nCoins);
+    void PayCoins(std::int32_t nCoins, bool bTowerDeath);
     void ReportProgress();
 
     void OnGameGotFirstInputAfterGameStart();
