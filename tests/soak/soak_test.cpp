@@ -31,6 +31,9 @@ class Soak : public testing::TestWithParam<int> {};
 TEST_P(Soak, WinsEveryLevelWithoutErrorsOrPoolGrowth) {
     const std::string app = Setting("PAINTLINE_SOAK_APP", PAINTLINE_APP);
     const int levels = std::stoi(Setting("PAINTLINE_SOAK_LEVELS", "20"));
+    // scripts/test's "0 skips it" reaches this test through the environment too.
+    if (levels <= 0)
+        GTEST_SKIP() << "PAINTLINE_SOAK_LEVELS=" << levels << ": no soak";
     const std::string seed = std::to_string(GetParam());
     const fs::path dir = testing_support::MakeTempDir("paintline-soak");
     const fs::path out = dir / "out", err = dir / "err";
