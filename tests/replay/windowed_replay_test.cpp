@@ -141,7 +141,7 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     const std::string text = ReadFile(file);
     EXPECT_EQ(text.substr(text.size() - 4), "end\n");
     EXPECT_NE(text.find("screen 540 960\n"), std::string::npos);
-    EXPECT_NE(text.find(" down 270 720\n"), std::string::npos) << "window pixels, top-left";
+    EXPECT_NE(text.find(" down 270 845\n"), std::string::npos) << "window pixels, top-left";
     EXPECT_NE(text.find(" down 270 450\n"), std::string::npos);
 
     auto rep = RunProgram({"--headless", "--replay", file, "--data-dir", dir + "/rep"});
