@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +63,9 @@ public:
             exitCode = 2;
             return false;
         }
+        // A bot run with shots is slow (software rendering): it says how far it is.
+        progress_ = options.autoplay;
+        lastProgress_ = std::chrono::steady_clock::now() - std::chrono::seconds(5);
         exitCode = 0;
         return true;
     }
@@ -80,7 +84,14 @@ public:
         gl_->SetDrawing(recorder_->Due(next));
     }
     void AfterStep(engine::Engine& eng) {
-        recorder_->AfterFrame(*gl_, eng.frameCount(), eng.time().sessionTime());
+        if (!recorder_->AfterFrame(*gl_, eng.frameCount(), eng.time().sessionTime()) || !progress_)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastProgress_ < std::chrono::seconds(5))
+            return;
+        lastProgress_ = now;
+        std::fprintf(stderr, "paintline: %d screenshots written, %.0f s of game time\n",
+                     recorder_->written(), eng.time().sessionTime());
     }
 
 private:
@@ -88,6 +99,8 @@ private:
     std::unique_ptr<engine::UiOverlay> overlay_;
     std::unique_ptr<engine::ScreenshotRecorder> recorder_;
     engine::GlBackend* gl_ = nullptr;
+    bool progress_ = false;
+    std::chrono::steady_clock::time_point lastProgress_;
 };
 
 namespace {

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(app::Usage().c_str(), stdout);
+        std::fputs(app::Help().c_str(), stdout);
         return 0;
     }
     if (options.checkContent)

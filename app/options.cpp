@@ -28,13 +28,46 @@ bool ParseSeconds(const std::string& s, double& out) {
 
 std::string Usage() {
     return "usage: paintline [--headless] [--seed N] [--data-dir DIR] [--frames N | --seconds S]\n"
-           "                 [--input-script FILE] [--autoplay [--levels N]] [--log-level LEVEL]\n"
+           "                 [--input-script FILE] [--autoplay [--levels N]] [--level N]\n"
+           "                 [--log-level LEVEL]\n"
            "                 [--log-file FILE] [--content DIR] [--screenshot DIR "
            "[--screenshot-every S]]\n"
            "                 [--width W --height H] [--fullscreen] [--sound-log FILE]\n"
            "                 [--record FILE] [--headless --replay FILE]\n"
            "       paintline --check-content [DIR]\n"
            "  LEVEL is one of trace, info, warning, error, off\n";
+}
+
+std::string Help() {
+    return Usage() +
+           "\n"
+           "  --headless             no window; frames step a fixed 1/60 s, so a run with a seed\n"
+           "                         repeats exactly\n"
+           "  --seed N               seed of the engine's random generator (default 1)\n"
+           "  --data-dir DIR         where progress (prefs.db) and analytics live; else\n"
+           "                         $PAINTLINE_DATA_DIR, else $XDG_DATA_HOME/paintline, else\n"
+           "                         ~/.local/share/paintline\n"
+           "  --frames N             stop after N frames of game time\n"
+           "  --seconds S            stop after S seconds of game time (headless default: 10 s,\n"
+           "                         or 1 s after the input script's last event)\n"
+           "  --input-script FILE    feed touches from a script\n"
+           "  --autoplay             the bot plays through touches only (not with --input-script)\n"
+           "  --levels N             with --autoplay: stop once N levels are won\n"
+           "  --level N              start play at level N; stored progress changes only when a\n"
+           "                         level is won (not with --record or --replay)\n"
+           "  --log-level LEVEL      trace, info, warning, error or off\n"
+           "  --log-file FILE        also write the log to FILE, colour tags stripped\n"
+           "  --content DIR          another content folder (default: the one built in)\n"
+           "  --screenshot DIR       write PNG frames to DIR (also headless)\n"
+           "  --screenshot-every S   seconds of game time between screenshots (default 1)\n"
+           "  --width W --height H   window size in pixels (default 540x960, portrait)\n"
+           "  --fullscreen           fill the screen\n"
+           "  --check-content [DIR]  check every content file and level layout without playing;\n"
+           "                         exit 0 when all is well, 2 otherwise\n"
+           "  --sound-log FILE       one line per sound started: <game seconds> <name>\n"
+           "  --record FILE          write the session to FILE as it is played\n"
+           "  --replay FILE          with --headless: play a recorded session back\n"
+           "  --help, -h             this text\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -101,6 +134,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.levels = n;
+        } else if (a == "--level") {
+            if (!value(i, a, v))
+                return false;
+            int n = 0;
+            if (!ParseInt(v, n) || n < 1 || n > kMaxStartLevel) {
+                error = "--level expects a level number from 1 to " +
+                        std::to_string(kMaxStartLevel) + ", got " + engine::Quote(v);
+                return false;
+            }
+            o.level = n;
         } else if (a == "--screenshot-every") {
             if (!value(i, a, v))
                 return false;
@@ -168,6 +211,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (o.levels && !o.autoplay) {
         error = "--levels goes with --autoplay";
+        return false;
+    }
+    if (o.level && (!o.recordFile.empty() || !o.replayFile.empty())) {
+        // A recording starts from the stored progress; a level chosen by hand would not replay.
+        error = "--level cannot be recorded or replayed: drop --level";
         return false;
     }
     if (!o.replayFile.empty()) {

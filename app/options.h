@@ -18,6 +18,8 @@ struct Options {
     std::string replayFile;  // --replay: a recorded session played back headless
     bool autoplay = false;
     std::optional<int> levels;
+    // --level N: start play at level N instead of the stored progress's next level.
+    std::optional<int> level;
     // The shipping build shows players warnings and errors only.
 #if defined(PAINTLINE_DEV_LOG) && PAINTLINE_DEV_LOG
     std::string logLevel = "info";
@@ -44,10 +46,14 @@ struct Options {
 // exact (a million seconds is 11.6 days of game time).
 inline constexpr double kMaxSeconds = 1'000'000.0;
 inline constexpr std::uint64_t kMaxFrames = 60'000'000;
+// Bound of --level: the highest level the store keeps.
+inline constexpr int kMaxStartLevel = 1'000'000;
 
 // Fills `out` from argv; on a bad command line returns false with the reason in `error`.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 std::string Usage();
+// The usage line and every flag with its meaning (--help).
+std::string Help();
 // --data-dir, else $PAINTLINE_DATA_DIR, else $XDG_DATA_HOME/paintline, else
 // ~/.local/share/paintline.
 std::string ResolveDataDir(const Options& options);

@@ -21,6 +21,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/ui/ui_system.h"
+#include "framework/level/instance_datas.h"
 #include "framework/utility/scenes/entry_scene_loader.h"
 #include "game/storage/stored_ranges.h"
 
@@ -88,6 +89,7 @@ GameSession::~GameSession() {
     eng_.ClearScene();  // components may still write progress on their way out
     if (prefs_)
         engine::PlayerPrefs::Release(prefs_.get());
+    Corvane::Framework::Level::InstanceDatas::SetStartLevel(0);
 }
 
 void GameSession::SetReplay(std::unique_ptr<Replay> replay) {
@@ -160,6 +162,7 @@ bool GameSession::Start() {
             return false;
         }
     }
+    Corvane::Framework::Level::InstanceDatas::SetStartLevel(options_.level.value_or(0));
     eng_.Extension<engine::AnalyticsLog>().Open(
         (std::filesystem::path(dataDir_) / "analytics.jsonl").string());
     if (!LoadScene())

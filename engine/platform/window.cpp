@@ -171,8 +171,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
 #endif
         return nullptr;
     }
+    // Nothing a player can act on: the frames are paced below either way.
     if (config.vsync && SDL_GL_SetSwapInterval(1) != 0)
-        Log::Warning(std::string("vsync is not available: ") + SDL_GetError());
+        Log::Info(std::string("vsync is not available: ") + SDL_GetError());
     // Frames are paced to the display's rate whether or not vsync holds them back.
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(impl->window);

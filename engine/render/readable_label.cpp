@@ -61,7 +61,13 @@ ReadableLabel::Fit ReadableLabel::FitOnScreen(Vector2 anchor, float linePx, Vect
 void ReadableLabel::SetRestPose(const Vector3& localPosition, const Vector3& localScale) {
     restPosition_ = localPosition;
     restScale_ = localScale;
+    restRotation_ = transform()->localRotation();
     rest_ = true;
+}
+
+bool ReadableLabel::SeenFromBehind(const Vector3& labelPosition, const Vector3& labelForward,
+                                   const Vector3& cameraPosition) {
+    return glm::dot(labelForward, labelPosition - cameraPosition) < 0.0f;
 }
 
 void ReadableLabel::OnStart() {
@@ -81,7 +87,10 @@ void ReadableLabel::OnLateUpdate() {
     Transform* tr = transform();
     tr->SetLocalPosition(restPosition_);
     tr->SetLocalScale(restScale_);
+    tr->SetLocalRotation(restRotation_);
     const Vector3 p = tr->position();
+    if (SeenFromBehind(p, tr->forward(), cam->transform()->position()))
+        tr->SetLocalRotation(restRotation_ * math::AngleAxis(180.0f, Vector3(0.0f, 1.0f, 0.0f)));
     const Vector3 up = cam->transform()->up();
     const float worldLine = label->characterSize * label->lineSpacing * tr->lossyScale().y;
     const Vector3 a = cam->WorldToScreenPoint(p);

@@ -2,8 +2,9 @@
 // Keeps the 3D text label on the same object readable from the main camera: each frame, after the
 // authored pose is restored, the label grows until one line is at least `minScreenHeight` of the
 // screen's height (up to `maxScale` times its authored size), and a label cut by a screen edge is
-// moved along the camera's right and up axes until it lies `margin` inside. A label that is wholly
-// off screen or behind the camera is left where it was authored.
+// moved along the camera's right and up axes until it lies `margin` inside. A label seen from
+// behind is turned half about its own up axis, so it reads the right way round instead of
+// mirrored. A label that is wholly off screen or behind the camera is left where it was authored.
 //
 // Runs in late update, after the camera has moved; it owns the object's local position and scale
 // (set them on the authored pose with SetRestPose). Without a render backend (headless runs that
@@ -34,7 +35,12 @@ public:
     static Fit FitOnScreen(Vector2 anchor, float linePx, Vector2 boxLines, int column, int row,
                            Vector2 screen, float minScreenHeight, float maxScale, float margin);
 
+    // The rotation of the rest pose is the object's local rotation when this is called.
     void SetRestPose(const Vector3& localPosition, const Vector3& localScale);
+    // Seen from behind: the camera at `cameraPosition` looks at the back of a label at
+    // `labelPosition` whose text faces along `labelForward` (text reads looking along +Z).
+    static bool SeenFromBehind(const Vector3& labelPosition, const Vector3& labelForward,
+                               const Vector3& cameraPosition);
 
 protected:
     void OnStart() override;
@@ -43,6 +49,7 @@ protected:
 private:
     Vector3 restPosition_{0.0f};
     Vector3 restScale_{1.0f};
+    Quaternion restRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     bool rest_ = false;
 };
 

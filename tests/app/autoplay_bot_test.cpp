@@ -154,7 +154,8 @@ TEST(AutoplayBot, ResumesAGamePausedByFocusLoss) {
     }
     EXPECT_EQ(pauses, 2);
     EXPECT_GT(pausedFrames, 0);
-    EXPECT_LT(pausedFrames, 60) << "the bot left the game paused";
+    // Each RESUME is followed by the three-second countdown with the game still paused.
+    EXPECT_LT(pausedFrames, pauses * (3 * 60 + 30)) << "the bot left the game paused";
     ASSERT_EQ(game.outcomes().size(), 1u);
     EXPECT_TRUE(game.outcomes().front().won);
     EXPECT_EQ(game.Finish(), 0);

@@ -169,4 +169,33 @@ TEST(Autoplay, StopsAfterTheLevelsAskedForAndRepeatsForASeed) {
     EXPECT_NE(repeated[1].find(" frames="), std::string::npos);
 }
 
+TEST(Autoplay, StartsAtTheLevelAskedForAndRaisesTheStoredProgressOnlyByAWin) {
+    const std::string dir = MakeTempDir("paintline-autoplay-level");
+    const std::string data = dir + "/data";
+    {
+        auto prefs = engine::Prefs::Open(data);
+        prefs->SetInt("Stats_MaxFinishedLevel", 12);
+        prefs->SetInt("Stats_LastFinishedLevel", 12);
+    }
+    // A lost or unfinished level changes nothing stored.
+    auto cut = RunProgram({"--headless", "--level", "4", "--seconds", "3", "--data-dir", data});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err;
+    {
+        auto prefs = engine::Prefs::Open(data);
+        EXPECT_EQ(prefs->GetInt("Stats_MaxFinishedLevel", 0), 12);
+        EXPECT_EQ(prefs->GetInt("Stats_LastFinishedLevel", 0), 12);
+    }
+    // Won: level 4, then the one after it; the highest finished level stays 12.
+    auto r = RunProgram(
+        {"--headless", "--autoplay", "--levels", "2", "--level", "4", "--data-dir", data});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = SummaryLines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0].rfind("level 4 won ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("level 5 won ", 0), 0u) << lines[1];
+    auto prefs = engine::Prefs::Open(data);
+    EXPECT_EQ(prefs->GetInt("Stats_MaxFinishedLevel", 0), 12) << "a replayed level lowered it";
+    EXPECT_EQ(prefs->GetInt("Stats_LastFinishedLevel", 0), 5);
+}
+
 }  // namespace

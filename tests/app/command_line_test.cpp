@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "paintline_paths.h"
 #include "support/run_program.h"
 
 using testing_support::RunProgram;
@@ -35,6 +37,10 @@ TEST(CommandLine, BadFlagsAndValuesExitWithTwoAndSayWhatIsWrong) {
         {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
         {{"--levels", "3"}, "--levels goes with --autoplay"},
         {{"--autoplay", "--levels", "0"}, "--levels expects"},
+        {{"--level", "0"}, "--level expects a level number from 1 to 1000000, got '0'"},
+        {{"--level", "2x"}, "--level expects"},
+        {{"--level", "1000001"}, "--level expects"},
+        {{"--level", "3", "--record", "r.txt"}, "--level cannot be recorded or replayed"},
         {{"--autoplay", "--input-script", "s.txt"}, "--autoplay and --input-script cannot be used"},
         {{"--width", "10"}, "--width expects"},
         {{"--screenshot-every", "1"}, "--screenshot-every goes with --screenshot"},
@@ -69,8 +75,26 @@ TEST(CommandLine, BadInputScriptLineNamesFileAndLine) {
     }
 }
 
-TEST(CommandLine, HelpPrintsUsage) {
+TEST(CommandLine, HelpListsEveryFlagOfTheReadmesTable) {
     auto r = RunProgram({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("usage: paintline"), std::string::npos);
+    // Every flag the README's table explains, each at the start of a line of its own.
+    std::ifstream readme(PAINTLINE_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(readme) << "README.md not found";
+    int flags = 0;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("| `--", 0) != 0)
+            continue;
+        // The first cell may name more than one flag: "`--frames N`, `--seconds S`".
+        const std::string cell = line.substr(0, line.find('|', 1));
+        for (std::size_t at = cell.find("`--"); at != std::string::npos;
+             at = cell.find("`--", at + 1)) {
+            const std::size_t end = cell.find_first_of(" `", at + 1);
+            const std::string flag = cell.substr(at + 1, end - at - 1);
+            ++flags;
+            EXPECT_NE(r.out.find("\n  " + flag), std::string::npos) << flag << " is not explained";
+        }
+    }
+    EXPECT_GT(flags, 10) << "the README's flag table was not found";
 }

@@ -118,6 +118,18 @@ TEST(SoundLog, TheFirstShotOfLevelOneIsLoggedAtTheShotsTime) {
     for (const char* name :
          {"tap", "ambient", "pickup", "shot", "hit", "tower", "coins", "minion", "explode", "win"})
         EXPECT_TRUE(seen.count(name)) << "no " << name << " in level 1";
+
+    // The win owns the moment: nothing of play sounds after it (the coins of the last tower,
+    // shots and hits still in flight).
+    bool bWon = false;
+    for (const LogLine& l : lines) {
+        if (l.name == "win") {
+            bWon = true;
+        } else if (bWon) {
+            for (const char* quiet : {"hit", "coins", "shot", "explode", "pickup", "damage"})
+                EXPECT_NE(l.name, quiet) << "after the win, at " << l.time;
+        }
+    }
 }
 
 TEST(SoundLog, SoundOffInTheStoreLogsNothing) {

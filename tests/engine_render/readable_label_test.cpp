@@ -41,4 +41,22 @@ TEST(ReadableLabel, SmallLabelsGrowAndCutLabelsMoveInside) {
     }
 }
 
+TEST(ReadableLabel, ALabelSeenFromBehindIsTurnedRoundNotMirrored) {
+    using engine::Vector3;
+    struct Case {
+        const char* what;
+        Vector3 label, forward, camera;
+        bool behind;
+    };
+    // Text reads looking along its +Z.
+    const Case cases[] = {
+        {"camera in front of the text", {0, 0, 10}, {0, 0, 1}, {0, 2, 0}, false},
+        {"camera behind it", {0, 0, 10}, {0, 0, 1}, {0, 2, 20}, true},
+        {"turned to face the other way", {0, 0, 10}, {0, 0, -1}, {0, 2, 20}, false},
+        {"from the side, a little behind", {0, 0, 10}, {1, 0, 0}, {12, 0, 11}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadableLabel::SeenFromBehind(c.label, c.forward, c.camera), c.behind) << c.what;
+}
+
 }  // namespace

@@ -91,6 +91,11 @@ TEST_F(GameSceneScreens, LoadingMainPlayFinishAndNextLevelByTaps) {
 
     Hub()->CompleteLevel(1);
     EXPECT_EQ(motor->GetState(), GameState::FINISHED);
+    // A beat on the play screen first: the win is celebrated before the finish screen.
+    Frames(10);
+    EXPECT_EQ(Visible(), std::vector<std::string>{"ViewPlay"});
+    EXPECT_TRUE(Find("Canvas/ViewPlay/WinBanner")->activeSelf());
+    Frames(80);
     Settle();
     EXPECT_EQ(Visible(), std::vector<std::string>{"ViewFinish"});
     EXPECT_TRUE(Find("Canvas/ViewFinish/WinScreen")->activeSelf());

@@ -5,11 +5,15 @@
 
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/readable_label.h"
 #include "engine/render/text_mesh.h"
 #include "engine/splines/spline_follower.h"
 #include "engine/splines/spline_path.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/level_management/instance_datas.h"
 #include "game/level_management/level_controller.h"
@@ -19,12 +23,14 @@
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"
 #include "game/ui/play_hints.h"
+#include "game/ui/play_meters.h"
 #include "game/ui/view/view_finish.h"
 #include "game_scene_fixture.h"
 
 namespace {
 
 using Corvane::Game::UI::PlayHints;
+using Corvane::Game::UI::PlayMeters;
 
 TEST(PlayHintsRules, TheHoldHintIsForLevelOneAndForAPlayerWhoNeverFinishedAGame) {
     struct Case {
@@ -224,6 +230,136 @@ TEST_F(NewPlayerScreens, AHitFlashesTheEdgesAndAnEmptyStackFailsWithItsReason) {
     EXPECT_EQ(TextAt("Canvas/ViewFinish/TextLevel"), "LEVEL 1");
 }
 
+TEST(PlayMetersRules, CountdownsShowWholeSecondsAndPaintReadsAsAFraction) {
+    using Corvane::Game::UI::PlayMeters;
+    struct Case {
+        float fLeft;
+        std::int32_t nShown;
+    };
+    for (const Case c : {Case{5.0f, 5}, Case{4.2f, 5}, Case{1.0f, 1}, Case{0.01f, 1}, Case{0.0f, 0},
+                         Case{-1.0f, 0}})
+        EXPECT_EQ(PlayMeters::ShownSeconds(c.fLeft), c.nShown) << c.fLeft << " s left";
+    char buffer[24];
+    EXPECT_EQ(PlayMeters::FormatPaint(buffer, sizeof(buffer), 12, 20), "12/20");
+    EXPECT_EQ(PlayMeters::FormatPaint(buffer, 3, 120, 200), "") << "no room: nothing half-written";
+    EXPECT_TRUE(PlayMeters::IsOneHitFromFailing(0));
+    EXPECT_FALSE(PlayMeters::IsOneHitFromFailing(1));
+}
+
+TEST_F(NewPlayerScreens, ThePaintMeterFollowsThePlayerAndWarnsOneHitBeforeFailing) {
+    Start();
+    Tap("ButtonPlay");
+    Settle();
+    auto* player = Player();
+    ASSERT_NE(player, nullptr);
+    auto* meters = Find("Canvas/ViewPlay")->GetComponent<Corvane::Game::UI::PlayMeters>();
+    ASSERT_NE(meters, nullptr);
+    auto* fill = Find("Canvas/ViewPlay/TopBar/PaintMeter/Fill")->GetComponent<engine::ui::Image>();
+    const std::int32_t cap = player->GetPaintStackCapacity();
+    ASSERT_GT(cap, 4);
+    player->SetPaintStack(4);
+    Frames(60);
+    EXPECT_EQ(TextAt("Canvas/ViewPlay/TopBar/TextPaint"), "4/" + std::to_string(cap));
+    EXPECT_NEAR(fill->fillAmount, 4.0f / static_cast<float>(cap), 1e-5f);
+    EXPECT_FALSE(meters->IsPaintWarningShown());
+    const engine::Color steady = fill->color;
+
+    // A hit takes one: the fill flashes red, then settles.
+    Hub()->PlayerGotDamageAtPoint(player, player->transform()->position());
+    Frames(1);
+    EXPECT_EQ(TextAt("Canvas/ViewPlay/TopBar/TextPaint"), "3/" + std::to_string(cap));
+    EXPECT_GT(fill->color.r, fill->color.g) << "the loss shows red";
+    Frames(60);
+    EXPECT_EQ(fill->color, steady);
+
+    // A refill flashes the other way.
+    player->SetPaintStack(6);
+    Frames(1);
+    EXPECT_GT(fill->color.g, steady.g - 1e-3f);
+    EXPECT_GT(fill->color.r, steady.r) << "the refill shows";
+
+    // Empty: the next hit fails the level, and the bar says so.
+    player->SetPaintStack(0);
+    Frames(1);
+    EXPECT_TRUE(meters->IsPaintWarningShown());
+    EXPECT_EQ(TextAt("Canvas/ViewPlay/TopBar/TextPaint"), PlayMeters::strPaintEmpty);
+    EXPECT_EQ(fill->fillAmount, 0.0f);
+}
+
+TEST_F(NewPlayerScreens, TheDangerCountdownRunsOverTheCycleAndWarnsAPlayerCaughtInTheStretch) {
+    Start();
+    Tap("ButtonPlay");
+    Settle();
+    auto* level = Manager()->controller.get();
+    ASSERT_NE(level, nullptr);
+    auto* meters = Find("Canvas/ViewPlay")->GetComponent<Corvane::Game::UI::PlayMeters>();
+    const char* label = "Canvas/ViewPlay/TopBar/TextDanger";
+    const auto whole = [](float f) { return std::to_string(static_cast<int>(f)); };
+    level->ToggleDangerTimingLoop(true);
+    Frames(30);
+    EXPECT_EQ(TextAt(label), std::string(PlayMeters::strDangerIn) + whole(level->fDangerInterval));
+    // The player stands in the stretch when the phase begins; the path blinks just before.
+    level->bIsPlayerInDangerZone = true;
+    auto* path = Player()->gameObject()->GetComponent<engine::splines::SplineFollower>()->GetPath();
+    auto* renderer = path->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    using Controller = Corvane::Game::LevelManagement::LevelController;
+    int guard = 0;
+    bool bBlinkedEarly = false;
+    bool bBlinkedLate = false;
+    while (!level->bIsDanger && guard++ < 60 * 20) {
+        const engine::Color c = renderer->material(Controller::nPathTintMaterial)->color();
+        const bool bTinted = c != Controller::colSafePath;
+        if (level->SecondsToPhaseChange() > Controller::fDangerWarnSeconds + 0.1f)
+            bBlinkedEarly = bBlinkedEarly || bTinted;
+        else
+            bBlinkedLate = bBlinkedLate || bTinted;
+        Frames(1);
+    }
+    ASSERT_TRUE(level->bIsDanger);
+    EXPECT_FALSE(bBlinkedEarly) << "the path blinked long before the phase";
+    EXPECT_TRUE(bBlinkedLate) << "the path gave no sign before the phase";
+    Frames(1);
+    EXPECT_TRUE(meters->IsStretchWarningShown());
+    EXPECT_EQ(TextAt(label), std::string(PlayMeters::strDangerNow) + whole(level->fDangerDuration));
+    // Leaving the stretch takes the warning away.
+    level->bIsPlayerInDangerZone = false;
+    Frames(1);
+    EXPECT_FALSE(meters->IsStretchWarningShown());
+    // Stepping in during a phase is no surprise: no warning until the next phase begins.
+    level->bIsPlayerInDangerZone = true;
+    Frames(1);
+    EXPECT_FALSE(meters->IsStretchWarningShown());
+    level->bIsPlayerInDangerZone = false;
+    guard = 0;
+    while (level->bIsDanger && guard++ < 60 * 20)
+        Frames(1);
+    Frames(1);
+    EXPECT_EQ(TextAt(label), std::string(PlayMeters::strDangerIn) + whole(level->fDangerInterval));
+    // The next phase begins with the player off the stretch: no warning.
+    guard = 0;
+    while (!level->bIsDanger && guard++ < 60 * 20)
+        Frames(1);
+    Frames(1);
+    EXPECT_FALSE(meters->IsStretchWarningShown());
+}
+
+TEST_F(NewPlayerScreens, ANewLevelStartsWithAnEmptyBarAndNoScore) {
+    Start();
+    Tap("ButtonPlay");
+    Settle();
+    auto* slider =
+        Find("Canvas/ViewPlay/TopBar/SliderLevelProgress")->GetComponent<engine::ui::Slider>();
+    auto* score = Find("Canvas/ViewPlay/TopBar/TextScore")->GetComponent<engine::ui::Text>();
+    // What a finished level leaves behind.
+    slider->SetMaxValue(10.0f);
+    slider->SetValue(10.0f);
+    score->SetText(5720);
+    motor->ExitGame(true);
+    EXPECT_EQ(slider->Value(), 0.0f);
+    EXPECT_EQ(score->text, "0");
+}
+
 TEST_F(NewPlayerScreens, TheFinishScreenCountsUpTheLevelsCoinsIncludingTheLastTower) {
     Start();
     auto* inventory = motor->InventoryManager<Corvane::Game::Storage::InventoryManager>();
@@ -245,6 +381,12 @@ TEST_F(NewPlayerScreens, TheFinishScreenCountsUpTheLevelsCoinsIncludingTheLastTo
     EXPECT_LT(finish->GetCoinsShown(), nEarned) << "it counts up";
     Frames(90);
     EXPECT_EQ(TextAt("Canvas/ViewFinish/Earned/Text"), std::to_string(nEarned));
+    // Itemised: the tower brought down (its reward landing after the verdict) and the hits.
+    EXPECT_EQ(
+        TextAt("Canvas/ViewFinish/TextTowers"),
+        "1 TOWER DOWN  +" +
+            std::to_string(Corvane::Game::LevelManagement::LevelController::nCoinsPerTowerDeath));
+    EXPECT_EQ(TextAt("Canvas/ViewFinish/TextHits"), "HITS ON TOWERS  +45");
     EXPECT_EQ(TextAt("Canvas/ViewFinish/TextLevel"), "LEVEL 1");
     EXPECT_TRUE(engine::ui::FindTouchTarget("ButtonPlay").has_value());
 }

@@ -37,6 +37,7 @@ struct Outcome {
     float playDuration = 0.0f;
     double gameTime = 0.0;
     std::uint64_t frames = 0;
+    int countdownFrames = 0;
 };
 
 // Where everything of play stands: the player, every active pooled object, the danger cycle.
@@ -60,6 +61,10 @@ protected:
     bool Visible(const char* path) const {
         engine::ui::View* v = ViewOf(path);
         return v && v->IsVisible();
+    }
+    static bool Active(const char* path) {
+        engine::GameObject* go = FindNow(path);
+        return go && go->activeInHierarchy();
     }
     std::string Label(const char* path) const {
         engine::GameObject* go = FindNow(path);
@@ -105,6 +110,7 @@ protected:
         Outcome o;
         const std::uint64_t start = e.frameCount();
         bool paused = false;
+        int countdownFrames = 0;
         for (int i = 0; i < 60 * 120 && !p.LevelFinished(); ++i) {
             if (pauseAfter && !paused && i >= *pauseAfter && engine::Input::touchCount() == 0) {
                 paused = true;
@@ -121,7 +127,20 @@ protected:
                 EXPECT_EQ(e.time().time, gameTime);
                 EXPECT_EQ(Take(), before) << "something of play moved while paused";
                 EXPECT_TRUE(p.Tap("ButtonResume"));
+                // The countdown: the pause screen goes, the level stays frozen until it ends.
+                EXPECT_FALSE(Visible("Canvas/ViewPause"));
+                EXPECT_TRUE(Active("Canvas/ViewPlay/ResumeCountdown"));
+                while (Motor::Instance()->GetState() == GameState::PAUSED &&
+                       countdownFrames < 60 * 10) {
+                    EXPECT_EQ(e.time().time, gameTime);
+                    EXPECT_EQ(Take(), before) << "something of play moved during the countdown";
+                    steps(1);
+                    ++countdownFrames;
+                }
                 EXPECT_EQ(Motor::Instance()->GetState(), GameState::PLAYING);
+                EXPECT_FALSE(Active("Canvas/ViewPlay/ResumeCountdown"));
+                // Three seconds of real time, give or take the frame that crosses the end.
+                EXPECT_NEAR(countdownFrames, 3 * 60, 1);
                 EXPECT_EQ(e.time().time, gameTime);
             }
             p.Step();
@@ -134,6 +153,7 @@ protected:
         o.playDuration = PlayerPrefs::GetFloat("Stats_TotalPlayDuration", 0.0f);
         o.gameTime = e.time().time;
         o.frames = e.frameCount() - start;
+        o.countdownFrames = countdownFrames;
         return o;
     }
 };
@@ -156,8 +176,40 @@ TEST_F(PauseAndSettings, APausedRunEndsLikeAnUnpausedOneShiftedByThePause) {
     EXPECT_EQ(paused.coins, plain.coins);
     EXPECT_EQ(paused.playDuration, plain.playDuration);
     EXPECT_EQ(paused.gameTime, plain.gameTime);
-    // The paused frames, the three after focus came back and the two of the RESUME tap.
-    EXPECT_EQ(paused.frames, plain.frames + 25 * 60 + 3 + 2);
+    // The paused frames, the three after focus came back, the two of the RESUME tap and the
+    // countdown's.
+    EXPECT_EQ(paused.frames, plain.frames + 25 * 60 + 3 + 2 + paused.countdownFrames);
+}
+
+TEST_F(PauseAndSettings, TheResumeCountdownCountsDownAndFocusLossBringsThePauseScreenBack) {
+    Load();
+    ASSERT_TRUE(pilot.Tap("ButtonPlay"));
+    Frames(30);
+    ASSERT_TRUE(pilot.Tap("ButtonPause"));
+    Frames(30);
+    ASSERT_TRUE(pilot.Tap("ButtonResume"));
+    const char* number = "Canvas/ViewPlay/ResumeCountdown/Text";
+    // Read half-way through each second.
+    Frames(30);
+    EXPECT_EQ(Label(number), "3");
+    Frames(60);
+    EXPECT_EQ(Label(number), "2");
+    Frames(60);
+    EXPECT_EQ(Label(number), "1");
+    // The app goes to the background on "1": no resume, the pause screen is back.
+    eng->SetApplicationPaused(true);
+    Frames(120);
+    EXPECT_EQ(Motor::Instance()->GetState(), GameState::PAUSED);
+    EXPECT_FALSE(Active("Canvas/ViewPlay/ResumeCountdown"));
+    EXPECT_TRUE(Visible("Canvas/ViewPause"));
+    eng->SetApplicationPaused(false);
+    Frames(30);
+    EXPECT_EQ(Motor::Instance()->GetState(), GameState::PAUSED);
+    // A second RESUME counts from 3 again.
+    ASSERT_TRUE(pilot.Tap("ButtonResume"));
+    EXPECT_EQ(Label(number), "3");
+    Frames(60 * 3 + 2);
+    EXPECT_EQ(Motor::Instance()->GetState(), GameState::PLAYING);
 }
 
 TEST_F(PauseAndSettings, ThePauseButtonShowsThePauseScreenAndHomeLeavesForTheMainScreen) {
@@ -174,6 +226,8 @@ TEST_F(PauseAndSettings, ThePauseButtonShowsThePauseScreenAndHomeLeavesForTheMai
     EXPECT_TRUE(Visible("Canvas/ViewPlay")) << "the play screen stays under the dim";
 
     ASSERT_TRUE(pilot.Tap("ButtonResume"));
+    EXPECT_EQ(Motor::Instance()->GetState(), GameState::PAUSED) << "RESUME skipped the countdown";
+    Frames(60 * 3 + 2);
     EXPECT_EQ(Motor::Instance()->GetState(), GameState::PLAYING);
     Frames(30);
     EXPECT_FALSE(Visible("Canvas/ViewPause"));

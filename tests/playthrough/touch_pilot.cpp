@@ -53,7 +53,12 @@ bool TouchPilot::Tap(std::string_view name) {
         SetHeld(false);
         eng_.Step();
     }
-    const std::optional<engine::Vector2> p = engine::ui::FindTouchTarget(name);
+    // A screen may still be on its way (the finish screen comes a beat after a win).
+    std::optional<engine::Vector2> p = engine::ui::FindTouchTarget(name);
+    for (int i = 0; !p && i < kTapWaitFrames; ++i) {
+        eng_.Step();
+        p = engine::ui::FindTouchTarget(name);
+    }
     if (!p)
         return false;
     eng_.input().Down(0, *p);

@@ -31,8 +31,11 @@ public:
     explicit TouchPilot(engine::Engine& eng, Style style = Style::Careful)
         : eng_(eng), style_(style) {}
 
-    // Press and release on the named UI element; false when it cannot be touched now.
+    // Press and release on the named UI element, once it can be touched; false when it cannot
+    // within kTapWaitFrames.
     bool Tap(std::string_view name);
+    // How long Tap waits for its target to become touchable: three seconds of frames.
+    static constexpr int kTapWaitFrames = 180;
     // Decides the touch for this frame, then steps one frame.
     void Step();
     // Steps until the run is finished (won or lost) or `maxSeconds` of game time have passed;

@@ -115,11 +115,11 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     // pointer can count as the focus leaving, which pauses the game.
     EXPECT_EQ(xdotool({"windowfocus", "--sync", "%1"}), 0) << ReadFile(dir + "/xdo.err");
 
-    // The play button sits at three quarters down the screen, centred; the main screen shows it
-    // once the entry scene has handed over, so click until the level starts.
+    // The play button sits near the bottom (its centre 115 px above it), centred; the main screen
+    // shows it once the entry scene has handed over, so click until the level starts.
     bool started = false;
     for (int i = 0; i < 30 && !started; ++i) {
-        EXPECT_EQ(xdotool({"mousemove", "--window", "%1", "270", "720", "click", "1"}), 0)
+        EXPECT_EQ(xdotool({"mousemove", "--window", "%1", "270", "845", "click", "1"}), 0)
             << ReadFile(dir + "/xdo.err");
         started = WaitFor(1.5, [&] { return HasEvent(rec, "level_start"); });
     }
@@ -141,7 +141,7 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     const std::string text = ReadFile(file);
     EXPECT_EQ(text.substr(text.size() - 4), "end\n");
     EXPECT_NE(text.find("screen 540 960\n"), std::string::npos);
-    EXPECT_NE(text.find(" down 270 720\n"), std::string::npos) << "window pixels, top-left";
+    EXPECT_NE(text.find(" down 270 845\n"), std::string::npos) << "window pixels, top-left";
     EXPECT_NE(text.find(" down 270 450\n"), std::string::npos);
 
     auto rep = RunProgram({"--headless", "--replay", file, "--data-dir", dir + "/rep"});

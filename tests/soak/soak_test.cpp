@@ -31,7 +31,7 @@ class Soak : public testing::TestWithParam<int> {};
 TEST_P(Soak, WinsEveryLevelWithoutErrorsOrPoolGrowth) {
     const std::string app = Setting("PAINTLINE_SOAK_APP", PAINTLINE_APP);
     const int levels = std::stoi(Setting("PAINTLINE_SOAK_LEVELS", "20"));
-    // scripts/test reads 0 as "no soak"; the same setting reaches this suite.
+    // scripts/test's "0 skips it" reaches this test through the environment too.
     if (levels <= 0)
         GTEST_SKIP() << "PAINTLINE_SOAK_LEVELS=" << levels << ": no soak";
     const std::string seed = std::to_string(GetParam());

@@ -1,5 +1,6 @@
 #include "framework/level/instance_datas.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -65,9 +66,12 @@ void InstanceDatas::UpdatePlayerStats() {
     Storage::PlayerStatsManager* stats = Stats();
     if (stats) {
         stats->SetLastFinishedLevel(n);
-        stats->SetMaxFinishedLevel(n);
+        // A level played out of order (--level) never lowers the highest one finished.
+        stats->SetMaxFinishedLevel(std::max(n, stats->GetMaxFinishedLevel()));
     }
     SetCurrentLevel(WrapAdd(n, 1));
+    if (nStartLevel > 0)
+        nStartLevel = WrapAdd(n, 1);
     if (stats)
         stats->UpdateIfHighscore(nScore);
 }
@@ -114,7 +118,9 @@ void InstanceDatas::ResetValues(bool bIncreaseLevel) {
     bIsLevelFinished = false;
     // Without statistics (not registered yet) the level stays; the first launch sets it.
     if (bIncreaseLevel) {
-        if (Storage::PlayerStatsManager* stats = Stats())
+        if (nStartLevel > 0)
+            SetCurrentLevel(nStartLevel);
+        else if (Storage::PlayerStatsManager* stats = Stats())
             SetCurrentLevel(WrapAdd(stats->GetMaxFinishedLevel(), 1));
     }
     bIsGameGotStartInput = false;

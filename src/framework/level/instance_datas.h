@@ -24,6 +24,8 @@ namespace Corvane::Framework::Level {
 
 class InstanceDatas : public engine::Component {
     PL_COMPONENT(InstanceDatas, engine::Component, "Corvane.Framework.Level.InstanceDatas")
+    static inline std::int32_t nStartLevel = 0;
+
 public:
     // Chosen by the gameplay level manager when it spawns a level.
     std::optional<LevelTheme> levelTheme;
@@ -43,6 +45,12 @@ public:
     std::int32_t nMagicBoxes = 0;
     bool bIsGameGotStartInput = false;
     std::int32_t nLevelChunkIndex = 0;
+
+    // A level to play instead of the one after the highest finished (the program's --level, for
+    // testers and level makers); 0 for none. Set before the scene loads. A won level moves it on
+    // to the next one, so a session plays on from there; the stored progress only ever rises.
+    static void SetStartLevel(std::int32_t nLevel) { nStartLevel = nLevel > 0 ? nLevel : 0; }
+    static std::int32_t GetStartLevel() { return nStartLevel; }
 
     // Both write their value to the engine log; the getter logs on every call.
     void SetCurrentLevel(std::int32_t nVal);

@@ -1,6 +1,8 @@
 #pragma once
 // The game's run data: the framework's, plus the tutorial boundaries of the level (none are
-// placed or read in this game; the list starts empty).
+// placed or read in this game; the list starts empty) and where the coins came from, counted
+// over the session like the framework's coins (the finish screen shows a level's share).
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -15,6 +17,9 @@ class InstanceDatas : public Framework::Level::InstanceDatas {
                  "Corvane.Game.LevelManagement.InstanceDatas")
 public:
     std::vector<engine::Ref<TutorialBoundaryController>> listTutorialBoundaries;
+    std::int32_t nTowersDown = 0;
+    std::int32_t nCoinsFromTowers = 0;
+    std::int32_t nCoinsFromHits = 0;
 };
 
 }  // namespace Corvane::Game::LevelManagement

@@ -1,6 +1,7 @@
 #include "game/level_management/level_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -128,9 +129,18 @@ void LevelController::ToggleDangerTimingLoop(bool bStart) {
         crDangerTimerLoop = StartRoutine(DangerTimingLoop());
 }
 
+float LevelController::SecondsToPhaseChange() const {
+    if (!IsDangerCycleRunning())
+        return 0.0f;
+    const double elapsed = engine::Time::timeAsDouble() - fPhaseStartedAt;
+    return std::max(0.0f, CurrentPhaseLength() - static_cast<float>(elapsed));
+}
+
 engine::Routine LevelController::DangerTimingLoop() {
     while (true) {
+        fPhaseStartedAt = engine::Time::timeAsDouble();
         co_await wfsDangerInterval;
+        fPhaseStartedAt = engine::Time::timeAsDouble();
         bIsDanger = true;
         if (EventsManager* hub = subscribedHub.get())
             hub->DangerStarted(this);
@@ -163,7 +173,22 @@ void LevelController::TintPlayerPath(const engine::Color& col) {
         col, 0.5f);
 }
 
-void LevelController::PayCoins(std::int32_t nCoins) {
+void LevelController::PulsePlayerPath() {
+    if (bIsDanger || !IsDangerCycleRunning())
+        return;
+    const float fLeft = SecondsToPhaseChange();
+    if (fLeft > fDangerWarnSeconds || !IsThisCurrentLevel())
+        return;
+    engine::MeshRenderer* renderer = TintableRenderer(GetPlayerSpline());
+    if (!renderer)
+        return;
+    // Three blinks a second, ending on the danger colour's side as the phase begins.
+    const float t = 0.5f - 0.5f * std::cos(fLeft * 6.2831853f * 3.0f);
+    renderer->material(nPathTintMaterial)
+        ->SetColor(engine::math::LerpColor(colSafePath, colDangerPath, 0.75f * (1.0f - t)));
+}
+
+void LevelController::PayCoins(std::int32_t nCoins, bool bTowerDeath) {
     if (Storage::InventoryManager* inventory = Modules::InventoryManager())
         inventory->IncreaseCoinsCount(nCoins);
     const LevelManager* manager = Modules::LevelManager();
@@ -171,6 +196,17 @@ void LevelController::PayCoins(std::int32_t nCoins) {
     if (!run || !IsThisCurrentLevel())
         return;
     run->IncreaseCoins(nCoins);
+    // Wrapping like the run's own counters.
+    const auto add = [](std::int32_t& n, std::int32_t d) {
+        n = static_cast<std::int32_t>(static_cast<std::uint32_t>(n) +
+                                      static_cast<std::uint32_t>(d));
+    };
+    if (bTowerDeath) {
+        add(run->nTowersDown, 1);
+        add(run->nCoinsFromTowers, nCoins);
+    } else {
+        add(run->nCoinsFromHits, nCoins);
+    }
     // A finished run keeps the score it was judged by (a lost one is 0).
     if (!run->bIsLevelFinished) {
         run->IncreaseScore(nCoins);
@@ -202,6 +238,7 @@ void LevelController::ReportProgress() {
 }
 
 void LevelController::OnLateUpdate() {
+    PulsePlayerPath();
     if (bProgressStale)
         ReportProgress();
     if (!bScoreStale)
@@ -276,19 +313,19 @@ void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
         if (!run->bIsLevelFinished)
             CompleteLevel(nLevel);
     }
-    PayCoins(nCoinsPerTowerDeath);
+    PayCoins(nCoinsPerTowerDeath, true);
 }
 
 void LevelController::OnMinionHitsTower(EnemyTowerController* /*tower*/,
                                         MinionCharacterController* /*minion*/) {
     bProgressStale = true;
-    PayCoins(nCoinsPerMinionHit);
+    PayCoins(nCoinsPerMinionHit, false);
 }
 
 void LevelController::OnPlayerShootsTower(PlayerCharacterController* /*character*/,
                                           EnemyTowerController* /*tower*/) {
     bProgressStale = true;
-    PayCoins(nCoinsPerPlayerHit);
+    PayCoins(nCoinsPerPlayerHit, false);
 }
 
 }  // namespace Corvane::Game::LevelManagement

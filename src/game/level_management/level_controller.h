@@ -54,6 +54,8 @@ public:
     static constexpr std::int32_t nCoinsPerTowerDeath = 5000;
     static inline const engine::Color colSafePath{0.1411765f, 0.8000001f, 1.0f, 1.0f};
     static inline const engine::Color colDangerPath{1.0f, 0.1058824f, 0.1215686f, 1.0f};
+    // The path pulses between its colours this long before a danger phase begins.
+    static constexpr float fDangerWarnSeconds = 1.5f;
     // The tinted material: the third of the path's renderer.
     static constexpr std::size_t nPathTintMaterial = 2;
 
@@ -79,6 +81,12 @@ public:
     std::int32_t GetAliveEnemyTowersCount() const;
     // Damage dealt to this chunk's towers, each counted up to its health, and their total health.
     void GetTowerProgress(float& fDestroyed, float& fTotal) const;
+    // The cycle runs (from the first touch of a run until the level ends).
+    bool IsDangerCycleRunning() const { return IsRoutineRunning(crDangerTimerLoop); }
+    // Game seconds until the current phase (pause or danger) turns; 0 without a running cycle.
+    float SecondsToPhaseChange() const;
+    // Length of the current phase: the interval before danger, or the danger's duration.
+    float CurrentPhaseLength() const { return bIsDanger ? fDangerDuration : fDangerInterval; }
 
 protected:
     void OnCreate() override;
@@ -91,8 +99,10 @@ private:
     // The path the player rides now, or null.
     SplineComputer* GetPlayerSpline() const;
     void TintPlayerPath(const engine::Color& col);
+    // The last moments before a danger phase: the path blinks towards the danger colour.
+    void PulsePlayerPath();
     // Pays the inventory; the run data counts the earning and, while the run is on, its score.
-    void PayCoins(std::int32_t nCoins);
+    void PayCoins(std::int32_t nCoins, bool bTowerDeath);
     void ReportProgress();
 
     void OnGameGotFirstInputAfterGameStart();
@@ -105,6 +115,8 @@ private:
     void OnMinionHitsTower(EnemyTowerController* tower, MinionCharacterController* minion);
     void OnPlayerShootsTower(PlayerCharacterController* character, EnemyTowerController* tower);
 
+    // Game time at which the current phase of the cycle began.
+    double fPhaseStartedAt = 0.0;
     engine::WaitForSeconds wfsDangerInterval;
     engine::WaitForSeconds wfsDangerDuration;
     engine::Connections connections;

@@ -8,6 +8,8 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/splines/spline_follower.h"
 #include "engine/splines/spline_path.h"
+#include "engine/tween/ease.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/storage/player_stats_manager.h"
 #include "game/level_management/instance_datas.h"
@@ -53,6 +55,9 @@ bool PlayHints::IsHoldHintShown() const {
 bool PlayHints::IsWaitHintShown() const {
     return goWaitHint && goWaitHint->activeSelf();
 }
+bool PlayHints::IsWinBannerShown() const {
+    return goWinBanner && goWinBanner->activeSelf();
+}
 bool PlayHints::IsUnitHintShown() const {
     return goUnitHint && goUnitHint->activeSelf();
 }
@@ -97,7 +102,7 @@ void PlayHints::Listen(bool on) {
     apply(h->OnPlayerInteractsWithsUpgradeUnit, &PlayHints::OnPlayerInteractsWithsUpgradeUnit);
     apply(h->OnPlayerInteractsWithsProductionUnit,
           &PlayHints::OnPlayerInteractsWithsProductionUnit);
-    apply(h->OnLevelComplete, &PlayHints::OnLevelEnded);
+    apply(h->OnLevelComplete, &PlayHints::OnLevelWon);
     apply(h->OnLevelFail, &PlayHints::OnLevelEnded);
 }
 
@@ -117,6 +122,7 @@ void PlayHints::HideAll() {
     SetActive(goHoldHint, false);
     SetActive(goWaitHint, false);
     SetActive(goUnitHint, false);
+    SetActive(goWinBanner, false);
     SetActive(engine::Ref<engine::GameObject>(trPaintLoss ? trPaintLoss->gameObject() : nullptr),
               false);
     if (engine::ui::CanvasGroup* g = groupHitFlash.get())
@@ -132,6 +138,20 @@ void PlayHints::OnLevelEnded(std::int32_t /*nLevel*/) {
     SetActive(goHoldHint, false);
     SetActive(goWaitHint, false);
     SetActive(goUnitHint, false);
+}
+
+void PlayHints::OnLevelWon(std::int32_t nLevel) {
+    OnLevelEnded(nLevel);
+    engine::GameObject* banner = goWinBanner.get();
+    if (!banner)
+        return;
+    banner->SetActive(true);
+    // Pops up from nothing, a little past its size and back.
+    engine::Transform* tr = banner->transform();
+    engine::tween::Kill(tr);
+    tr->SetLocalScale(engine::Vector3(0.2f, 0.2f, 1.0f));
+    engine::tween::Scale(tr, engine::Vector3(1.0f, 1.0f, 1.0f), 0.45f)
+        .SetEase(engine::Ease::OutBack);
 }
 
 void PlayHints::OnPlayerGotDamageAtPoint(PlayerCharacterController* player,

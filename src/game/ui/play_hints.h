@@ -9,6 +9,8 @@
 //   a pulsing "WAIT" until the phase passes or the player is inside.
 // - Unit hints: a short line the first time the player stands at an upgrade or a production unit.
 // - Hit feedback: a red flash at the screen edges and a "-1" rising from the player.
+// - The win: a "LEVEL CLEAR!" banner pops up over the play screen for the beat before the
+//   finish screen.
 //
 // The wait and unit hints are shown once per player (stored under "Hints_..." keys).
 #include <cstdint>
@@ -30,7 +32,7 @@ class PlayHints : public engine::Component {
     PL_COMPONENT(PlayHints, engine::Component, "Corvane.Game.UI.PlayHints")
     PL_FIELDS(PlayHints, PL_FIELD(goHoldHint), PL_FIELD(trHand), PL_FIELD(goWaitHint),
               PL_FIELD(goUnitHint), PL_FIELD(tmpUnitHint), PL_FIELD(groupHitFlash),
-              PL_FIELD(trPaintLoss))
+              PL_FIELD(trPaintLoss), PL_FIELD(goWinBanner))
 public:
     using Hub = LevelManagement::EventsManager;
 
@@ -52,6 +54,7 @@ public:
     engine::Ref<engine::ui::Text> tmpUnitHint;
     engine::Ref<engine::ui::CanvasGroup> groupHitFlash;
     engine::Ref<engine::Transform> trPaintLoss;
+    engine::Ref<engine::GameObject> goWinBanner;
 
     // A run begins; true when the hold hint is shown (the play view then hides its own hints).
     bool OnRunStarted();
@@ -68,6 +71,7 @@ public:
     bool IsHoldHintShown() const;
     bool IsWaitHintShown() const;
     bool IsUnitHintShown() const;
+    bool IsWinBannerShown() const;
     float FlashAlpha() const;
 
 protected:
@@ -84,6 +88,7 @@ private:
     void OnPlayerInteractsWithsUpgradeUnit(Hub::UpgradeBuildingController* building);
     void OnPlayerInteractsWithsProductionUnit(Hub::MinionBuildingController* building);
     void OnLevelEnded(std::int32_t nLevel);
+    void OnLevelWon(std::int32_t nLevel);
     void ShowUnitHint(std::string_view key, std::string_view text);
     void UpdateWaitHint();
     static void SetActive(const engine::Ref<engine::GameObject>& go, bool b);

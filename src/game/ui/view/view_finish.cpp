@@ -47,6 +47,9 @@ void ViewFinish::AfterLaunchNewGame(bool bIsRematch) {
     Base::AfterLaunchNewGame(bIsRematch);
     const LevelManagement::InstanceDatas* run = RunData();
     nCoinsAtLaunch = run ? run->nCoins : 0;
+    nTowersAtLaunch = run ? run->nTowersDown : 0;
+    nTowerCoinsAtLaunch = run ? run->nCoinsFromTowers : 0;
+    nHitCoinsAtLaunch = run ? run->nCoinsFromHits : 0;
     fCountTime = -1.0f;
 }
 
@@ -56,6 +59,30 @@ void ViewFinish::BeginCount(std::int32_t nLevel) {
     fCountTime = 0.0f;
     if (engine::ui::Text* label = tmpCoinsEarned.get())
         label->SetText(0);
+    nItemsShown = -1;
+    ShowItems();
+}
+
+std::string ViewFinish::TowersLine(std::int32_t nTowers, std::int32_t nCoins) {
+    return std::to_string(nTowers) + (nTowers == 1 ? " TOWER DOWN  +" : " TOWERS DOWN  +") +
+           std::to_string(nCoins);
+}
+
+std::string ViewFinish::HitsLine(std::int32_t nCoins) {
+    return "HITS ON TOWERS  +" + std::to_string(nCoins);
+}
+
+void ViewFinish::ShowItems() {
+    const LevelManagement::InstanceDatas* run = RunData();
+    const std::int32_t nEarned = GetCoinsEarned();
+    if (!run || nEarned == nItemsShown)
+        return;
+    nItemsShown = nEarned;
+    if (engine::ui::Text* label = tmpTowers.get())
+        label->SetText(TowersLine(std::max(0, run->nTowersDown - nTowersAtLaunch),
+                                  std::max(0, run->nCoinsFromTowers - nTowerCoinsAtLaunch)));
+    if (engine::ui::Text* label = tmpHits.get())
+        label->SetText(HitsLine(std::max(0, run->nCoinsFromHits - nHitCoinsAtLaunch)));
 }
 
 void ViewFinish::OnLevelComplete(std::int32_t nLevel) {
@@ -84,6 +111,8 @@ void ViewFinish::OnUpdate() {
     const float t = std::min(1.0f, fCountTime / fCountSeconds);
     const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
     const std::int32_t nEarned = GetCoinsEarned();
+    // The last tower's reward may land after the verdict.
+    ShowItems();
     const auto nShown =
         static_cast<std::int32_t>(std::lround(static_cast<double>(nEarned) * eased));
     if (nShown != nCoinsShown) {

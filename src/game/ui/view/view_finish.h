@@ -1,8 +1,11 @@
 #pragma once
 // The game's level-end screen: the framework's finish view (win and fail variants, play and
 // retry), plus the number of the level just played, the coins the level earned counting up from
-// 0 and, after a failure, why the level was lost.
+// 0 with where they came from (towers brought down, hits on towers; the last tower's reward
+// lands with the win, after the play screen's score stopped) and, after a failure, why the level
+// was lost.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/content/fields.h"
@@ -14,7 +17,8 @@ namespace Corvane::Game::UI::View {
 
 class ViewFinish : public Framework::UI::View::ViewFinish {
     PL_COMPONENT(ViewFinish, Framework::UI::View::ViewFinish, "Corvane.Game.UI.View.ViewFinish")
-    PL_FIELDS(ViewFinish, PL_FIELD(tmpLevel), PL_FIELD(tmpCoinsEarned), PL_FIELD(tmpFailReason))
+    PL_FIELDS(ViewFinish, PL_FIELD(tmpLevel), PL_FIELD(tmpCoinsEarned), PL_FIELD(tmpFailReason),
+              PL_FIELD(tmpTowers), PL_FIELD(tmpHits))
 public:
     static constexpr std::string_view strOutOfPaint = "Out of paint under fire";
     static constexpr std::string_view strWornDown = "Worn down by enemy fire";
@@ -23,6 +27,13 @@ public:
     engine::Ref<engine::ui::Text> tmpLevel;
     engine::Ref<engine::ui::Text> tmpCoinsEarned;
     engine::Ref<engine::ui::Text> tmpFailReason;
+    // The items of the coins earned; optional.
+    engine::Ref<engine::ui::Text> tmpTowers;
+    engine::Ref<engine::ui::Text> tmpHits;
+
+    // "2 TOWERS DOWN  +10000" (one tower: "1 TOWER DOWN  +5000") and "HITS ON TOWERS  +750".
+    static std::string TowersLine(std::int32_t nTowers, std::int32_t nCoins);
+    static std::string HitsLine(std::int32_t nCoins);
 
     // Coins paid since the level was launched (the last tower's reward lands after the verdict,
     // so this is read again while counting).
@@ -42,8 +53,13 @@ protected:
 
 private:
     void BeginCount(std::int32_t nLevel);
+    void ShowItems();
 
     std::int32_t nCoinsAtLaunch = 0;
+    std::int32_t nTowersAtLaunch = 0;
+    std::int32_t nTowerCoinsAtLaunch = 0;
+    std::int32_t nHitCoinsAtLaunch = 0;
+    std::int32_t nItemsShown = -1;  // the earned total the items were written for
     std::int32_t nCoinsShown = -1;
     float fCountTime = -1.0f;  // negative: not counting
 };

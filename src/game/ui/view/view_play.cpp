@@ -264,6 +264,17 @@ void ViewPlay::AfterLaunchNewGame(bool bIsRematch) {
     TogglePlayerOSDLabel(false, "");
     if (PlayHints* h = hints.get())
         h->HideAll();
+    // A new level starts with an empty bar and no score, not the last level's until the first
+    // touch reports this one's.
+    if (engine::ui::Slider* slider = sliderLevelProgress.get()) {
+        slider->SetMinValue(0.0f);
+        slider->SetMaxValue(1.0f);
+        slider->SetValue(0.0f);
+    }
+    if (engine::ui::Text* score = tmpScore.get())
+        score->SetText(0);
+    if (PlayMeters* m = meters.get())
+        m->Refresh();
 }
 
 void ViewPlay::AfterGameStart() {

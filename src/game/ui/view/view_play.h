@@ -21,6 +21,7 @@
 #include "game/events/events_manager.h"
 #include "game/ui/meta_upgrade_button_controller.h"
 #include "game/ui/play_hints.h"
+#include "game/ui/play_meters.h"
 
 namespace Corvane::Game::UI::View {
 
@@ -29,7 +30,7 @@ class ViewPlay : public Framework::UI::View::ViewPlay {
     PL_FIELDS(ViewPlay, PL_FIELD(trUpgradesInteractionPanel), PL_FIELD(buttonPlayerMovementSpeed),
               PL_FIELD(buttonPlayerCapacity), PL_FIELD(buttonPlayerDamagePower),
               PL_FIELD(buttonPlayerMinionPower), PL_FIELD(trTextPlayerOSD),
-              PL_FIELD(textPlayerOSDLabel), PL_FIELD(hints))
+              PL_FIELD(textPlayerOSDLabel), PL_FIELD(hints), PL_FIELD(meters))
 public:
     using Hub = LevelManagement::EventsManager;
     using PlayerCharacterController = Hub::PlayerCharacterController;
@@ -49,6 +50,8 @@ public:
     engine::Ref<engine::ui::Text> textPlayerOSDLabel;
     // The new player's hints and the hit feedback; optional.
     engine::Ref<PlayHints> hints;
+    // The paint and danger meters of the top bar; optional.
+    engine::Ref<PlayMeters> meters;
 
     // Bound to the four buttons' clicks; each raises its hub event when it has subscribers.
     void OnButtonPlayerMovementSpeedUpgradeClick();

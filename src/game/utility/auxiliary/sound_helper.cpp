@@ -82,7 +82,9 @@ Recipe RecipeFor(GameSound sound) {
                      Tone(0.07f, 0.22f, 1319, 1319, Wave::Sine, 0.3f, 0.18f)},
                     {1.0f, 0.12f, 2, false}};
         case GameSound::Minion:
-            return {{Tone(0, 0.12f, 300, 620, Wave::Triangle, 0.3f, 0.05f)},
+            // A low two-step march, unlike the pickup's high rising chirp.
+            return {{Tone(0, 0.05f, 196, 196, Wave::Square, 0.14f, 0.03f),
+                     Tone(0.06f, 0.07f, 262, 247, Wave::Square, 0.12f, 0.05f)},
                     {1.0f, 0.06f, 3, false}};
         case GameSound::Explode:
             return {{Tone(0, 0.16f, 1, 1, Wave::Noise, 0.3f, 0.12f),
@@ -106,15 +108,23 @@ Recipe RecipeFor(GameSound sound) {
         case GameSound::Tap:
             return {{Tone(0, 0.035f, 1400, 900, Wave::Sine, 0.3f, 0.02f)}, {1.0f, 0.03f, 2, false}};
         case GameSound::Ambient: {
-            // Four seconds of whole cycles (and one whole vibrato cycle), so the loop has no seam.
+            // Eight quiet seconds that move between two low chords, each fading in and out, so
+            // the loop breathes instead of humming one note; its ends are silent, so it has no
+            // seam.
             std::vector<ToneSegment> pad;
-            for (float f : {110.0f, 165.0f, 220.0f, 330.0f}) {
-                ToneSegment t = Tone(0, 4.0f, f, f, Wave::Sine, f < 200.0f ? 0.05f : 0.025f, 0.0f);
-                t.attack = 0.0f;
-                t.vibratoHz = 0.25f;
-                t.vibratoDepth = 0.002f;
-                pad.push_back(t);
-            }
+            const auto chord = [&pad](float start, std::initializer_list<float> freqs) {
+                for (float f : freqs) {
+                    ToneSegment t =
+                        Tone(start, 4.5f, f, f, Wave::Sine, f < 120.0f ? 0.022f : 0.011f, 0.0f);
+                    t.attack = 1.5f;
+                    t.release = 1.5f;
+                    t.vibratoHz = 0.2f;
+                    t.vibratoDepth = 0.003f;
+                    pad.push_back(t);
+                }
+            };
+            chord(0.0f, {110.0f, 164.81f, 277.18f});
+            chord(3.5f, {98.0f, 146.83f, 246.94f});
             return {pad, {1.0f, 0.0f, 1, true}};
         }
         case GameSound::Count:
@@ -222,11 +232,12 @@ void SoundHelper::AfterStorageCoinsCountChange() {
         return;
     const std::int32_t n = inventory->GetCoinsCount();
     if (n > nLastCoins_)
-        PlayOwn(GameSound::Coins);  // spending has the upgrade's sound
+        PlayInRun(GameSound::Coins);  // spending has the upgrade's sound
     nLastCoins_ = n;
 }
 
 void SoundHelper::AfterGameStart() {
+    bRunOver_ = false;
     StopAmbient();
     PlayOwn(GameSound::Ambient);
 }

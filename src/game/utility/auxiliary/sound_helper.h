@@ -1,7 +1,8 @@
 #pragma once
 // The game's sounds: makes the clips in code when the scene starts (once per engine) and plays
 // them on gameplay, level, lifecycle, coin and button events. The ambient loop runs while a game
-// is in play and holds still while it is paused.
+// is in play and holds still while it is paused. Once a level is won or failed its sound owns the
+// moment: shots, hits, pickups and coins still landing stay quiet until the next game starts.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -79,21 +80,32 @@ private:
     void Connect();
     void Disconnect();
 
-    void OnCollectibleGrabbed(CollectibleController*) { PlayOwn(GameSound::Pickup); }
-    void OnPlayerFiredShot(PlayerCharacterController*) { PlayOwn(GameSound::Shot); }
+    // A sound of play: quiet once the level's end has sounded.
+    void PlayInRun(GameSound sound) {
+        if (!bRunOver_)
+            PlayOwn(sound);
+    }
+    void OnCollectibleGrabbed(CollectibleController*) { PlayInRun(GameSound::Pickup); }
+    void OnPlayerFiredShot(PlayerCharacterController*) { PlayInRun(GameSound::Shot); }
     void OnPlayerShootsTower(PlayerCharacterController*, EnemyTowerController*) {
-        PlayOwn(GameSound::Hit);
+        PlayInRun(GameSound::Hit);
     }
     void OnEnemyTowerDie(EnemyTowerController*) { PlayOwn(GameSound::Tower); }
     void OnMinionHitsTower(EnemyTowerController*, MinionCharacterController*) {
-        PlayOwn(GameSound::Explode);
+        PlayInRun(GameSound::Explode);
     }
     void OnPlayerGotDamageAtPoint(PlayerCharacterController*, engine::Vector3) {
-        PlayOwn(GameSound::Damage);
+        PlayInRun(GameSound::Damage);
     }
     void OnUpgrade(std::int32_t, std::int32_t) { PlayOwn(GameSound::Upgrade); }
-    void OnLevelComplete(std::int32_t) { PlayOwn(GameSound::Win); }
-    void OnLevelFail(std::int32_t) { PlayOwn(GameSound::Fail); }
+    void OnLevelComplete(std::int32_t) {
+        PlayOwn(GameSound::Win);
+        bRunOver_ = true;
+    }
+    void OnLevelFail(std::int32_t) {
+        PlayOwn(GameSound::Fail);
+        bRunOver_ = true;
+    }
     void OnButtonClicked() { PlayOwn(GameSound::Tap); }
     void AfterStorageCoinsCountChange();
 
@@ -110,6 +122,7 @@ private:
     std::int32_t nLastCoins_ = 0;
     engine::Connections connections_;
     bool connected_ = false;
+    bool bRunOver_ = false;
 };
 
 }  // namespace Corvane::Game::Utility::Auxiliary
