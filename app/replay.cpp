@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input_script.h"
 #include "engine/core/log.h"
+#include "engine/core/outside_file.h"
 #include "engine/core/text_escape.h"
 
 namespace app {
@@ -401,9 +402,10 @@ SessionRecorder::~SessionRecorder() {
 bool SessionRecorder::Open(const std::string& path, std::uint64_t seed, const engine::Prefs* prefs,
                            std::string& error) {
     path_ = path;
-    file_ = std::fopen(path.c_str(), "w");
+    std::string why;
+    file_ = engine::OpenOutsideStream(path, engine::FileUse::Write, why);
     if (!file_) {
-        error = "cannot write the recording '" + path + "': " + std::strerror(errno);
+        error = "cannot write the recording " + engine::Quote(path) + ": " + why;
         return false;
     }
     width_ = eng_.screenWidth();
@@ -446,7 +448,7 @@ bool SessionRecorder::Open(const std::string& path, std::uint64_t seed, const en
     }
     head += "begin\n";
     if (std::fputs(head.c_str(), file_) == EOF || std::fflush(file_) != 0) {
-        error = "cannot write the recording '" + path + "': " + std::strerror(errno);
+        error = "cannot write the recording " + engine::Quote(path) + ": " + std::strerror(errno);
         std::fclose(file_);
         file_ = nullptr;
         return false;
@@ -489,8 +491,8 @@ void SessionRecorder::Flush() {
     }
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() ||
         std::fflush(file_) != 0) {
-        engine::Log::Warning("cannot write the recording '" + path_ + "': " + std::strerror(errno) +
-                             "; the rest of the session is not recorded");
+        engine::Log::Warning("cannot write the recording " + engine::Quote(path_) + ": " +
+                             std::strerror(errno) + "; the rest of the session is not recorded");
         failed_ = true;
     }
     buffer_.clear();

@@ -1,5 +1,6 @@
 #include "app/scene_setup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +123,9 @@ bool GameSession::Start() {
     } else if (options_.seconds && windowed_) {
         secondsLimit_ = *options_.seconds;
     } else if (options_.seconds) {
-        frameLimit_ = static_cast<std::uint64_t>(*options_.seconds / frameTime + 0.5);
+        // Rounded to whole frames, but never to none: 0 frames would mean no limit.
+        frameLimit_ = std::max<std::uint64_t>(
+            1, static_cast<std::uint64_t>(*options_.seconds / frameTime + 0.5));
     } else if (!options_.autoplay && !script_ && !windowed_ && !replay_) {
         frameLimit_ = static_cast<std::uint64_t>(kDefaultHeadlessSeconds / frameTime + 0.5);
     }
@@ -233,11 +236,11 @@ bool GameSession::LockDataDir() {
             exitCode_ = 1;
             return false;
         case DataDirLock::Result::Unavailable:
-            // Nothing can be written there, so nothing can be overwritten either; the store says
-            // what it keeps.
-            engine::Log::Warning("cannot lock the data folder " + engine::Quote(dataDir_) + ": " +
-                                 why);
-            return true;
+            // Unlocked, a second game could write the same store: no lock, no game.
+            std::fprintf(stderr, "paintline: cannot lock the data folder %s: %s\n",
+                         engine::Quote(dataDir_).c_str(), engine::Shown(why).c_str());
+            exitCode_ = 1;
+            return false;
     }
     return true;
 }
@@ -363,21 +366,19 @@ int GameSession::Finish() {
     if (recorder_)
         recorder_->End();
     if (replay_ && !replay_->replay().complete)
-        engine::Log::Info(replay_->replay().source +
-                          ": the recording has no end (the session was "
-                          "cut short); replayed its " +
-                          std::to_string(replay_->replay().frames.size()) + " frames");
+        engine::Log::Warning(replay_->replay().source +
+                             ": the recording has no end (the session was "
+                             "cut short); replayed its " +
+                             std::to_string(replay_->replay().frames.size()) + " frames");
     if (script_ && script_->blocked()) {
         const engine::ScriptEvent* ev = script_->blocked();
         engine::Log::Warning(engine::Shown(options_.inputScript) + ":" + std::to_string(ev->line) +
                              ": the run ended while waiting for UI element " +
                              engine::Quote(ev->target));
     }
-    if (prefs_) {
-        prefs_->Flush();
-        if (prefs_->HasUnsaved())
-            engine::Log::Error("Prefs: the last progress could not be saved before the end");
-    }
+    // One last try whatever the retry time, so the message says what happened.
+    if (prefs_ && !prefs_->SaveNow())
+        engine::Log::Error("Prefs: the last progress could not be saved before the end");
     engine::Log::Flush();
     return exitCode_;
 }

@@ -684,6 +684,12 @@ void Prefs::Flush() {
     Commit();
 }
 
+bool Prefs::SaveNow() {
+    if (!pending_ || !writable_)
+        return true;
+    return batchDepth_ == 0 && Commit();
+}
+
 bool Prefs::WriteEntry(const std::string& key, const Entry& entry) {
     Statement which = kDelete;
     if (!entry.deleted) {
@@ -752,10 +758,11 @@ bool Prefs::Commit() {
     if (ok)
         ok = step(kCommit);
     if (!ok) {
-        const int code = sqlite3_extended_errcode(db_);
+        // The reason is read before the rollback, which would replace it with "not an error".
+        const std::string reason = sqlite3_errmsg(db_);
         if (sqlite3_get_autocommit(db_) == 0)
             step(kRollback);
-        ReportUnsaved(code);
+        ReportUnsaved(reason);
         return false;
     }
     for (auto it = values_.begin(); it != values_.end();)
@@ -784,7 +791,7 @@ std::vector<PrefKey> Prefs::Keys() const {
     return keys;
 }
 
-void Prefs::ReportUnsaved(int code) {
+void Prefs::ReportUnsaved(const std::string& reason) {
     retryAt_ = std::chrono::steady_clock::now() + kRetryInterval;
     if (unsavedWarned_)
         return;
@@ -792,8 +799,7 @@ void Prefs::ReportUnsaved(int code) {
     Log::Error(fmt::format(
         "Prefs: could not save progress to {} ({}); playing on from memory, progress is NOT "
         "being saved until a write succeeds (retried every {} s)",
-        Quote(file_.string()), db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code),
-        kRetryInterval.count() / 1000));
+        Quote(file_.string()), reason, kRetryInterval.count() / 1000));
 }
 
 bool Prefs::BindKey(sqlite3_stmt* statement, std::string_view key) const {

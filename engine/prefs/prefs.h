@@ -82,6 +82,9 @@ public:
     // nothing waits. The app calls it once a frame.
     void Flush();
     static constexpr std::chrono::milliseconds kRetryInterval{1000};
+    // Writes what is held now, whatever the retry time (the end of a run); true when nothing is
+    // left unsaved.
+    bool SaveNow();
     // True while a held value is not on disk (a write failed and has not yet been retried
     // successfully).
     bool HasUnsaved() const { return pending_ && writable_; }
@@ -144,7 +147,7 @@ private:
     bool Commit();
     bool WriteEntry(const std::string& key, const Entry& entry);
     bool BindKey(sqlite3_stmt* statement, std::string_view key) const;
-    void ReportUnsaved(int code);
+    void ReportUnsaved(const std::string& reason);
 
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, kStatementCount> statements_{};

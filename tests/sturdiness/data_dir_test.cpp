@@ -1,7 +1,7 @@
 // The data directory gone wrong, through the real program: a store that is garbage is moved
-// aside whole and a fresh one starts; a directory that cannot be written gives a loud in-memory
-// run; an analytics file that cannot be written costs a warning. Each run still plays (and wins)
-// a level with the autoplay bot.
+// aside whole and a fresh one starts; a store that cannot be written gives a loud in-memory run;
+// a folder that cannot be locked is no game; an analytics file that cannot be written costs a
+// warning. Each run still plays (and wins) a level with the autoplay bot.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -112,18 +112,6 @@ TEST_F(DataDir, AnUnwritableDirectoryPlaysOnInMemoryAndSaysProgressIsNotKept) {
         std::string reason;
     };
     const std::vector<Unwritable> cases = {
-        {"the data directory is a file",
-         [](const fs::path& d) {
-             WriteFile((d / "file").string(), "precious");
-             return d / "file";
-         },
-         "is a file, not a directory"},
-        {"the data directory would be inside a file",
-         [](const fs::path& d) {
-             WriteFile((d / "file").string(), "precious");
-             return d / "file" / "paintline";
-         },
-         "cannot create the data directory"},
         {"prefs.db is a directory",
          [](const fs::path& d) {
              fs::create_directories(d / "data" / "prefs.db");
@@ -148,6 +136,52 @@ TEST_F(DataDir, AnUnwritableDirectoryPlaysOnInMemoryAndSaysProgressIsNotKept) {
         const fs::path precious =
             fs::is_directory(base / "data") ? base / "data/prefs.db/note" : base / "file";
         EXPECT_EQ(ReadBytes(precious), "precious");
+    }
+}
+
+// Without the folder's lock a second game could write the same store: the run does not start,
+// and says which folder and why.
+TEST_F(DataDir, AFolderThatCannotBeLockedIsNoGameWithExitOne) {
+    struct Unlockable {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;  // returns the --data-dir
+        std::string reason;
+    };
+    const std::vector<Unlockable> cases = {
+        {"the data directory is a file",
+         [](const fs::path& d) {
+             WriteFile((d / "file").string(), "precious");
+             return d / "file";
+         },
+         "it is not a folder"},
+        {"the data directory would be inside a file",
+         [](const fs::path& d) {
+             WriteFile((d / "file").string(), "precious");
+             return d / "file" / "paintline";
+         },
+         "it is not a folder"},
+        {"the data directory is a link to a missing folder",
+         [](const fs::path& d) {
+             fs::create_directory_symlink(d / "gone", d / "link");
+             return d / "link";
+         },
+         "No such file or directory"},
+    };
+    for (const Unlockable& u : cases) {
+        SCOPED_TRACE(u.what);
+        const fs::path base = dir_ / ("case-" + std::to_string(&u - cases.data()));
+        fs::create_directories(base);
+        const fs::path data = u.make(base);
+
+        const ProgramResult r = Run(data);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_TRUE(Says(r, "cannot lock the data folder '" + data.string() + "': " + u.reason))
+            << r.err;
+        EXPECT_EQ(r.out.find("level "), std::string::npos) << "no lock, no game:\n" << r.out;
+        if (fs::exists(base / "file")) {
+            EXPECT_EQ(ReadBytes(base / "file"), "precious");
+        }
+        EXPECT_FALSE(fs::exists(base / "gone")) << "a dangling link is not followed into a folder";
     }
 }
 

@@ -113,6 +113,71 @@ TEST_F(Progress, ASecondGameOnTheSameDataFolderSaysWhichAndExitsWithOne) {
     EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
+// What a player or a second program can do to the lock file while a game holds the folder: the
+// folder stays held.
+TEST_F(Progress, TheLockFileGoneOrMovedLetsNoSecondGameIn) {
+    struct Tamper {
+        const char* what;
+        std::function<void(const fs::path&)> apply;
+    };
+    const std::vector<Tamper> cases = {
+        {"deleted", [](const fs::path& d) { fs::remove(d / "paintline.lock"); }},
+        {"renamed",
+         [](const fs::path& d) { fs::rename(d / "paintline.lock", d / "paintline.lock.old"); }},
+        {"replaced by a new file",
+         [](const fs::path& d) {
+             fs::remove(d / "paintline.lock");
+             testing_support::WriteFile((d / "paintline.lock").string(), "");
+         }},
+    };
+    for (const Tamper& t : cases) {
+        SCOPED_TRACE(t.what);
+        const fs::path data = dir_ / ("data-" + std::to_string(&t - cases.data()));
+        sturdiness::SeedProgress(data);
+        ChildProcess first = Start(
+            {"--headless", "--autoplay", "--data-dir", data.string(), "--log-level", "warning"},
+            "first");
+        ASSERT_TRUE(WaitUntil([&] { return HoldsFolder(data); }, 60)) << Err("first");
+        t.apply(data);
+
+        const ProgramResult second =
+            RunProgram({"--headless", "--autoplay", "--levels", "1", "--data-dir", data.string()});
+        EXPECT_EQ(second.exitCode, 1) << second.err;
+        EXPECT_NE(second.err.find("is in use by another paintline"), std::string::npos)
+            << second.err;
+        EXPECT_EQ(second.out.find("level "), std::string::npos) << "the second game must not play";
+        first.Signal(SIGTERM);
+        EXPECT_EQ(first.Wait(), 128 + SIGTERM) << Err("first");
+    }
+}
+
+// A link where the lock file belongs is never followed: nothing outside the folder is created,
+// truncated or written.
+TEST_F(Progress, ALinkAtTheLockFileIsNeverFollowed) {
+    const fs::path outside = dir_ / "outside.txt";
+    testing_support::WriteFile(outside.string(), "precious");
+    struct LinkCase {
+        const char* what;
+        fs::path target;
+    };
+    const std::vector<LinkCase> cases = {
+        {"a link to a file outside", outside},
+        {"a dangling link", dir_ / "made-by-the-game"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = dir_ / ("data-" + std::to_string(&c - cases.data()));
+        sturdiness::SeedProgress(data);
+        fs::create_symlink(c.target, data / "paintline.lock");
+        const ProgramResult r = RunProgram({"--headless", "--autoplay", "--levels", "1",
+                                            "--data-dir", data.string(), "--log-level", "warning"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadBytes(outside), "precious");
+        EXPECT_FALSE(fs::exists(dir_ / "made-by-the-game"));
+        EXPECT_TRUE(fs::is_symlink(data / "paintline.lock"));
+    }
+}
+
 struct StopCase {
     const char* name;
     std::vector<std::string> args;
@@ -127,8 +192,8 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 
 class StopSignal : public Progress, public testing::WithParamInterface<StopCase> {};
 
-// Every mode ends on SIGINT or SIGTERM: at the end of the frame, with its progress stored, the
-// autoplay summary printed and status 128 + the signal.
+// Every mode ends on SIGINT, SIGTERM or SIGHUP: at the end of the frame, with its progress stored,
+// the autoplay summary printed and status 128 + the signal.
 TEST_P(StopSignal, EndsTheRunCleanlyWithItsStatus) {
     const StopCase& c = GetParam();
     const fs::path data = dir_ / "data";
@@ -190,6 +255,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--autoplay", "--width", "64", "--height", "96"},
                  true,
                  SIGTERM,
+                 true},
+        // A closed terminal ends the run as a stop request does.
+        StopCase{"HeadlessAutoplayHungUp",
+                 {"--headless", "--autoplay", "--levels", "1000"},
+                 false,
+                 SIGHUP,
+                 true},
+        StopCase{"WindowAutoplayHungUp",
+                 {"--autoplay", "--width", "64", "--height", "96"},
+                 true,
+                 SIGHUP,
                  true}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 

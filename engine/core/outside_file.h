@@ -1,0 +1,47 @@
+#pragma once
+// Files the player names on the command line. They are opened without blocking (a FIFO must not
+// hang the start) and only when they are what the use allows: inputs are regular files; outputs
+// are regular files, a terminal or /dev/null. An output that fails later warns once, naming the
+// file and the reason.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class FileUse { Read, Write, Append };
+
+// An open descriptor for `path`, or -1 with the reason (no path in it) in `why`.
+int OpenOutsideFile(const std::string& path, FileUse use, std::string& why);
+// The same as a stdio stream (buffered; "w" or "a" by `use`).
+std::FILE* OpenOutsideStream(const std::string& path, FileUse use, std::string& why);
+
+// An output stream with a name: the first failed write warns once (`label` and the file, e.g.
+// "the sound log 'x.log'") and later writes are dropped.
+class OutputFile {
+public:
+    explicit OutputFile(std::string label) : label_(std::move(label)) {}
+    ~OutputFile() { Close(); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool Open(const std::string& path, FileUse use, std::string& why);
+    bool is_open() const { return file_ != nullptr; }
+    // Writes and flushes (a killed run keeps what was written); false once a write has failed.
+    bool Write(std::string_view bytes);
+    // Warnings go to standard error instead of the log (the log file itself).
+    void WarnOnStderr() { stderr_ = true; }
+    bool failed() const { return failed_; }
+    void Close();
+
+private:
+    void Fail(int error);
+
+    std::string label_;
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    bool stderr_ = false;
+};
+
+}  // namespace engine
