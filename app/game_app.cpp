@@ -152,6 +152,8 @@ int RunWindowed(const Options& options) {
             printer.Update(bot->outcomes());
     }
     code = session.Finish();
+    if (code == 0 && recorder && recorder->failed())
+        code = 1;  // screenshots asked for and not all taken
     printer.Final(eng);
     return code;
 }

@@ -82,6 +82,7 @@ public:
     void AfterStep(engine::Engine& eng) {
         recorder_->AfterFrame(*gl_, eng.frameCount(), eng.time().sessionTime());
     }
+    bool failed() const { return recorder_->failed(); }
 
 private:
     std::unique_ptr<engine::Window> window_;  // the context outlives the renderer
@@ -213,7 +214,9 @@ int HeadlessGame::Run() {
 int HeadlessGame::Finish() {
     if (!session_)
         return exitCode_;
-    return session_->Finish();
+    const int code = session_->Finish();
+    // Screenshots asked for and not all taken: the run did not do what it was asked.
+    return code == 0 && shots_ && shots_->failed() ? 1 : code;
 }
 
 std::string FormatLevelLine(const LevelOutcome& o) {

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/data_dir_lock.h"
+#include "app/outputs.h"
 #include "app/replay.h"
 #include "app/signals.h"
 #include "engine/audio/audio.h"
@@ -47,9 +49,10 @@ bool ApplyLogOptions(const Options& options) {
     engine::LogLevel level = engine::LogLevel::Info;
     engine::Log::ParseLevel(options.logLevel, level);
     engine::Log::SetLevel(level);
-    if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile)) {
-        std::fprintf(stderr, "paintline: cannot write the log file %s\n",
-                     engine::Quote(options.logFile).c_str());
+    std::string why;
+    if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile, &why)) {
+        std::fprintf(stderr, "paintline: cannot write the log file %s: %s\n",
+                     engine::Quote(options.logFile).c_str(), why.c_str());
         return false;
     }
     return true;
@@ -57,6 +60,24 @@ bool ApplyLogOptions(const Options& options) {
 
 bool CheckRunOptions(const Options& options, int& exitCode) {
     exitCode = 2;
+    // Before any of them is opened (and truncated).
+    const std::string dataDir = ResolveDataDir(options);
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--log-file", &options.logFile},
+        {"--sound-log", &options.soundLog},
+        {"--record", &options.recordFile},
+    };
+    for (const auto& [flag, path] : outputs) {
+        const std::string owned = OwnedFileNamed(*path, dataDir);
+        if (!owned.empty()) {
+            std::fprintf(stderr,
+                         "paintline: %s %s names the game's own %s in the data folder %s; it "
+                         "was left as it is\n",
+                         flag, engine::Quote(*path).c_str(), owned.c_str(),
+                         engine::Quote(dataDir).c_str());
+            return false;
+        }
+    }
     if (!ApplyLogOptions(options))
         return false;
     if (!options.contentDir.empty()) {
@@ -149,10 +170,12 @@ bool GameSession::Start() {
     // Both degrade instead of failing: an unusable store becomes an in-memory one (and says so),
     // an unwritable analytics file costs a warning.
     prefs_ = engine::Prefs::Open(dataDir_);
-    Corvane::Game::Storage::ClampStoredValues(*prefs_);
-    engine::PlayerPrefs::SetStore(prefs_.get());
     if (replay_ && !RestorePrefs(replay_->replay(), *prefs_))
         engine::Log::Warning("the replay could not store all of the recorded progress");
+    // The one gate for stored values, after every source (the store, a recording's values) has
+    // had its say and before the game reads any of them.
+    Corvane::Game::Storage::ClampStoredValues(*prefs_);
+    engine::PlayerPrefs::SetStore(prefs_.get());
     if (!options_.recordFile.empty()) {
         // Before the scene: the recording starts from the store as the game first reads it.
         recorder_ = std::make_unique<SessionRecorder>(eng_);

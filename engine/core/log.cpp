@@ -275,7 +275,7 @@ void Log::SetConsole(bool on) {
     UpdateThreshold();
 }
 
-bool Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path, std::string* whyOut) {
     LogState& s = State();
     if (s.file) {
         s.file->flush();
@@ -290,6 +290,8 @@ bool Log::SetFile(const std::string& path) {
             UpdateThreshold();
             Warning("cannot open log file " + Quote(path) + " (" + why +
                     "); logging to the console only");
+            if (whyOut)
+                *whyOut = why;
             return false;
         }
         s.file = std::make_shared<FileSink>(f, path);

@@ -5,6 +5,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -47,7 +49,9 @@ int OpenOutsideFile(const std::string& path, FileUse use, std::string& why) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         // A FIFO with no reader refuses a non-blocking writer with ENXIO.
-        why = errno == ENXIO ? "it is a pipe (FIFO), not a regular file" : std::strerror(errno);
+        why = errno == ENXIO    ? "it is a pipe (FIFO), not a regular file"
+              : errno == EISDIR ? "it is a directory"
+                                : std::strerror(errno);
         return -1;
     }
     struct stat st {};
@@ -118,6 +122,73 @@ void OutputFile::Close() {
             Fail(errno);
         file_ = nullptr;
     }
+}
+
+WholeFile::~WholeFile() {
+    Discard();
+}
+
+bool WholeFile::Open(const std::string& path, std::string& why) {
+    Discard();
+    path_ = path;
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    // Hidden, beside the final file: the rename stays within one file system.
+    temp_ = path.substr(0, nameAt) + "." + path.substr(nameAt) + ".tmp-XXXXXX";
+    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        why = std::strerror(errno);
+        temp_.clear();
+        return false;
+    }
+    ::fchmod(fd_, 0644);  // as a plainly created file, not mkstemp's private 0600
+    error_ = 0;
+    return true;
+}
+
+void WholeFile::Write(const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (fd_ >= 0 && error_ == 0 && size > 0) {
+        const ssize_t n = ::write(fd_, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            return;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+bool WholeFile::Commit(std::string& why) {
+    if (fd_ < 0) {
+        why = "it was not opened";
+        return false;
+    }
+    if (error_ == 0 && ::close(fd_) != 0)
+        error_ = errno;
+    else if (error_ != 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (error_ == 0 && ::rename(temp_.c_str(), path_.c_str()) != 0)
+        error_ = errno;
+    if (error_ != 0) {
+        why = std::strerror(error_);
+        Discard();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void WholeFile::Discard() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
 }
 
 }  // namespace engine

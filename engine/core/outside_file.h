@@ -3,6 +3,7 @@
 // hang the start) and only when they are what the use allows: inputs are regular files; outputs
 // are regular files, a terminal or /dev/null. An output that fails later warns once, naming the
 // file and the reason.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -42,6 +43,30 @@ private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
     bool stderr_ = false;
+};
+
+// A file written whole or not at all: the bytes go to a temporary file beside it, which replaces
+// `path` only once every byte is written and closed (a full disk leaves no broken file).
+class WholeFile {
+public:
+    WholeFile() = default;
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    bool Open(const std::string& path, std::string& why);
+    // Keeps the first failure for Commit.
+    void Write(const void* data, std::size_t size);
+    // Renames the finished file into place; false (the temporary removed) with the reason.
+    bool Commit(std::string& why);
+
+private:
+    void Discard();
+
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    int error_ = 0;
 };
 
 }  // namespace engine

@@ -306,6 +306,40 @@ TEST_P(StoredValue, OutOfRangeIsPlayedInRangeWithOneWarning) {
         c.check(store);
 }
 
+// A recording's values reach the game through the same gate as the store's: the same table of
+// cases, each value put into a recorded session's `pref` lines and played back.
+TEST_P(StoredValue, OutOfRangeInARecordingIsPlayedInRangeWithOneWarning) {
+    const RangeCase& c = GetParam();
+    const fs::path data = dir_ / "data";
+    sturdiness::SeedProgress(data);
+    const fs::path recording = dir_ / "session.txt";
+    const ProgramResult recorded =
+        RunProgram({"--headless", "--frames", "240", "--record", recording.string(), "--data-dir",
+                    data.string(), "--log-level", "warning"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    // The recorded value of the key replaced by the case's (or added before "begin").
+    std::istringstream in(ReadBytes(recording));
+    std::string edited;
+    const std::string line =
+        "pref int \"" + std::string(c.key) + "\" " + std::to_string(c.stored) + "\n";
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind("pref int \"" + std::string(c.key) + "\" ", 0) == 0)
+            continue;
+        if (l == "begin")
+            edited += line;
+        edited += l + "\n";
+    }
+    testing_support::WriteFile(recording.string(), edited);
+
+    const ProgramResult r =
+        RunProgram({"--headless", "--replay", recording.string(), "--log-level", "warning"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string said = r.out + r.err;
+    EXPECT_EQ(CountOf(said, "of '" + std::string(c.key) + "' lies outside"), c.warnings) << said;
+    EXPECT_EQ(said.find("no level chunk"), std::string::npos) << said;
+    EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredValue,
     testing::Values(
@@ -334,7 +368,16 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   0},
         RangeCase{"NegativeCoins", "CoinsCount", -50, "level 2 won",
-                  [](const StoreProbe& s) { EXPECT_GE(s.Int("CoinsCount").value_or(-1), 0); }}),
+                  [](const StoreProbe& s) { EXPECT_GE(s.Int("CoinsCount").value_or(-1), 0); }},
+        RangeCase{"LowestCoins", "CoinsCount", std::numeric_limits<int>::min(), "level 2 won",
+                  [](const StoreProbe& s) { EXPECT_GE(s.Int("CoinsCount").value_or(-1), 0); }},
+        RangeCase{"PlayedGamesAtTheLimit", "Stats_PlayedGamesCount",
+                  std::numeric_limits<int>::max(), "level 2 won",
+                  [](const StoreProbe& s) {
+                      // Saturated: a wrapped count would be negative and reset at the next start.
+                      EXPECT_EQ(s.Int("Stats_PlayedGamesCount"), std::numeric_limits<int>::max());
+                  },
+                  0}),
     [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 // Every line of the analytics file is a whole JSON object.
