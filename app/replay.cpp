@@ -152,10 +152,11 @@ std::string ContentHash(const std::string& dir) {
 bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
                    std::string& error) {
     out = Replay{};
-    out.source = std::string(source);
+    // Shown once here: every message naming the recording echoes it.
+    out.source = engine::Shown(source);
     int lineNo = 0;
     auto fail = [&](const std::string& what) {
-        error = std::string(source) + ":" + std::to_string(lineNo) + ": " + what;
+        error = out.source + ":" + std::to_string(lineNo) + ": " + what;
         return false;
     };
     enum class Part { Magic, Header, Body, End } part = Part::Magic;

@@ -65,7 +65,7 @@ struct ReplayFrame {
 struct Replay {
     static constexpr int kFormat = 1;
 
-    std::string source;
+    std::string source;  // the file, as shown in messages (control bytes escaped)
     std::string version;
     std::uint64_t seed = 1;
     std::string contentHash;

@@ -206,12 +206,14 @@ bool GameSession::PrepareReplayData() {
     const Replay& r = replay_->replay();
     const std::string_view version = ProgramVersion();
     if (r.version != version)
-        engine::Log::Warning(r.source + ": recorded with paintline " + r.version + ", this is " +
-                             std::string(version) + "; the replay may take another turn");
+        engine::Log::Warning(r.source + ": recorded with paintline " + engine::Shown(r.version) +
+                             ", this is " + std::string(version) +
+                             "; the replay may take another turn");
     const std::string hash = ContentHash(eng_.contentDir());
     if (r.contentHash != hash)
-        engine::Log::Warning(r.source + ": recorded with content " + r.contentHash +
-                             ", the content folder '" + eng_.contentDir() + "' hashes to " +
+        engine::Log::Warning(r.source + ": recorded with content " + engine::Shown(r.contentHash) +
+                             ", the content folder " + engine::Quote(eng_.contentDir()) +
+                             " hashes to " +
                              (hash.empty() ? std::string("nothing (unreadable)") : hash) +
                              "; the replay may take another turn");
     if (r.cutLine)
@@ -233,8 +235,8 @@ bool GameSession::PrepareReplayData() {
                !(fs::is_directory(dataDir_, ec) && fs::is_empty(dataDir_, ec))) {
         std::fprintf(stderr,
                      "paintline: --replay starts from the recorded progress and needs an empty "
-                     "or new data directory; '%s' is not (it was left as it is)\n",
-                     dataDir_.c_str());
+                     "or new data directory; %s is not (it was left as it is)\n",
+                     engine::Quote(dataDir_).c_str());
         exitCode_ = 2;
         return false;
     }
