@@ -209,11 +209,21 @@ struct DuplicateKey {
     TextPosition position;  // of the second one
 };
 
-// Scans JSON text that has parsed for an object holding one key twice.
+// A string literal of text that has parsed, as the parser reads it: "nHeal\u0074h" is nHealth.
+std::string DecodedString(std::string_view literal) {
+    const std::string_view body = literal.substr(1, literal.size() - 2);
+    if (body.find('\\') == std::string_view::npos)
+        return std::string(body);
+    const Json decoded = Json::parse(literal, nullptr, false);
+    return decoded.is_string() ? decoded.get<std::string>() : std::string(body);
+}
+
+// Scans JSON text that has parsed for an object holding one key twice, keys compared as the
+// parser reads them (after their escapes).
 std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
     struct Scope {
         bool object;
-        std::set<std::string_view> keys;
+        std::set<std::string, std::less<>> keys;
     };
     std::vector<Scope> scopes;
     TextPosition pos;
@@ -241,14 +251,16 @@ std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
             while (end < text.size() && text[end] != '"')
                 end += text[end] == '\\' ? 2 : 1;
             end = std::min(end, text.size());  // a trailing backslash jumps past the end
-            const std::string_view body = text.substr(i + 1, end - i - 1);
             std::size_t next = end + 1;
             while (next < text.size() && (text[next] == ' ' || text[next] == '\t' ||
                                           text[next] == '\n' || text[next] == '\r'))
                 ++next;
             if (!scopes.empty() && scopes.back().object && next < text.size() &&
-                text[next] == ':' && !scopes.back().keys.insert(body).second)
-                return DuplicateKey{std::string(body), at};
+                text[next] == ':') {
+                std::string key = DecodedString(text.substr(i, end + 1 - i));
+                if (!scopes.back().keys.insert(key).second)
+                    return DuplicateKey{std::move(key), at};
+            }
             advance(std::min(end + 1, text.size()));
             continue;
         }

@@ -357,6 +357,16 @@ INSTANTIATE_TEST_SUITE_P(
                                    ASSERT_NE(at, std::string::npos);
                                    text.insert(at + key.size(), ", \"nHealth\": 5");
                                },
+                               {"templates/tower.json:19:", "the key \"nHealth\" appears twice"}},
+                    // The parser reads escapes in keys: the same key spelled another way.
+                    Unplayable{"DuplicateKeySpelledWithAnEscape",
+                               "templates/tower.json",
+                               [](std::string& text) {
+                                   const std::string key = "\"nHealth\": 120";
+                                   const std::size_t at = text.find(key);
+                                   ASSERT_NE(at, std::string::npos);
+                                   text.insert(at + key.size(), ", \"nHeal\\u0074h\": 5");
+                               },
                                {"templates/tower.json:19:", "the key \"nHealth\" appears twice"}}),
     [](const testing::TestParamInfo<Unplayable>& info) { return std::string(info.param.name); });
 
