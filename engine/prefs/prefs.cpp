@@ -25,6 +25,11 @@ constexpr int kMaxNamedMisfits = 5;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
     "('int','float','string')), value)";
+// The table as SQLite keeps it after kCreateTable (which it stores without "IF NOT EXISTS"). Only
+// this exact table is ours: a constraint of anyone else's could refuse our writes later.
+constexpr std::string_view kStoredTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
+    "('int','float','string')), value)";
 
 // Indexed by Prefs::Statement. Keys and values are always bound, never part of the text.
 constexpr const char* kStatementSql[] = {
@@ -410,13 +415,15 @@ Prefs::Attach Prefs::CheckSchema(bool& create, std::string& problem) {
     // Only our own table (and the index of its key) may be there: a trigger or view would run
     // code of the file's author on our reads and writes, another table means another file.
     std::string prefsType;
+    std::string prefsSql;
     std::string other;
-    int code =
-        Each(db_, "SELECT type, name, tbl_name FROM sqlite_schema", [&](sqlite3_stmt* statement) {
+    int code = Each(
+        db_, "SELECT type, name, tbl_name, sql FROM sqlite_schema", [&](sqlite3_stmt* statement) {
             const std::string type = ColumnText(statement, 0);
             std::string name = ColumnText(statement, 1);
             if (SameName(name, "prefs")) {
                 prefsType = type;
+                prefsSql = ColumnText(statement, 3);
                 return;
             }
             const bool keyIndex = type == "index" && SameName(ColumnText(statement, 2), "prefs") &&
@@ -475,6 +482,10 @@ Prefs::Attach Prefs::CheckSchema(bool& create, std::string& problem) {
         problem = fmt::format(
             "table prefs has columns ({}) instead of (key TEXT PRIMARY KEY, kind TEXT, value)",
             found);
+        return Attach::Damaged;
+    }
+    if (prefsSql != kStoredTable) {
+        problem = fmt::format("table prefs is not the one the game makes: {}", Shown(prefsSql));
         return Attach::Damaged;
     }
     return Attach::Ok;

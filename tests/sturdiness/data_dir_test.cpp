@@ -59,13 +59,10 @@ std::string Junk(std::size_t size, std::uint32_t seed) {
     return s;
 }
 
-std::string ForeignDatabase(const fs::path& scratch) {
+std::string DatabaseOf(const fs::path& scratch, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open(scratch.string().c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores "
-                 "VALUES('ada', 9000)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return ReadBytes(scratch);
 }
@@ -78,7 +75,15 @@ TEST_F(DataDir, AGarbageStoreIsMovedAsideWholeAndAFreshOneStarts) {
     const std::vector<Garbage> cases = {
         {"random bytes", Junk(5000, 7)},
         {"an SQLite header over junk", std::string("SQLite format 3\0", 16) + Junk(8176, 11)},
-        {"another program's database", ForeignDatabase(dir_ / "foreign.db")},
+        {"another program's database",
+         DatabaseOf(dir_ / "foreign.db",
+                    "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores "
+                    "VALUES('ada', 9000)")},
+        // The same columns with a constraint of its own would refuse the game's writes later.
+        {"a prefs table with a CHECK of its own",
+         DatabaseOf(dir_ / "checked.db",
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value CHECK(value < 5)); "
+                    "INSERT INTO prefs VALUES('CoinsCount', 'int', 3)")},
     };
     for (const Garbage& g : cases) {
         SCOPED_TRACE(g.what);

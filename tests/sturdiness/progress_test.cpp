@@ -453,6 +453,9 @@ TEST_F(DiskFull, DuringPlayTheGameGoesOnAndSavesOnceThereIsRoom) {
         EXPECT_NE(engine::PlayerPrefs::GetInt("CoinsCount"), coinsAtFull);
         EXPECT_TRUE(engine::PlayerPrefs::Store().HasUnsaved());
         EXPECT_EQ(said("progress is NOT being saved"), 1);
+        // SQLite's own reason, read before the rollback replaces it.
+        EXPECT_EQ(said("(database or disk is full)"), 1);
+        EXPECT_EQ(said("not an error"), 0);
         ExpectWholeLines(data_ / "analytics.jsonl");
         EXPECT_LE(said("analytics"), 1);
 
@@ -477,6 +480,52 @@ TEST_F(DiskFull, DuringPlayTheGameGoesOnAndSavesOnceThereIsRoom) {
     }
     engine::Log::RemoveListener(listener);
     ExpectWholeLines(data_ / "analytics.jsonl");
+}
+
+// A run that ends just after a disk-full episode: the end says what happened to the last
+// progress, saved (room came back, however recently) or not (the disk is still full).
+TEST_F(DiskFull, TheEndSaysWhetherTheLastProgressWasSaved) {
+    for (const bool roomAtTheEnd : {true, false}) {
+        SCOPED_TRACE(roomAtTheEnd ? "room again just before the end" : "still full at the end");
+        const fs::path data = disk_->path() / (roomAtTheEnd ? "data-room" : "data-full");
+        sturdiness::SeedProgress(data);
+        std::vector<std::string> messages;
+        const int listener = engine::Log::AddListener([&](const engine::LogRecord& r) {
+            if (r.level >= engine::LogLevel::Warning)
+                messages.emplace_back(r.text);
+        });
+        int coins = 0;
+        {
+            app::Options options;
+            options.autoplay = true;
+            options.dataDir = data.string();
+            options.logLevel = "off";
+            app::HeadlessGame game(options);
+            ASSERT_TRUE(game.Start()) << game.exitCode();
+            const fs::path filler = disk_->path() / "filler";
+            ASSERT_GT(disk_->Fill(filler), 0u);
+            for (int frame = 0; frame < 200000 && game.outcomes().size() < 1; ++frame)
+                game.StepFrame();
+            ASSERT_EQ(game.outcomes().size(), 1u);
+            ASSERT_TRUE(engine::PlayerPrefs::Store().HasUnsaved());
+            if (roomAtTheEnd)
+                fs::remove(filler);  // inside the retry interval: only the end can save it
+            coins = engine::PlayerPrefs::GetInt("CoinsCount");
+            EXPECT_EQ(game.Finish(), 0);
+        }
+        engine::Log::RemoveListener(listener);
+        int saidUnsaved = 0;
+        for (const std::string& m : messages)
+            saidUnsaved += m.find("could not be saved before the end") != std::string::npos;
+        EXPECT_EQ(saidUnsaved, roomAtTheEnd ? 0 : 1);
+        fs::remove(disk_->path() / "filler");
+        StoreProbe store(data / "prefs.db");
+        EXPECT_EQ(store.IntegrityCheck(), "ok");
+        if (roomAtTheEnd)
+            EXPECT_EQ(store.Int("CoinsCount"), coins);
+        else
+            EXPECT_EQ(store.Int("CoinsCount"), 4321) << "what was stored before the disk filled";
+    }
 }
 
 struct StuckCase {
