@@ -101,6 +101,19 @@ bool CheckRunOptions(const Options& options, int& exitCode) {
     return true;
 }
 
+struct GameSession::ReplayDir {
+    std::string path;
+    ~ReplayDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        if (ec)
+            engine::Log::Warning("replay: cannot remove its data directory " + engine::Quote(path) +
+                                 ": " + ec.message());
+        else
+            engine::Log::Info("replay: removed its data directory " + engine::Quote(path));
+    }
+};
+
 GameSession::GameSession(engine::Engine& eng, const Options& options, bool windowed)
     : eng_(eng), options_(options), windowed_(windowed), dataDir_(ResolveDataDir(options)) {}
 
@@ -231,6 +244,7 @@ bool GameSession::PrepareReplayData() {
             return false;
         }
         dataDir_ = dir;
+        replayDir_ = std::make_unique<ReplayDir>(ReplayDir{dir});
     } else if (fs::exists(dataDir_, ec) &&
                !(fs::is_directory(dataDir_, ec) && fs::is_empty(dataDir_, ec))) {
         std::fprintf(stderr,
@@ -240,7 +254,8 @@ bool GameSession::PrepareReplayData() {
         exitCode_ = 2;
         return false;
     }
-    engine::Log::Info("replay: the data directory is " + dataDir_);
+    engine::Log::Info("replay: the data directory is " + engine::Quote(dataDir_) +
+                      (replayDir_ ? " (removed at the end)" : ""));
     return true;
 }
 

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -335,7 +338,15 @@ Prefs::Attach Prefs::AttachFile(const fs::path& file, std::string& problem) {
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         readOnly = true;
         result = CheckIntegrity(problem);
-        if (result == Attach::Unusable && !HasJournal(file)) {
+        const bool journal = HasJournal(file);
+        if (result == Attach::Unusable && journal && !Exists(WithSuffix(file, "-shm"))) {
+            // Its journal holds progress the file alone does not, and SQLite cannot make the
+            // journal's index in this folder: read a private copy of both instead.
+            Close();
+            if (OpenPrivateCopy(file, problem))
+                result = CheckIntegrity(problem);
+        }
+        if (result == Attach::Unusable && !journal) {
             // Even a read-only open of a WAL store needs its index file, which a read-only or
             // full disk cannot give. With no journal the file alone holds everything: read it
             // as a file nobody changes.
@@ -580,6 +591,41 @@ void Prefs::Close() {
     }
     sqlite3_close(db_);
     db_ = nullptr;
+    if (!privateCopy_.empty()) {
+        std::error_code ec;
+        fs::remove_all(privateCopy_, ec);
+        privateCopy_.clear();
+    }
+}
+
+bool Prefs::OpenPrivateCopy(const fs::path& file, std::string& problem) {
+    std::error_code ec;
+    std::string dir = (fs::temp_directory_path(ec) / "paintline-prefs-XXXXXX").string();
+    if (ec || !::mkdtemp(dir.data())) {
+        problem = fmt::format("cannot make a private copy to read: {}",
+                              ec ? ec.message() : std::strerror(errno));
+        return false;
+    }
+    privateCopy_ = dir;
+    const fs::path copy = privateCopy_ / kFileName;
+    fs::copy_file(file, copy, ec);
+    if (!ec)
+        fs::copy_file(WithSuffix(file, "-wal"), WithSuffix(copy, "-wal"), ec);
+    if (ec) {
+        problem = fmt::format("cannot make a private copy to read: {}", ec.message());
+        Close();
+        return false;
+    }
+    const int code = sqlite3_open_v2(copy.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (code != SQLITE_OK) {
+        problem = ErrorText(db_, code);
+        Close();
+        return false;
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    return true;
 }
 
 const Prefs::Entry* Prefs::Find(std::string_view key) const {

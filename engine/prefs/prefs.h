@@ -130,6 +130,9 @@ private:
 
     Prefs() = default;
     Attach AttachFile(const std::filesystem::path& file, std::string& problem);
+    // Opens a private copy of `file` and its -wal journal, for a WAL store whose index file
+    // cannot be made beside it (a read-only folder); false with the reason.
+    bool OpenPrivateCopy(const std::filesystem::path& file, std::string& problem);
     Attach CheckIntegrity(std::string& problem);
     Attach CheckSchema(bool& create, std::string& problem);
     // Reads every row into memory; false with the SQLite problem.
@@ -154,6 +157,7 @@ private:
     std::map<std::string, Entry, std::less<>> values_;
     std::filesystem::path file_;
     std::filesystem::path movedAside_;
+    std::filesystem::path privateCopy_;  // the folder of OpenPrivateCopy, removed on Close
     std::string openProblem_;
     std::chrono::steady_clock::time_point retryAt_{};
     int batchDepth_ = 0;

@@ -228,4 +228,28 @@ TEST_F(DataDir, ATornAnalyticsLineIsSetAsideAndNotFollowedByMore) {
     EXPECT_EQ(now.find(torn), std::string::npos);
 }
 
+// A file with no line end in its tail (here 1 GiB of zero bytes, sparse on disk) is not read
+// through: it is set aside whole, at the cost of no memory.
+TEST_F(DataDir, AHugeFileWithoutLineEndsIsSetAsideUnread) {
+    const fs::path data = dir_ / "data";
+    sturdiness::SeedProgress(data);
+    WriteFile((data / "analytics.jsonl").string(), "");
+    fs::resize_file(data / "analytics.jsonl", std::uintmax_t{1} << 30);
+
+    const ProgramResult r = Run(data);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Says(r, "holds no whole line at its end; set it aside as")) << r.out << r.err;
+    const auto aside = FilesStartingWith(data, "analytics.jsonl.torn-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::file_size(aside[0]), std::uintmax_t{1} << 30) << "set aside as it was";
+    const std::string now = ReadBytes(data / "analytics.jsonl");
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(now.front(), '{');
+    EXPECT_EQ(now.back(), '\n');
+    // Read through, the file alone would have cost a gigabyte.
+    const std::size_t at = r.out.find("peak_rss_mib=");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_LT(std::stod(r.out.substr(at + 13)), 900.0) << r.out.substr(at);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // folder, a stop signal, values no game wrote, a disk that fills during play or is read-only or
 // full at start. Each keeps what is stored and plays on from it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <nlohmann/json.hpp>
 
@@ -528,6 +529,30 @@ TEST_F(DiskFull, TheEndSaysWhetherTheLastProgressWasSaved) {
     }
 }
 
+// The stored level kept only in the store's journal (level 0 in the file itself), with no index
+// file beside them, then the disk made read-only: level 2 is played only if the journal is read.
+void MoveLevelIntoJournal(ScratchMount& m) {
+    const fs::path data = m.path() / "data";
+    const fs::path made = m.path() / "made";
+    fs::create_directories(made);
+    fs::copy_file(data / "prefs.db", made / "prefs.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((made / "prefs.db").c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "PRAGMA journal_mode=DELETE; UPDATE prefs SET value = 0 WHERE key = "
+        "'Stats_MaxFinishedLevel'; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+        "UPDATE prefs SET value = 1 WHERE key = 'Stats_MaxFinishedLevel';";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    for (const char* name : {"prefs.db", "prefs.db-wal"}) {
+        fs::remove(data / name);
+        fs::copy_file(made / name, data / name);
+    }
+    sqlite3_close(db);
+    ASSERT_FALSE(fs::exists(data / "prefs.db-shm"));
+    ASSERT_GT(fs::file_size(data / "prefs.db-wal"), 0u);
+    ASSERT_TRUE(m.SetReadOnly(true));
+}
+
 struct StuckCase {
     const char* name;
     std::function<void(ScratchMount&)> make;
@@ -561,6 +586,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "new progress will NOT be kept"},
                     StuckCase{"FullAtStart",
                               [](ScratchMount& m) { ASSERT_GT(m.Fill(m.path() / "filler"), 0u); },
+                              "new progress will NOT be kept"},
+                    // The progress only in the journal, whose index file a read-only folder
+                    // cannot get.
+                    StuckCase{"ReadOnlyWithAJournalAndNoIndex",
+                              [](ScratchMount& m) { MoveLevelIntoJournal(m); },
                               "new progress will NOT be kept"}),
     [](const testing::TestParamInfo<StuckCase>& info) { return std::string(info.param.name); });
 
