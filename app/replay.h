@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/core/input.h"
 #include "engine/prefs/prefs.h"
 
@@ -127,6 +128,7 @@ private:
     int height_ = 0;
     bool stepping_ = false;
     bool failed_ = false;
+    engine::Connections connections_;  // ended with the recorder
 };
 
 // Plays a recording back into a headless engine, frame by frame.
