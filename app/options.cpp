@@ -54,6 +54,15 @@ struct ValueOption {
     ReadFn read;
 };
 
+bool ReadSize(const Reading& r) {
+    int n = 0;
+    if (!ParseInt(r.value, n) || n < 64 || n > 16384)
+        return r.Fail("a size in pixels from 64 to 16384");
+    (r.flag == "--width" ? r.o.width : r.o.height) = n;
+    r.o.sizeGiven = true;
+    return true;
+}
+
 // The options that take a value, one row each; the reader checks and stores it.
 constexpr std::array kValueOptions{
     ValueOption{"--seed",
@@ -94,24 +103,8 @@ constexpr std::array kValueOptions{
                     r.o.screenshotEvery = s;
                     return true;
                 }},
-    ValueOption{"--width",
-                [](const Reading& r) {
-                    int n = 0;
-                    if (!ParseInt(r.value, n) || n < 64 || n > 16384)
-                        return r.Fail("a size in pixels from 64 to 16384");
-                    r.o.width = n;
-                    r.o.sizeGiven = true;
-                    return true;
-                }},
-    ValueOption{"--height",
-                [](const Reading& r) {
-                    int n = 0;
-                    if (!ParseInt(r.value, n) || n < 64 || n > 16384)
-                        return r.Fail("a size in pixels from 64 to 16384");
-                    r.o.height = n;
-                    r.o.sizeGiven = true;
-                    return true;
-                }},
+    ValueOption{"--width", &ReadSize},
+    ValueOption{"--height", &ReadSize},
     ValueOption{"--log-level",
                 [](const Reading& r) {
                     const std::string& v = r.value;

@@ -305,6 +305,16 @@ std::function<void(std::string&)> SetValue(std::string key, Json value) {
     };
 }
 
+// `extra` written right after the tower's health, in the text itself (a parser would merge keys).
+std::function<void(std::string&)> AfterTowerHealth(std::string extra) {
+    return [extra](std::string& text) {
+        const std::string key = "\"nHealth\": 120";
+        const std::size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + key.size(), extra);
+    };
+}
+
 class UnplayableContent : public ContentCopy, public testing::WithParamInterface<Unplayable> {};
 
 TEST_P(UnplayableContent, IsRefusedAtLoadWithFileAndPlace) {
@@ -351,22 +361,12 @@ INSTANTIATE_TEST_SUITE_P(
                                {"nHealth:", "expected a positive health, got -5"}},
                     Unplayable{"DuplicateKey",
                                "templates/tower.json",
-                               [](std::string& text) {
-                                   const std::string key = "\"nHealth\": 120";
-                                   const std::size_t at = text.find(key);
-                                   ASSERT_NE(at, std::string::npos);
-                                   text.insert(at + key.size(), ", \"nHealth\": 5");
-                               },
+                               AfterTowerHealth(", \"nHealth\": 5"),
                                {"templates/tower.json:19:", "the key \"nHealth\" appears twice"}},
                     // The parser reads escapes in keys: the same key spelled another way.
                     Unplayable{"DuplicateKeySpelledWithAnEscape",
                                "templates/tower.json",
-                               [](std::string& text) {
-                                   const std::string key = "\"nHealth\": 120";
-                                   const std::size_t at = text.find(key);
-                                   ASSERT_NE(at, std::string::npos);
-                                   text.insert(at + key.size(), ", \"nHeal\\u0074h\": 5");
-                               },
+                               AfterTowerHealth(", \"nHeal\\u0074h\": 5"),
                                {"templates/tower.json:19:", "the key \"nHealth\" appears twice"}}),
     [](const testing::TestParamInfo<Unplayable>& info) { return std::string(info.param.name); });
 
