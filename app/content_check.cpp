@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/text_escape.h"
 #include "game/level_data/level_data_so.h"
 #include "game/level_management/level_manager.h"
 #include "paintline_paths.h"
@@ -64,8 +65,18 @@ public:
         : dir_(dir.empty() ? std::string(PAINTLINE_CONTENT_DIR) : std::move(dir)) {}
 
     ContentReport Run() {
-        if (!fs::is_directory(dir_)) {
-            report_.problems.push_back(dir_ + ": not a content folder");
+        // Outside paths meet only the error_code forms of the file system calls: a link loop, a
+        // name too long or a folder too deep is a problem to report, never an exception.
+        std::error_code ec;
+        if (!fs::is_directory(dir_, ec)) {
+            report_.problems.push_back(engine::Shown(dir_) + ": not a content folder" +
+                                       (ec ? " (" + ec.message() + ")" : std::string()));
+            return std::move(report_);
+        }
+        if (!IsFile(kGameScene)) {
+            // What the game refuses, the check refuses: it starts from this scene.
+            report_.problems.push_back(engine::Shown(dir_) + ": not a content folder (no " +
+                                       std::string(kGameScene) + ")");
             return std::move(report_);
         }
         Reach(kLayers, Kind::Layers);
@@ -102,9 +113,13 @@ private:
         return std::make_unique<engine::Engine>(config);
     }
 
+    bool IsFile(const std::string& file) const {
+        std::error_code ec;
+        return fs::is_regular_file(fs::path(dir_) / file, ec);
+    }
+
     void Reach(const std::string& file, Kind kind) {
-        const fs::path full = fs::path(dir_) / file;
-        if (kinds_.count(file) || !fs::is_regular_file(full))
+        if (kinds_.count(file) || !IsFile(file))
             return;  // a missing file is reported by the file that names it
         kinds_[file] = kind;
         queue_.push_back(file);
@@ -115,9 +130,13 @@ private:
         const fs::path root(dir_);
         std::vector<std::string> files;
         for (fs::recursive_directory_iterator it(root / folder, ec), end; !ec && it != end;
-             it.increment(ec))
-            if (it->is_regular_file() && it->path().extension() == ".json")
+             it.increment(ec)) {
+            std::error_code typeError;
+            if (it->is_regular_file(typeError) && it->path().extension() == ".json")
                 files.push_back(it->path().lexically_relative(root).generic_string());
+        }
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            Problem(folder + ": cannot read the whole folder (" + ec.message() + ")");
         std::sort(files.begin(), files.end());
         for (const std::string& f : files)
             Reach(f, kind);
@@ -277,10 +296,11 @@ ContentReport CheckContent(const std::string& dir) {
 
 int RunContentCheck(const std::string& dir) {
     const ContentReport report = CheckContent(dir);
+    // Lines name outside files: control bytes are shown, never sent to the terminal.
     for (const std::string& line : report.problems)
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n", engine::EscapeControls(line).c_str());
     for (const std::string& line : report.notes)
-        std::printf("note: %s\n", line.c_str());
+        std::printf("note: %s\n", engine::EscapeControls(line).c_str());
     std::printf("content check: %zu problem(s) in %d file(s) and %d level layout(s)\n",
                 report.problems.size(), report.files, report.levels);
     std::fflush(stdout);

@@ -1,7 +1,8 @@
 #pragma once
-// One game per data folder: an exclusive lock on <dir>/paintline.lock held for the run, so two
+// One game per data folder: an exclusive lock on the folder itself held for the run, so two
 // instances cannot overwrite each other's progress. The lock goes with the process (a killed game
-// never leaves the folder locked).
+// never leaves the folder locked). <dir>/paintline.lock only names the holder's pid: deleting or
+// renaming it lets no second game in.
 #include <string>
 
 namespace app {
@@ -18,12 +19,16 @@ public:
     DataDirLock& operator=(const DataDirLock&) = delete;
 
     // Takes the lock of `dir`. InUse: another process holds it (`holder` names its pid when
-    // known). Unavailable: no lock file can be made there (the folder cannot be written; the
-    // store then keeps nothing anyway); `why` says so.
+    // known). Unavailable: `dir` is not a folder that can be locked (missing, a link, no right to
+    // open it); `why` says so. No lock, no game: both mean the run must not start.
     Result Acquire(const std::string& dir, std::string& holder, std::string& why);
 
 private:
-    int fd_ = -1;
+    void WriteHolder();
+    static void ReadHolder(const std::string& dir, std::string& holder);
+
+    int fd_ = -1;     // the folder, locked
+    int pidFd_ = -1;  // the pid file, kept open for the run
 };
 
 }  // namespace app

@@ -177,7 +177,9 @@ public:
     }
 
     int Finish() {
-        const int code = session_->Finish();
+        int code = session_->Finish();
+        if (code == 0 && recorder_ && recorder_->failed())
+            code = 1;  // screenshots asked for and not all taken
         printer_.Final(*eng_);
         return code;
     }

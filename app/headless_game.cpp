@@ -93,6 +93,7 @@ public:
         std::fprintf(stderr, "paintline: %d screenshots written, %.0f s of game time\n",
                      recorder_->written(), eng.time().sessionTime());
     }
+    bool failed() const { return recorder_->failed(); }
 
 private:
     std::unique_ptr<engine::Window> window_;  // the context outlives the renderer
@@ -226,7 +227,9 @@ int HeadlessGame::Run() {
 int HeadlessGame::Finish() {
     if (!session_)
         return exitCode_;
-    return session_->Finish();
+    const int code = session_->Finish();
+    // Screenshots asked for and not all taken: the run did not do what it was asked.
+    return code == 0 && shots_ && shots_->failed() ? 1 : code;
 }
 
 std::string FormatLevelLine(const LevelOutcome& o) {

@@ -1,8 +1,10 @@
 #include "app/options.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/core/text_escape.h"
 
@@ -22,6 +24,153 @@ bool ParseSeconds(const std::string& s, double& out) {
         return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && out >= 0;
+}
+
+// What the option table hands each reader: the flag as typed and its value.
+struct Reading {
+    const std::string& flag;
+    const std::string& value;
+    Options& o;
+    bool& seedGiven;
+    std::string& error;
+
+    bool Fail(std::string_view expects) const {
+        error = flag + " expects " + std::string(expects) + ", got " + engine::Quote(value);
+        return false;
+    }
+};
+
+using ReadFn = bool (*)(const Reading&);
+
+// Options whose value is taken as it stands (a path); what it names is checked where it is opened.
+template <std::string Options::*Field>
+bool Store(const Reading& r) {
+    r.o.*Field = r.value;
+    return true;
+}
+
+struct ValueOption {
+    std::string_view flag;
+    ReadFn read;
+};
+
+bool ReadSize(const Reading& r) {
+    int n = 0;
+    if (!ParseInt(r.value, n) || n < 64 || n > 16384)
+        return r.Fail("a size in pixels from 64 to 16384");
+    (r.flag == "--width" ? r.o.width : r.o.height) = n;
+    r.o.sizeGiven = true;
+    return true;
+}
+
+// The options that take a value, one row each; the reader checks and stores it.
+constexpr std::array kValueOptions{
+    ValueOption{"--seed",
+                [](const Reading& r) {
+                    r.seedGiven = true;
+                    return ParseInt(r.value, r.o.seed) || r.Fail("a non-negative whole number");
+                }},
+    ValueOption{"--frames",
+                [](const Reading& r) {
+                    std::uint64_t n = 0;
+                    if (!ParseInt(r.value, n) || n > kMaxFrames)
+                        return r.Fail("a whole number from 0 to " + std::to_string(kMaxFrames));
+                    r.o.frames = n;
+                    return true;
+                }},
+    ValueOption{"--seconds",
+                [](const Reading& r) {
+                    double s = 0;
+                    if (!ParseSeconds(r.value, s) || s > kMaxSeconds)
+                        return r.Fail("a number of seconds from 0 to " +
+                                      std::to_string(static_cast<long long>(kMaxSeconds)));
+                    r.o.seconds = s;
+                    return true;
+                }},
+    ValueOption{"--levels",
+                [](const Reading& r) {
+                    int n = 0;
+                    if (!ParseInt(r.value, n) || n < 1)
+                        return r.Fail("a whole number of at least 1");
+                    r.o.levels = n;
+                    return true;
+                }},
+    ValueOption{"--level",
+                [](const Reading& r) {
+                    int n = 0;
+                    if (!ParseInt(r.value, n) || n < 1 || n > kMaxStartLevel)
+                        return r.Fail("a level number from 1 to " + std::to_string(kMaxStartLevel));
+                    r.o.level = n;
+                    return true;
+                }},
+    ValueOption{"--screenshot-every",
+                [](const Reading& r) {
+                    double s = 0;
+                    if (!ParseSeconds(r.value, s) || s <= 0)
+                        return r.Fail("a positive number of seconds");
+                    r.o.screenshotEvery = s;
+                    return true;
+                }},
+    ValueOption{"--width", &ReadSize},
+    ValueOption{"--height", &ReadSize},
+    ValueOption{"--log-level",
+                [](const Reading& r) {
+                    const std::string& v = r.value;
+                    if (v != "trace" && v != "info" && v != "warning" && v != "error" && v != "off")
+                        return r.Fail("trace, info, warning, error or off");
+                    r.o.logLevel = v;
+                    return true;
+                }},
+    ValueOption{"--data-dir", &Store<&Options::dataDir>},
+    ValueOption{"--input-script", &Store<&Options::inputScript>},
+    ValueOption{"--record", &Store<&Options::recordFile>},
+    ValueOption{"--replay", &Store<&Options::replayFile>},
+    ValueOption{"--log-file", &Store<&Options::logFile>},
+    ValueOption{"--sound-log", &Store<&Options::soundLog>},
+    ValueOption{"--content", &Store<&Options::contentDir>},
+    ValueOption{"--screenshot", &Store<&Options::screenshotDir>},
+};
+
+struct SwitchOption {
+    std::string_view flag;
+    bool Options::*field;
+};
+
+constexpr std::array kSwitches{
+    SwitchOption{"--headless", &Options::headless},
+    SwitchOption{"--autoplay", &Options::autoplay},
+    SwitchOption{"--fullscreen", &Options::fullscreen},
+    SwitchOption{"--help", &Options::help},
+    SwitchOption{"-h", &Options::help},
+};
+
+// Options that make no sense together, checked once the whole line is read.
+const char* Clash(const Options& o, bool seedGiven) {
+    if (o.frames && o.seconds)
+        return "--frames and --seconds cannot be used together";
+    if (o.autoplay && !o.inputScript.empty())  // both would drive the same finger
+        return "--autoplay and --input-script cannot be used together";
+    if (o.levels && !o.autoplay)
+        return "--levels goes with --autoplay";
+    if (!o.replayFile.empty()) {
+        // A replay is fed and timed by its recording alone.
+        if (!o.headless)
+            return "--replay plays a recording back headless: add --headless";
+        if (!o.recordFile.empty())
+            return "--record and --replay cannot be used together";
+        if (o.autoplay)
+            return "--replay plays the recorded touches; drop --autoplay";
+        if (!o.inputScript.empty())
+            return "--replay plays the recorded touches; drop --input-script";
+        if (seedGiven)
+            return "--replay uses the recorded seed; drop --seed";
+    }
+    if (o.screenshotEvery && o.screenshotDir.empty())
+        return "--screenshot-every goes with --screenshot DIR";
+    // A recording starts from the stored progress; a level chosen by hand would not replay.
+    if (o.level && (!o.recordFile.empty() || !o.replayFile.empty()))
+        return "--level cannot be recorded or replayed: drop --level";
+    return nullptr;
 }
 
 }  // namespace
@@ -71,169 +220,45 @@ std::string Help() {
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
-    auto value = [&](std::size_t& i, const std::string& flag, std::string& out) {
-        if (i + 1 >= args.size()) {
-            error = flag + " needs a value";
-            return false;
-        }
-        out = args[++i];
-        return true;
-    };
     bool seedGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--check-content") {
+        if (a == "--check-content") {
             o.checkContent = true;
             // The folder is optional: the next word, unless it is another flag.
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
                 o.checkContentDir = args[++i];
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--seed") {
-            if (!value(i, a, v))
-                return false;
-            if (!ParseInt(v, o.seed)) {
-                error = "--seed expects a non-negative whole number, got '" + v + "'";
+            continue;
+        }
+        bool known = false;
+        for (const SwitchOption& s : kSwitches) {
+            if (a == s.flag) {
+                o.*s.field = true;
+                known = true;
+                break;
+            }
+        }
+        if (known)
+            continue;
+        for (const ValueOption& opt : kValueOptions) {
+            if (a != opt.flag)
+                continue;
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
                 return false;
             }
-            seedGiven = true;
-        } else if (a == "--frames") {
-            if (!value(i, a, v))
+            if (!opt.read(Reading{a, args[++i], o, seedGiven, error}))
                 return false;
-            std::uint64_t n = 0;
-            if (!ParseInt(v, n) || n > kMaxFrames) {
-                error = "--frames expects a whole number from 0 to " + std::to_string(kMaxFrames) +
-                        ", got " + engine::Quote(v);
-                return false;
-            }
-            o.frames = n;
-        } else if (a == "--seconds") {
-            if (!value(i, a, v))
-                return false;
-            double s = 0;
-            if (!ParseSeconds(v, s) || s > kMaxSeconds) {
-                error = "--seconds expects a number of seconds from 0 to " +
-                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", got " +
-                        engine::Quote(v);
-                return false;
-            }
-            o.seconds = s;
-        } else if (a == "--levels") {
-            if (!value(i, a, v))
-                return false;
-            int n = 0;
-            if (!ParseInt(v, n) || n < 1) {
-                error = "--levels expects a whole number of at least 1, got '" + v + "'";
-                return false;
-            }
-            o.levels = n;
-        } else if (a == "--level") {
-            if (!value(i, a, v))
-                return false;
-            int n = 0;
-            if (!ParseInt(v, n) || n < 1 || n > kMaxStartLevel) {
-                error = "--level expects a level number from 1 to " +
-                        std::to_string(kMaxStartLevel) + ", got " + engine::Quote(v);
-                return false;
-            }
-            o.level = n;
-        } else if (a == "--screenshot-every") {
-            if (!value(i, a, v))
-                return false;
-            double s = 0;
-            if (!ParseSeconds(v, s) || s <= 0) {
-                error = "--screenshot-every expects a positive number of seconds, got '" + v + "'";
-                return false;
-            }
-            o.screenshotEvery = s;
-        } else if (a == "--width" || a == "--height") {
-            if (!value(i, a, v))
-                return false;
-            int n = 0;
-            if (!ParseInt(v, n) || n < 64 || n > 16384) {
-                error = a + " expects a size in pixels from 64 to 16384, got '" + v + "'";
-                return false;
-            }
-            (a == "--width" ? o.width : o.height) = n;
-            o.sizeGiven = true;
-        } else if (a == "--log-level") {
-            if (!value(i, a, v))
-                return false;
-            if (v != "trace" && v != "info" && v != "warning" && v != "error" && v != "off") {
-                error = "--log-level expects trace, info, warning, error or off, got '" + v + "'";
-                return false;
-            }
-            o.logLevel = v;
-        } else if (a == "--data-dir") {
-            if (!value(i, a, o.dataDir))
-                return false;
-        } else if (a == "--input-script") {
-            if (!value(i, a, o.inputScript))
-                return false;
-        } else if (a == "--record") {
-            if (!value(i, a, o.recordFile))
-                return false;
-        } else if (a == "--replay") {
-            if (!value(i, a, o.replayFile))
-                return false;
-        } else if (a == "--log-file") {
-            if (!value(i, a, o.logFile))
-                return false;
-        } else if (a == "--sound-log") {
-            if (!value(i, a, o.soundLog))
-                return false;
-        } else if (a == "--content") {
-            if (!value(i, a, o.contentDir))
-                return false;
-        } else if (a == "--screenshot") {
-            if (!value(i, a, o.screenshotDir))
-                return false;
-        } else {
-            error = "unknown option '" + a + "'";
+            known = true;
+            break;
+        }
+        if (!known) {
+            error = "unknown option " + engine::Quote(a);
             return false;
         }
     }
-    if (o.frames && o.seconds) {
-        error = "--frames and --seconds cannot be used together";
-        return false;
-    }
-    if (o.autoplay && !o.inputScript.empty()) {
-        // Both would drive the same finger.
-        error = "--autoplay and --input-script cannot be used together";
-        return false;
-    }
-    if (o.levels && !o.autoplay) {
-        error = "--levels goes with --autoplay";
-        return false;
-    }
-    if (o.level && (!o.recordFile.empty() || !o.replayFile.empty())) {
-        // A recording starts from the stored progress; a level chosen by hand would not replay.
-        error = "--level cannot be recorded or replayed: drop --level";
-        return false;
-    }
-    if (!o.replayFile.empty()) {
-        // A replay is fed and timed by its recording alone.
-        const char* clash =
-            !o.headless              ? "--replay plays a recording back headless: add --headless"
-            : !o.recordFile.empty()  ? "--record and --replay cannot be used together"
-            : o.autoplay             ? "--replay plays the recorded touches; drop --autoplay"
-            : !o.inputScript.empty() ? "--replay plays the recorded touches; drop --input-script"
-            : seedGiven              ? "--replay uses the recorded seed; drop --seed"
-                                     : nullptr;
-        if (clash) {
-            error = clash;
-            return false;
-        }
-    }
-    if (o.screenshotEvery && o.screenshotDir.empty()) {
-        error = "--screenshot-every goes with --screenshot DIR";
+    if (const char* clash = Clash(o, seedGiven)) {
+        error = clash;
         return false;
     }
     return true;

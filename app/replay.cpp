@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input_script.h"
 #include "engine/core/log.h"
+#include "engine/core/outside_file.h"
 #include "engine/core/text_escape.h"
 
 namespace app {
@@ -148,215 +149,277 @@ std::string ContentHash(const std::string& dir) {
 
 // --- reading ---------------------------------------------------------------------------------
 
-bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
-                   std::string& error) {
-    out = Replay{};
-    out.source = std::string(source);
-    int lineNo = 0;
-    auto fail = [&](const std::string& what) {
-        error = std::string(source) + ":" + std::to_string(lineNo) + ": " + what;
-        return false;
-    };
-    enum class Part { Magic, Header, Body, End } part = Part::Magic;
-    bool haveVersion = false, haveSeed = false, haveContent = false, haveScreen = false;
-    double lastTime = 0.0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t nl = text.find('\n', pos);
-        const bool unfinished = nl == std::string_view::npos;
-        std::string_view line = text.substr(pos, unfinished ? std::string_view::npos : nl - pos);
-        pos = unfinished ? text.size() : nl + 1;
-        ++lineNo;
-        line = Trim(StripComment(line));
-        if (line.empty())
-            continue;
-        // A recording is written whole lines at a time; an unfinished last line was being
-        // written when the session was cut short, and may be cut anywhere (in a number, say).
-        if (unfinished && part == Part::Body && line != "end") {
-            out.cutLine = true;
-            break;
-        }
-        if (part == Part::End)
-            return fail("nothing may follow the 'end' line");
-        if (part == Part::Magic) {
-            auto w = Words(line);
-            if (w[0] != kMagic)
-                return fail("not a session recording: expected 'paintline-replay " +
-                            std::to_string(kFormat) + "', got '" + Shown(line) + "'");
-            int format = 0;
-            if (w.size() != 2 || !ParseWhole(w[1], format) || format < 1)
-                return fail("expected 'paintline-replay <format>'");
-            if (format != kFormat)
-                return fail("recording format " + std::to_string(format) +
-                            " is not known here (this program reads format " +
-                            std::to_string(kFormat) + ")");
-            part = Part::Header;
-            continue;
-        }
-        if (part == Part::Header) {
-            if (line.substr(0, 5) == "pref " || line.substr(0, 5) == "pref\t") {
-                std::string_view rest = Trim(line.substr(5));
-                auto kindEnd = rest.find_first_of(" \t");
-                const std::string_view kind = rest.substr(0, kindEnd);
-                rest =
-                    kindEnd == std::string_view::npos ? std::string_view{} : rest.substr(kindEnd);
-                ReplayPref p;
-                if (!TakeQuoted(rest, p.key))
-                    return fail("expected 'pref <int|float|string> \"<key>\" <value>'");
-                rest = Trim(rest);
-                if (kind == "int") {
-                    p.kind = engine::PrefKind::Int;
-                    if (!ParseWhole(rest, p.intValue))
-                        return fail("expected a whole number for int preference '" + Shown(p.key) +
-                                    "', got '" + Shown(rest) + "'");
-                } else if (kind == "float") {
-                    p.kind = engine::PrefKind::Float;
-                    // "nan" and "inf" are valid stored floats; from_chars reads them.
-                    if (!ParseWhole(rest, p.floatValue))
-                        return fail("expected a number for float preference '" + Shown(p.key) +
-                                    "', got '" + Shown(rest) + "'");
-                } else if (kind == "string") {
-                    p.kind = engine::PrefKind::String;
-                    if (!TakeQuoted(rest, p.stringValue) || !Trim(rest).empty())
-                        return fail("expected a quoted string for preference '" + Shown(p.key) +
-                                    "'");
-                } else {
-                    return fail("unknown preference kind '" + Shown(kind) +
-                                "' (int, float, string)");
-                }
-                out.prefs.push_back(std::move(p));
-                continue;
-            }
-            auto w = Words(line);
-            const std::string_view key = w[0];
-            if (key == "version" && w.size() == 2) {
-                out.version = std::string(w[1]);
-                haveVersion = true;
-            } else if (key == "seed" && w.size() == 2) {
-                if (!ParseWhole(w[1], out.seed))
-                    return fail("expected a non-negative whole number for the seed, got '" +
-                                Shown(w[1]) + "'");
-                haveSeed = true;
-            } else if (key == "content" && w.size() == 2) {
-                out.contentHash = std::string(w[1]);
-                haveContent = true;
-            } else if (key == "screen" && w.size() == 3) {
-                if (!ParseScreen(w[1], w[2], out.width, out.height))
-                    return fail("expected a screen size in pixels from 1 to 16384, got '" +
-                                Shown(w[1]) + " " + Shown(w[2]) + "'");
-                haveScreen = true;
-            } else if (key == "begin" && w.size() == 1) {
-                const char* missing = !haveVersion   ? "version"
-                                      : !haveSeed    ? "seed"
-                                      : !haveContent ? "content"
-                                      : !haveScreen  ? "screen"
-                                                     : nullptr;
-                if (missing)
-                    return fail(std::string("the header has no '") + missing + "' line");
-                part = Part::Body;
-            } else if (key == "version" || key == "seed" || key == "content" || key == "screen" ||
-                       key == "begin") {
-                return fail("expected '" + std::string(key) +
-                            (key == "screen"  ? " <width> <height>'"
-                             : key == "begin" ? "'"
-                                              : " <value>'"));
-            } else {
-                return fail("unknown header line '" + Shown(key) +
-                            "' (version, seed, content, screen, pref, begin)");
-            }
-            continue;
-        }
+namespace {
 
-        // The body.
+// Replay::Parse in named steps: one per part of a recording (its first line, the header, the
+// body), and the event kinds of the body.
+class ReplayReader {
+public:
+    ReplayReader(std::string_view source, Replay& out, std::string& error)
+        : out_(out), error_(error) {
+        out_ = Replay{};
+        // Shown once here: every message naming the recording echoes it.
+        out_.source = engine::Shown(source);
+    }
+
+    bool Read(std::string_view text) {
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            const std::size_t nl = text.find('\n', pos);
+            const bool unfinished = nl == std::string_view::npos;
+            std::string_view line =
+                text.substr(pos, unfinished ? std::string_view::npos : nl - pos);
+            pos = unfinished ? text.size() : nl + 1;
+            ++lineNo_;
+            line = Trim(StripComment(line));
+            if (line.empty())
+                continue;
+            // A recording is written whole lines at a time; an unfinished last line was being
+            // written when the session was cut short, and may be cut anywhere (in a number, say).
+            if (unfinished && part_ == Part::Body && line != "end") {
+                out_.cutLine = true;
+                break;
+            }
+            if (!Line(line))
+                return false;
+        }
+        if (part_ == Part::Magic) {
+            lineNo_ = std::max(lineNo_, 1);
+            return Fail("not a session recording: it is empty");
+        }
+        if (part_ == Part::Header)
+            return Fail("the header has no 'begin' line");
+        return true;
+    }
+
+private:
+    enum class Part { Magic, Header, Body, End };
+
+    bool Fail(const std::string& what) {
+        error_ = out_.source + ":" + std::to_string(lineNo_) + ": " + what;
+        return false;
+    }
+
+    bool Line(std::string_view line) {
+        switch (part_) {
+            case Part::Magic:
+                return Magic(line);
+            case Part::Header:
+                return line.substr(0, 5) == "pref " || line.substr(0, 5) == "pref\t"
+                           ? Pref(Trim(line.substr(5)))
+                           : Header(line);
+            case Part::Body:
+                return Body(line);
+            case Part::End:
+                break;
+        }
+        return Fail("nothing may follow the 'end' line");
+    }
+
+    bool Magic(std::string_view line) {
+        auto w = Words(line);
+        if (w[0] != kMagic)
+            return Fail("not a session recording: expected 'paintline-replay " +
+                        std::to_string(Replay::kFormat) + "', got '" + Shown(line) + "'");
+        int format = 0;
+        if (w.size() != 2 || !ParseWhole(w[1], format) || format < 1)
+            return Fail("expected 'paintline-replay <format>'");
+        if (format != Replay::kFormat)
+            return Fail("recording format " + std::to_string(format) +
+                        " is not known here (this program reads format " +
+                        std::to_string(Replay::kFormat) + ")");
+        part_ = Part::Header;
+        return true;
+    }
+
+    // pref <int|float|string> "<key>" <value>
+    bool Pref(std::string_view rest) {
+        auto kindEnd = rest.find_first_of(" \t");
+        const std::string_view kind = rest.substr(0, kindEnd);
+        rest = kindEnd == std::string_view::npos ? std::string_view{} : rest.substr(kindEnd);
+        ReplayPref p;
+        if (!TakeQuoted(rest, p.key))
+            return Fail("expected 'pref <int|float|string> \"<key>\" <value>'");
+        rest = Trim(rest);
+        if (kind == "int") {
+            p.kind = engine::PrefKind::Int;
+            if (!ParseWhole(rest, p.intValue))
+                return Fail("expected a whole number for int preference '" + Shown(p.key) +
+                            "', got '" + Shown(rest) + "'");
+        } else if (kind == "float") {
+            p.kind = engine::PrefKind::Float;
+            // "nan" and "inf" are valid stored floats; from_chars reads them.
+            if (!ParseWhole(rest, p.floatValue))
+                return Fail("expected a number for float preference '" + Shown(p.key) + "', got '" +
+                            Shown(rest) + "'");
+        } else if (kind == "string") {
+            p.kind = engine::PrefKind::String;
+            if (!TakeQuoted(rest, p.stringValue) || !Trim(rest).empty())
+                return Fail("expected a quoted string for preference '" + Shown(p.key) + "'");
+        } else {
+            return Fail("unknown preference kind '" + Shown(kind) + "' (int, float, string)");
+        }
+        out_.prefs.push_back(std::move(p));
+        return true;
+    }
+
+    bool Header(std::string_view line) {
+        auto w = Words(line);
+        const std::string_view key = w[0];
+        if (key == "version" && w.size() == 2) {
+            out_.version = std::string(w[1]);
+            haveVersion_ = true;
+        } else if (key == "seed" && w.size() == 2) {
+            if (!ParseWhole(w[1], out_.seed))
+                return Fail("expected a non-negative whole number for the seed, got '" +
+                            Shown(w[1]) + "'");
+            haveSeed_ = true;
+        } else if (key == "content" && w.size() == 2) {
+            out_.contentHash = std::string(w[1]);
+            haveContent_ = true;
+        } else if (key == "screen" && w.size() == 3) {
+            if (!ParseScreen(w[1], w[2], out_.width, out_.height))
+                return Fail("expected a screen size in pixels from 1 to 16384, got '" +
+                            Shown(w[1]) + " " + Shown(w[2]) + "'");
+            haveScreen_ = true;
+        } else if (key == "begin" && w.size() == 1) {
+            const char* missing = !haveVersion_   ? "version"
+                                  : !haveSeed_    ? "seed"
+                                  : !haveContent_ ? "content"
+                                  : !haveScreen_  ? "screen"
+                                                  : nullptr;
+            if (missing)
+                return Fail(std::string("the header has no '") + missing + "' line");
+            part_ = Part::Body;
+        } else if (key == "version" || key == "seed" || key == "content" || key == "screen" ||
+                   key == "begin") {
+            return Fail("expected '" + std::string(key) +
+                        (key == "screen"  ? " <width> <height>'"
+                         : key == "begin" ? "'"
+                                          : " <value>'"));
+        } else {
+            return Fail("unknown header line '" + Shown(key) +
+                        "' (version, seed, content, screen, pref, begin)");
+        }
+        return true;
+    }
+
+    bool Body(std::string_view line) {
         auto w = Words(line);
         if (w[0] == "end") {
             if (w.size() != 1)
-                return fail("expected 'end'");
-            out.complete = true;
-            part = Part::End;
-            continue;
+                return Fail("expected 'end'");
+            out_.complete = true;
+            part_ = Part::End;
+            return true;
         }
-        if (w[0] == "frame") {
-            std::uint64_t n = 0;
-            ReplayFrame f;
-            f.line = lineNo;
-            if (w.size() != 3 || !ParseWhole(w[1], n) || !ParseNumber(w[2], f.seconds))
-                return fail("expected 'frame <number> <seconds>'");
-            if (n != out.frames.size() + 1)
-                return fail("expected frame " + std::to_string(out.frames.size() + 1) +
-                            ", got frame " + Shown(w[1]));
-            if (f.seconds < 0.0)
-                return fail("a frame's time step must not be negative");
-            f.firstEvent = out.events.size();
-            out.frames.push_back(f);
-            continue;
-        }
-        if (out.frames.empty())
-            return fail("expected 'frame 1 <seconds>' before the first event");
+        if (w[0] == "frame")
+            return Frame(w);
+        if (out_.frames.empty())
+            return Fail("expected 'frame 1 <seconds>' before the first event");
         ReplayEvent ev;
-        ev.line = lineNo;
+        ev.line = lineNo_;
         if (!ParseNumber(w[0], ev.time))
-            return fail("expected a time in seconds, 'frame' or 'end', got '" + Shown(w[0]) + "'");
-        if (ev.time < lastTime)
-            return fail("time goes backwards (" + Shown(w[0]) + " after an earlier event)");
+            return Fail("expected a time in seconds, 'frame' or 'end', got '" + Shown(w[0]) + "'");
+        if (ev.time < lastTime_)
+            return Fail("time goes backwards (" + Shown(w[0]) + " after an earlier event)");
         if (w.size() < 2)
-            return fail(
+            return Fail(
                 "expected an event after the time (down, move, up, cancel, pause, "
                 "resume, screen)");
+        if (!Event(w, ev))
+            return false;
+        lastTime_ = ev.time;
+        out_.events.push_back(ev);
+        ++out_.frames.back().eventCount;
+        return true;
+    }
+
+    template <class WordList>
+    bool Frame(const WordList& w) {
+        std::uint64_t n = 0;
+        ReplayFrame f;
+        f.line = lineNo_;
+        if (w.size() != 3 || !ParseWhole(w[1], n) || !ParseNumber(w[2], f.seconds))
+            return Fail("expected 'frame <number> <seconds>'");
+        if (n != out_.frames.size() + 1)
+            return Fail("expected frame " + std::to_string(out_.frames.size() + 1) +
+                        ", got frame " + Shown(w[1]));
+        if (f.seconds < 0.0)
+            return Fail("a frame's time step must not be negative");
+        f.firstEvent = out_.events.size();
+        out_.frames.push_back(f);
+        return true;
+    }
+
+    // "<seconds> <verb> ..." after its time.
+    template <class WordList>
+    bool Event(const WordList& w, ReplayEvent& ev) {
         const std::string_view verb = w[1];
-        // Touches: "<verb> [<x> <y>] [finger <n>]"; finger 0 (the mouse) is the default.
-        std::size_t argc = w.size() - 2;
-        if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel") {
-            ev.kind = ReplayEventKind::Touch;
-            ev.touch = verb == "down"   ? engine::RawTouchKind::Down
-                       : verb == "move" ? engine::RawTouchKind::Move
-                       : verb == "up"   ? engine::RawTouchKind::Up
-                                        : engine::RawTouchKind::Cancel;
-            if (argc >= 2 && w[w.size() - 2] == "finger") {
-                if (!ParseWhole(w.back(), ev.finger) || ev.finger < 0 || ev.finger > 63)
-                    return fail("expected a finger number from 0 to 63, got '" + Shown(w.back()) +
-                                "'");
-                argc -= 2;
-            }
-            const bool needsPosition =
-                ev.touch == engine::RawTouchKind::Down || ev.touch == engine::RawTouchKind::Move;
-            if (argc == 2) {
-                if (!ParseNumber(w[2], ev.x) || !ParseNumber(w[3], ev.y))
-                    return fail("expected pixel coordinates '<x> <y>', got '" + Shown(w[2]) + " " +
-                                Shown(w[3]) + "'");
-                ev.hasPosition = true;
-            } else if (argc != 0 || needsPosition) {
-                return fail("expected '<seconds> " + std::string(verb) +
-                            (needsPosition ? " <x> <y>" : " [<x> <y>]") + " [finger <n>]'");
-            }
-        } else if (verb == "pause" || verb == "resume") {
+        const std::size_t argc = w.size() - 2;
+        if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel")
+            return Touch(w, verb, argc, ev);
+        if (verb == "pause" || verb == "resume") {
             if (argc != 0)
-                return fail("expected '<seconds> " + std::string(verb) + "'");
+                return Fail("expected '<seconds> " + std::string(verb) + "'");
             ev.kind = verb == "pause" ? ReplayEventKind::Pause : ReplayEventKind::Resume;
-        } else if (verb == "screen") {
+            return true;
+        }
+        if (verb == "screen") {
             int width = 0, height = 0;
             if (argc != 2 || !ParseScreen(w[2], w[3], width, height))
-                return fail(
+                return Fail(
                     "expected '<seconds> screen <width> <height>' with sizes from 1 to "
                     "16384");
             ev.kind = ReplayEventKind::Screen;
             ev.x = width;
             ev.y = height;
-        } else {
-            return fail("unknown event '" + Shown(verb) +
-                        "' (down, move, up, cancel, pause, resume, screen)");
+            return true;
         }
-        lastTime = ev.time;
-        out.events.push_back(ev);
-        ++out.frames.back().eventCount;
+        return Fail("unknown event '" + Shown(verb) +
+                    "' (down, move, up, cancel, pause, resume, screen)");
     }
-    if (part == Part::Magic) {
-        lineNo = std::max(lineNo, 1);
-        return fail("not a session recording: it is empty");
+
+    // Touches: "<verb> [<x> <y>] [finger <n>]"; finger 0 (the mouse) is the default.
+    template <class WordList>
+    bool Touch(const WordList& w, std::string_view verb, std::size_t argc, ReplayEvent& ev) {
+        ev.kind = ReplayEventKind::Touch;
+        ev.touch = verb == "down"   ? engine::RawTouchKind::Down
+                   : verb == "move" ? engine::RawTouchKind::Move
+                   : verb == "up"   ? engine::RawTouchKind::Up
+                                    : engine::RawTouchKind::Cancel;
+        if (argc >= 2 && w[w.size() - 2] == "finger") {
+            if (!ParseWhole(w.back(), ev.finger) || ev.finger < 0 || ev.finger > 63)
+                return Fail("expected a finger number from 0 to 63, got '" + Shown(w.back()) + "'");
+            argc -= 2;
+        }
+        const bool needsPosition =
+            ev.touch == engine::RawTouchKind::Down || ev.touch == engine::RawTouchKind::Move;
+        if (argc == 2) {
+            if (!ParseNumber(w[2], ev.x) || !ParseNumber(w[3], ev.y))
+                return Fail("expected pixel coordinates '<x> <y>', got '" + Shown(w[2]) + " " +
+                            Shown(w[3]) + "'");
+            ev.hasPosition = true;
+        } else if (argc != 0 || needsPosition) {
+            return Fail("expected '<seconds> " + std::string(verb) +
+                        (needsPosition ? " <x> <y>" : " [<x> <y>]") + " [finger <n>]'");
+        }
+        return true;
     }
-    if (part == Part::Header)
-        return fail("the header has no 'begin' line");
-    return true;
+
+    Replay& out_;
+    std::string& error_;
+    Part part_ = Part::Magic;
+    int lineNo_ = 0;
+    bool haveVersion_ = false, haveSeed_ = false, haveContent_ = false, haveScreen_ = false;
+    double lastTime_ = 0.0;
+};
+
+}  // namespace
+
+bool Replay::Parse(std::string_view text, std::string_view source, Replay& out,
+                   std::string& error) {
+    return ReplayReader(source, out, error).Read(text);
 }
 
 bool Replay::Load(const std::string& path, Replay& out, std::string& error) {
@@ -392,18 +455,18 @@ SessionRecorder::SessionRecorder(engine::Engine& eng) : eng_(eng) {
 }
 
 SessionRecorder::~SessionRecorder() {
-    if (file_) {
-        eng_.applicationPause.Unsubscribe(this, &SessionRecorder::OnPause);
+    connections_.DisconnectAll();
+    if (file_)
         std::fclose(file_);
-    }
 }
 
 bool SessionRecorder::Open(const std::string& path, std::uint64_t seed, const engine::Prefs* prefs,
                            std::string& error) {
     path_ = path;
-    file_ = std::fopen(path.c_str(), "w");
+    std::string why;
+    file_ = engine::OpenOutsideStream(path, engine::FileUse::Write, why);
     if (!file_) {
-        error = "cannot write the recording '" + path + "': " + std::strerror(errno);
+        error = "cannot write the recording " + engine::Quote(path) + ": " + why;
         return false;
     }
     width_ = eng_.screenWidth();
@@ -446,12 +509,12 @@ bool SessionRecorder::Open(const std::string& path, std::uint64_t seed, const en
     }
     head += "begin\n";
     if (std::fputs(head.c_str(), file_) == EOF || std::fflush(file_) != 0) {
-        error = "cannot write the recording '" + path + "': " + std::strerror(errno);
+        error = "cannot write the recording " + engine::Quote(path) + ": " + std::strerror(errno);
         std::fclose(file_);
         file_ = nullptr;
         return false;
     }
-    eng_.applicationPause.Subscribe(this, &SessionRecorder::OnPause);
+    connections_.Connect(eng_.applicationPause, this, &SessionRecorder::OnPause);
     stepping_ = true;  // until AfterStep: the scene load is the game's own doing, like a step
     return true;
 }
@@ -489,8 +552,8 @@ void SessionRecorder::Flush() {
     }
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() ||
         std::fflush(file_) != 0) {
-        engine::Log::Warning("cannot write the recording '" + path_ + "': " + std::strerror(errno) +
-                             "; the rest of the session is not recorded");
+        engine::Log::Warning("cannot write the recording " + engine::Quote(path_) + ": " +
+                             std::strerror(errno) + "; the rest of the session is not recorded");
         failed_ = true;
     }
     buffer_.clear();

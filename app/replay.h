@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/core/input.h"
 #include "engine/prefs/prefs.h"
 
@@ -65,7 +66,7 @@ struct ReplayFrame {
 struct Replay {
     static constexpr int kFormat = 1;
 
-    std::string source;
+    std::string source;  // the file, as shown in messages (control bytes escaped)
     std::string version;
     std::uint64_t seed = 1;
     std::string contentHash;
@@ -129,6 +130,7 @@ private:
     int height_ = 0;
     bool stepping_ = false;
     bool failed_ = false;
+    engine::Connections connections_;  // ended with the recorder
 };
 
 // Plays a recording back into a headless engine, frame by frame.

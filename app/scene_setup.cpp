@@ -1,13 +1,16 @@
 #include "app/scene_setup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/data_dir_lock.h"
+#include "app/outputs.h"
 #include "app/replay.h"
 #include "app/signals.h"
 #include "engine/audio/audio.h"
@@ -47,9 +50,10 @@ bool ApplyLogOptions(const Options& options) {
     engine::LogLevel level = engine::LogLevel::Info;
     engine::Log::ParseLevel(options.logLevel, level);
     engine::Log::SetLevel(level);
-    if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile)) {
-        std::fprintf(stderr, "paintline: cannot write the log file %s\n",
-                     engine::Quote(options.logFile).c_str());
+    std::string why;
+    if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile, &why)) {
+        std::fprintf(stderr, "paintline: cannot write the log file %s: %s\n",
+                     engine::Quote(options.logFile).c_str(), why.c_str());
         return false;
     }
     return true;
@@ -57,6 +61,24 @@ bool ApplyLogOptions(const Options& options) {
 
 bool CheckRunOptions(const Options& options, int& exitCode) {
     exitCode = 2;
+    // Before any of them is opened (and truncated).
+    const std::string dataDir = ResolveDataDir(options);
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--log-file", &options.logFile},
+        {"--sound-log", &options.soundLog},
+        {"--record", &options.recordFile},
+    };
+    for (const auto& [flag, path] : outputs) {
+        const std::string owned = OwnedFileNamed(*path, dataDir);
+        if (!owned.empty()) {
+            std::fprintf(stderr,
+                         "paintline: %s %s names the game's own %s in the data folder %s; it "
+                         "was left as it is\n",
+                         flag, engine::Quote(*path).c_str(), owned.c_str(),
+                         engine::Quote(dataDir).c_str());
+            return false;
+        }
+    }
     if (!ApplyLogOptions(options))
         return false;
     if (!options.contentDir.empty()) {
@@ -79,6 +101,19 @@ bool CheckRunOptions(const Options& options, int& exitCode) {
     exitCode = 0;
     return true;
 }
+
+struct GameSession::ReplayDir {
+    std::string path;
+    ~ReplayDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        if (ec)
+            engine::Log::Warning("replay: cannot remove its data directory " + engine::Quote(path) +
+                                 ": " + ec.message());
+        else
+            engine::Log::Info("replay: removed its data directory " + engine::Quote(path));
+    }
+};
 
 GameSession::GameSession(engine::Engine& eng, const Options& options, bool windowed)
     : eng_(eng), options_(options), windowed_(windowed), dataDir_(ResolveDataDir(options)) {}
@@ -124,7 +159,9 @@ bool GameSession::Start() {
     } else if (options_.seconds && windowed_) {
         secondsLimit_ = *options_.seconds;
     } else if (options_.seconds) {
-        frameLimit_ = static_cast<std::uint64_t>(*options_.seconds / frameTime + 0.5);
+        // Rounded to whole frames, but never to none: 0 frames would mean no limit.
+        frameLimit_ = std::max<std::uint64_t>(
+            1, static_cast<std::uint64_t>(*options_.seconds / frameTime + 0.5));
     } else if (!options_.autoplay && !script_ && !windowed_ && !replay_) {
         frameLimit_ = static_cast<std::uint64_t>(kDefaultHeadlessSeconds / frameTime + 0.5);
     }
@@ -148,10 +185,12 @@ bool GameSession::Start() {
     // Both degrade instead of failing: an unusable store becomes an in-memory one (and says so),
     // an unwritable analytics file costs a warning.
     prefs_ = engine::Prefs::Open(dataDir_);
-    Corvane::Game::Storage::ClampStoredValues(*prefs_);
-    engine::PlayerPrefs::SetStore(prefs_.get());
     if (replay_ && !RestorePrefs(replay_->replay(), *prefs_))
         engine::Log::Warning("the replay could not store all of the recorded progress");
+    // The one gate for stored values, after every source (the store, a recording's values) has
+    // had its say and before the game reads any of them.
+    Corvane::Game::Storage::ClampStoredValues(*prefs_);
+    engine::PlayerPrefs::SetStore(prefs_.get());
     if (!options_.recordFile.empty()) {
         // Before the scene: the recording starts from the store as the game first reads it.
         recorder_ = std::make_unique<SessionRecorder>(eng_);
@@ -183,12 +222,14 @@ bool GameSession::PrepareReplayData() {
     const Replay& r = replay_->replay();
     const std::string_view version = ProgramVersion();
     if (r.version != version)
-        engine::Log::Warning(r.source + ": recorded with paintline " + r.version + ", this is " +
-                             std::string(version) + "; the replay may take another turn");
+        engine::Log::Warning(r.source + ": recorded with paintline " + engine::Shown(r.version) +
+                             ", this is " + std::string(version) +
+                             "; the replay may take another turn");
     const std::string hash = ContentHash(eng_.contentDir());
     if (r.contentHash != hash)
-        engine::Log::Warning(r.source + ": recorded with content " + r.contentHash +
-                             ", the content folder '" + eng_.contentDir() + "' hashes to " +
+        engine::Log::Warning(r.source + ": recorded with content " + engine::Shown(r.contentHash) +
+                             ", the content folder " + engine::Quote(eng_.contentDir()) +
+                             " hashes to " +
                              (hash.empty() ? std::string("nothing (unreadable)") : hash) +
                              "; the replay may take another turn");
     if (r.cutLine)
@@ -206,16 +247,18 @@ bool GameSession::PrepareReplayData() {
             return false;
         }
         dataDir_ = dir;
+        replayDir_ = std::make_unique<ReplayDir>(ReplayDir{dir});
     } else if (fs::exists(dataDir_, ec) &&
                !(fs::is_directory(dataDir_, ec) && fs::is_empty(dataDir_, ec))) {
         std::fprintf(stderr,
                      "paintline: --replay starts from the recorded progress and needs an empty "
-                     "or new data directory; '%s' is not (it was left as it is)\n",
-                     dataDir_.c_str());
+                     "or new data directory; %s is not (it was left as it is)\n",
+                     engine::Quote(dataDir_).c_str());
         exitCode_ = 2;
         return false;
     }
-    engine::Log::Info("replay: the data directory is " + dataDir_);
+    engine::Log::Info("replay: the data directory is " + engine::Quote(dataDir_) +
+                      (replayDir_ ? " (removed at the end)" : ""));
     return true;
 }
 
@@ -236,11 +279,11 @@ bool GameSession::LockDataDir() {
             exitCode_ = 1;
             return false;
         case DataDirLock::Result::Unavailable:
-            // Nothing can be written there, so nothing can be overwritten either; the store says
-            // what it keeps.
-            engine::Log::Warning("cannot lock the data folder " + engine::Quote(dataDir_) + ": " +
-                                 why);
-            return true;
+            // Unlocked, a second game could write the same store: no lock, no game.
+            std::fprintf(stderr, "paintline: cannot lock the data folder %s: %s\n",
+                         engine::Quote(dataDir_).c_str(), engine::Shown(why).c_str());
+            exitCode_ = 1;
+            return false;
     }
     return true;
 }
@@ -366,21 +409,19 @@ int GameSession::Finish() {
     if (recorder_)
         recorder_->End();
     if (replay_ && !replay_->replay().complete)
-        engine::Log::Info(replay_->replay().source +
-                          ": the recording has no end (the session was "
-                          "cut short); replayed its " +
-                          std::to_string(replay_->replay().frames.size()) + " frames");
+        engine::Log::Warning(replay_->replay().source +
+                             ": the recording has no end (the session was "
+                             "cut short); replayed its " +
+                             std::to_string(replay_->replay().frames.size()) + " frames");
     if (script_ && script_->blocked()) {
         const engine::ScriptEvent* ev = script_->blocked();
         engine::Log::Warning(engine::Shown(options_.inputScript) + ":" + std::to_string(ev->line) +
                              ": the run ended while waiting for UI element " +
                              engine::Quote(ev->target));
     }
-    if (prefs_) {
-        prefs_->Flush();
-        if (prefs_->HasUnsaved())
-            engine::Log::Error("Prefs: the last progress could not be saved before the end");
-    }
+    // One last try whatever the retry time, so the message says what happened.
+    if (prefs_ && !prefs_->SaveNow())
+        engine::Log::Error("Prefs: the last progress could not be saved before the end");
     engine::Log::Flush();
     return exitCode_;
 }

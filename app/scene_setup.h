@@ -99,6 +99,10 @@ private:
     const Options& options_;
     const bool windowed_;
     std::string dataDir_;
+    // A default replay's own data folder, removed when the run is over: declared first, so it
+    // goes after the lock and the store are closed.
+    struct ReplayDir;
+    std::unique_ptr<ReplayDir> replayDir_;
     std::unique_ptr<DataDirLock> lock_;  // before the store: released after it is closed
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::InputScriptPlayer> script_;

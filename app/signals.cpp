@@ -20,9 +20,10 @@ void InstallStopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // No SA_RESTART: a blocking open or read at start returns EINTR and sees the signal.
+    action.sa_flags = 0;
+    for (int signal : kStopSignals)
+        sigaction(signal, &action, nullptr);
 }
 
 int StopSignal() {

@@ -1,9 +1,10 @@
 #include "engine/audio/audio.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 
 #include "engine/audio/audio_device.h"
+#include "engine/core/text_escape.h"
 
 namespace engine::audio {
 
@@ -25,8 +26,6 @@ Audio::~Audio() {
     eng_.applicationPause.Unsubscribe(this, &Audio::OnApplicationPause);
     eng_.RemoveSystem(this);
     device_.reset();  // the audio thread stops before the mixer goes
-    if (log_)
-        std::fclose(log_);
 }
 
 bool Audio::OpenDevice(std::string& error) {
@@ -37,14 +36,11 @@ bool Audio::OpenDevice(std::string& error) {
 }
 
 bool Audio::OpenLog(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) {
-        error = "cannot write the sound log '" + path + "': " + std::strerror(errno);
+    std::string why;
+    if (!log_.Open(path, FileUse::Write, why)) {
+        error = "cannot write the sound log " + Quote(path) + ": " + why;
         return false;
     }
-    if (log_)
-        std::fclose(log_);
-    log_ = f;
     return true;
 }
 
@@ -53,11 +49,13 @@ bool Audio::Play(ClipId id) {
         return false;
     if (!mixer_.Play(id, eng_.time().unscaledTime))
         return false;
-    if (log_) {
+    if (log_.is_open() && !log_.failed()) {
         const std::string_view name = mixer_.Name(id);
-        std::fprintf(log_, "%.3f %.*s\n", eng_.time().time, static_cast<int>(name.size()),
-                     name.data());
-        std::fflush(log_);  // a killed run keeps what it played
+        char line[512];
+        const int n = std::snprintf(line, sizeof line, "%.3f %.*s\n", eng_.time().time,
+                                    static_cast<int>(name.size()), name.data());
+        if (n > 0)
+            log_.Write(std::string_view(line, std::min<std::size_t>(n, sizeof line - 1)));
     }
     return true;
 }

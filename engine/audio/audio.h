@@ -10,6 +10,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
+#include "engine/core/outside_file.h"
 
 namespace engine::audio {
 
@@ -52,7 +53,7 @@ private:
     Engine& eng_;
     Mixer mixer_;
     std::unique_ptr<AudioDevice> device_;
-    std::FILE* log_ = nullptr;
+    OutputFile log_{"the sound log"};
     double pendingFrames_ = 0.0;
     bool enabled_ = true;
 };

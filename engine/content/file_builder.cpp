@@ -209,11 +209,21 @@ struct DuplicateKey {
     TextPosition position;  // of the second one
 };
 
-// Scans JSON text that has parsed for an object holding one key twice.
+// A string literal of text that has parsed, as the parser reads it: "nHeal\u0074h" is nHealth.
+std::string DecodedString(std::string_view literal) {
+    const std::string_view body = literal.substr(1, literal.size() - 2);
+    if (body.find('\\') == std::string_view::npos)
+        return std::string(body);
+    const Json decoded = Json::parse(literal, nullptr, false);
+    return decoded.is_string() ? decoded.get<std::string>() : std::string(body);
+}
+
+// Scans JSON text that has parsed for an object holding one key twice, keys compared as the
+// parser reads them (after their escapes).
 std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
     struct Scope {
         bool object;
-        std::set<std::string_view> keys;
+        std::set<std::string, std::less<>> keys;
     };
     std::vector<Scope> scopes;
     TextPosition pos;
@@ -241,14 +251,16 @@ std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
             while (end < text.size() && text[end] != '"')
                 end += text[end] == '\\' ? 2 : 1;
             end = std::min(end, text.size());  // a trailing backslash jumps past the end
-            const std::string_view body = text.substr(i + 1, end - i - 1);
             std::size_t next = end + 1;
             while (next < text.size() && (text[next] == ' ' || text[next] == '\t' ||
                                           text[next] == '\n' || text[next] == '\r'))
                 ++next;
             if (!scopes.empty() && scopes.back().object && next < text.size() &&
-                text[next] == ':' && !scopes.back().keys.insert(body).second)
-                return DuplicateKey{std::string(body), at};
+                text[next] == ':') {
+                std::string key = DecodedString(text.substr(i, end + 1 - i));
+                if (!scopes.back().keys.insert(key).second)
+                    return DuplicateKey{std::move(key), at};
+            }
             advance(std::min(end + 1, text.size()));
             continue;
         }
@@ -588,47 +600,80 @@ bool FileBuilder::ReadFields(const Json& j, const TypeInfo& type, Object& owner)
     return true;
 }
 
+bool FileBuilder::Expected(const Json& v, const std::string& what) {
+    return Fail("expected " + what + ", got " + Describe(v));
+}
+
+// A refused array of numbers names its wrong length or the item that spoils it.
+bool FileBuilder::BadArray(const Json& v, const std::string& what, bool wholeNumbers) {
+    if (!v.is_array())
+        return Expected(v, what);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Json& e = v[i];
+        float f = 0.0f;
+        const bool fits = wholeNumbers ? e.is_number_integer() && e.get<std::int64_t>() >= 0 &&
+                                             e.get<std::int64_t>() <= 255
+                                       : ToFloat(e, f);
+        if (fits)
+            continue;
+        field_ += "[" + std::to_string(i) + "]";
+        if (!e.is_number())
+            return Fail(std::string("expected a number, got ") + Describe(e));
+        return Fail(wholeNumbers ? "expected a whole number 0-255" : "out of range for a float");
+    }
+    return Fail("expected " + what + ", got an array of " + std::to_string(v.size()));
+}
+
 bool FileBuilder::ReadValue(const Json& v, const ValueType& type, void* dst) {
-    auto expected = [&](const std::string& what) {
-        return Fail("expected " + what + ", got " + Describe(v));
-    };
-    // A refused array of numbers names its wrong length or the item that spoils it.
-    auto badArray = [&](const std::string& what, bool wholeNumbers) {
-        if (!v.is_array())
-            return expected(what);
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const Json& e = v[i];
-            float f = 0.0f;
-            const bool fits = wholeNumbers ? e.is_number_integer() && e.get<std::int64_t>() >= 0 &&
-                                                 e.get<std::int64_t>() <= 255
-                                           : ToFloat(e, f);
-            if (fits)
-                continue;
-            field_ += "[" + std::to_string(i) + "]";
-            if (!e.is_number())
-                return Fail(std::string("expected a number, got ") + Describe(e));
-            return Fail(wholeNumbers ? "expected a whole number 0-255"
-                                     : "out of range for a float");
-        }
-        return Fail("expected " + what + ", got an array of " + std::to_string(v.size()));
-    };
     switch (type.kind) {
         case FieldKind::Bool:
+        case FieldKind::Int32:
+        case FieldKind::Float:
+        case FieldKind::Double:
+        case FieldKind::String:
+            return ReadScalar(v, type.kind, dst);
+        case FieldKind::Enum:
+            return ReadEnum(v, type.enumInfo(), dst);
+        case FieldKind::Vector2:
+        case FieldKind::Vector3:
+        case FieldKind::Vector4:
+        case FieldKind::Color:
+        case FieldKind::Color32:
+        case FieldKind::Quaternion:
+            return ReadNumbers(v, type.kind, dst);
+        case FieldKind::LayerMask:
+            return ReadLayerMask(v, dst);
+        case FieldKind::GameObjectRef:
+        case FieldKind::TransformRef:
+        case FieldKind::ComponentRef:
+        case FieldKind::AssetRef:
+            return ReadRef(v, type, type.refSlot(dst));
+        case FieldKind::Record:
+            return ReadRecord(v, type.record(), dst);
+        case FieldKind::List:
+            return ReadList(v, type, dst);
+    }
+    return Fail("unsupported field");
+}
+
+bool FileBuilder::ReadScalar(const Json& v, FieldKind kind, void* dst) {
+    switch (kind) {
+        case FieldKind::Bool:
             if (!v.is_boolean())
-                return expected("true or false");
+                return Expected(v, "true or false");
             *static_cast<bool*>(dst) = v.get<bool>();
             return true;
         case FieldKind::Int32:
             if (!ToInt32(v, *static_cast<std::int32_t*>(dst)))
-                return v.is_number() ? Fail("not a 32-bit integer") : expected("an integer");
+                return v.is_number() ? Fail("not a 32-bit integer") : Expected(v, "an integer");
             return true;
         case FieldKind::Float:
             if (!ToFloat(v, *static_cast<float*>(dst)))
-                return v.is_number() ? Fail("out of range for a float") : expected("a number");
+                return v.is_number() ? Fail("out of range for a float") : Expected(v, "a number");
             return true;
         case FieldKind::Double: {
             if (!v.is_number())
-                return expected("a number");
+                return Expected(v, "a number");
             double d = v.get<double>();
             if (!std::isfinite(d))
                 return Fail("out of range for a double");
@@ -637,118 +682,117 @@ bool FileBuilder::ReadValue(const Json& v, const ValueType& type, void* dst) {
         }
         case FieldKind::String:
             if (!v.is_string())
-                return expected("a string");
+                return Expected(v, "a string");
             *static_cast<std::string*>(dst) = v.get<std::string>();
             return true;
-        case FieldKind::Enum: {
-            const EnumInfo& info = type.enumInfo();
-            if (v.is_string()) {
-                const std::string& s = v.get_ref<const std::string&>();
-                for (std::size_t i = 0; i < info.names.size(); ++i)
-                    if (info.names[i] == s) {
-                        WriteEnum(dst, info, info.values[i]);
-                        return true;
-                    }
-                return Fail("\"" + s + "\" is not a value of " + info.name);
+        default:
+            return Fail("unsupported field");
+    }
+}
+
+bool FileBuilder::ReadEnum(const Json& v, const EnumInfo& info, void* dst) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        for (std::size_t i = 0; i < info.names.size(); ++i)
+            if (info.names[i] == s) {
+                WriteEnum(dst, info, info.values[i]);
+                return true;
             }
-            if (v.is_number_integer()) {
-                // Unsigned values beyond int64 cannot name a value anyway.
-                if (v.is_number_unsigned() &&
-                    v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-                    return Fail("not a value of " + info.name);
-                std::int64_t n = v.get<std::int64_t>();
-                for (std::int64_t value : info.values)
-                    if (value == n) {
-                        WriteEnum(dst, info, n);
-                        return true;
-                    }
-                return Fail(std::to_string(n) + " is not a value of " + info.name);
+        return Fail("\"" + s + "\" is not a value of " + info.name);
+    }
+    if (v.is_number_integer()) {
+        // Unsigned values beyond int64 cannot name a value anyway.
+        if (v.is_number_unsigned() &&
+            v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            return Fail("not a value of " + info.name);
+        std::int64_t n = v.get<std::int64_t>();
+        for (std::int64_t value : info.values)
+            if (value == n) {
+                WriteEnum(dst, info, n);
+                return true;
             }
-            return expected("a name or number of " + info.name);
-        }
+        return Fail(std::to_string(n) + " is not a value of " + info.name);
+    }
+    return Expected(v, "a name or number of " + info.name);
+}
+
+// Vectors, colours and rotations: fixed arrays of numbers (or a colour's "#RRGGBB[AA]").
+bool FileBuilder::ReadNumbers(const Json& v, FieldKind kind, void* dst) {
+    switch (kind) {
         case FieldKind::Vector2:
-            if (!ToVector<2>(v, *static_cast<Vector2*>(dst)))
-                return badArray("[x, y]", false);
-            return true;
+            return ToVector<2>(v, *static_cast<Vector2*>(dst)) || BadArray(v, "[x, y]", false);
         case FieldKind::Vector3:
-            if (!ToVector<3>(v, *static_cast<Vector3*>(dst)))
-                return badArray("[x, y, z]", false);
-            return true;
+            return ToVector<3>(v, *static_cast<Vector3*>(dst)) || BadArray(v, "[x, y, z]", false);
         case FieldKind::Vector4:
-            if (!ToVector<4>(v, *static_cast<Vector4*>(dst)))
-                return badArray("[x, y, z, w]", false);
-            return true;
+            return ToVector<4>(v, *static_cast<Vector4*>(dst)) ||
+                   BadArray(v, "[x, y, z, w]", false);
         case FieldKind::Color:
-            if (!ToColor(v, *static_cast<Color*>(dst)))
-                return badArray("[r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\"", false);
-            return true;
+            return ToColor(v, *static_cast<Color*>(dst)) ||
+                   BadArray(v, "[r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\"", false);
         case FieldKind::Color32:
-            if (!ToColor32(v, *static_cast<glm::u8vec4*>(dst)))
-                return badArray("[r, g, b], [r, g, b, a] (0-255) or \"#RRGGBB[AA]\"", true);
-            return true;
+            return ToColor32(v, *static_cast<glm::u8vec4*>(dst)) ||
+                   BadArray(v, "[r, g, b], [r, g, b, a] (0-255) or \"#RRGGBB[AA]\"", true);
         case FieldKind::Quaternion: {
             std::string why;
-            if (!ToRotation(v, *static_cast<Quaternion*>(dst), why))
-                return v.is_array() && why.rfind("expected", 0) == 0
-                           ? badArray("[x, y, z] Euler degrees or a quaternion [x, y, z, w]", false)
-                           : Fail(why);
-            return true;
+            if (ToRotation(v, *static_cast<Quaternion*>(dst), why))
+                return true;
+            return v.is_array() && why.rfind("expected", 0) == 0
+                       ? BadArray(v, "[x, y, z] Euler degrees or a quaternion [x, y, z, w]", false)
+                       : Fail(why);
         }
-        case FieldKind::LayerMask: {
-            if (!v.is_array())
-                return expected("a list of layer names");
-            std::uint32_t mask = 0;
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                const Json& e = v[i];
-                if (!e.is_string())
-                    return Fail("expected a list of layer names, item " + std::to_string(i) +
-                                " is " + Describe(e));
-                int layer = engine_.layers().NameToLayer(e.get_ref<const std::string&>());
-                if (layer < 0)
-                    return Fail("unknown layer \"" + e.get<std::string>() + "\"");
-                mask |= 1u << layer;
-            }
-            std::memcpy(dst, &mask, sizeof mask);
-            return true;
-        }
-        case FieldKind::GameObjectRef:
-        case FieldKind::TransformRef:
-        case FieldKind::ComponentRef:
-        case FieldKind::AssetRef:
-            return ReadRef(v, type, type.refSlot(dst));
-        case FieldKind::Record: {
-            if (!v.is_object())
-                return expected("an object of " + type.record().name + " fields");
-            const RecordInfo& rec = type.record();
-            const std::size_t keep = field_.size();
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                field_.resize(keep);
-                field_ += "." + it.key();
-                const FieldInfo* f = FindField(rec, it.key());
-                if (!f)
-                    return Fail("unknown field of " + rec.name);
-                if (!ReadValue(*it, *f->type, f->address(dst)))
-                    return false;
-            }
-            field_.resize(keep);
-            return true;
-        }
-        case FieldKind::List: {
-            if (!v.is_array())
-                return expected("a list");
-            type.resize(dst, v.size());
-            const std::size_t keep = field_.size();
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                field_.resize(keep);
-                field_ += "[" + std::to_string(i) + "]";
-                if (!ReadValue(v[i], *type.element, type.at(dst, i)))
-                    return false;
-            }
-            field_.resize(keep);
-            return true;
-        }
+        default:
+            return Fail("unsupported field");
     }
-    return Fail("unsupported field");
+}
+
+bool FileBuilder::ReadLayerMask(const Json& v, void* dst) {
+    if (!v.is_array())
+        return Expected(v, "a list of layer names");
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Json& e = v[i];
+        if (!e.is_string())
+            return Fail("expected a list of layer names, item " + std::to_string(i) + " is " +
+                        Describe(e));
+        int layer = engine_.layers().NameToLayer(e.get_ref<const std::string&>());
+        if (layer < 0)
+            return Fail("unknown layer \"" + e.get<std::string>() + "\"");
+        mask |= 1u << layer;
+    }
+    std::memcpy(dst, &mask, sizeof mask);
+    return true;
+}
+
+bool FileBuilder::ReadRecord(const Json& v, const RecordInfo& rec, void* dst) {
+    if (!v.is_object())
+        return Expected(v, "an object of " + rec.name + " fields");
+    const std::size_t keep = field_.size();
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        field_.resize(keep);
+        field_ += "." + it.key();
+        const FieldInfo* f = FindField(rec, it.key());
+        if (!f)
+            return Fail("unknown field of " + rec.name);
+        if (!ReadValue(*it, *f->type, f->address(dst)))
+            return false;
+    }
+    field_.resize(keep);
+    return true;
+}
+
+bool FileBuilder::ReadList(const Json& v, const ValueType& type, void* dst) {
+    if (!v.is_array())
+        return Expected(v, "a list");
+    type.resize(dst, v.size());
+    const std::size_t keep = field_.size();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        field_.resize(keep);
+        field_ += "[" + std::to_string(i) + "]";
+        if (!ReadValue(v[i], *type.element, type.at(dst, i)))
+            return false;
+    }
+    field_.resize(keep);
+    return true;
 }
 
 bool FileBuilder::ReadRef(const Json& v, const ValueType& type, ObjectId* slot) {

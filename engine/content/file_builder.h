@@ -64,7 +64,16 @@ private:
     bool ReadTransform(const Json& j, Transform& t);
     bool BuildComponent(const Json& j, GameObject& go, std::size_t index);
     bool ReadFields(const Json& j, const TypeInfo& type, Object& owner);
+    // One field's value by its kind; each step fails with the place and what was expected.
     bool ReadValue(const Json& v, const ValueType& type, void* dst);
+    bool ReadScalar(const Json& v, FieldKind kind, void* dst);
+    bool ReadEnum(const Json& v, const EnumInfo& info, void* dst);
+    bool ReadNumbers(const Json& v, FieldKind kind, void* dst);
+    bool ReadLayerMask(const Json& v, void* dst);
+    bool ReadRecord(const Json& v, const RecordInfo& rec, void* dst);
+    bool ReadList(const Json& v, const ValueType& type, void* dst);
+    bool Expected(const Json& v, const std::string& what);
+    bool BadArray(const Json& v, const std::string& what, bool wholeNumbers);
     bool ReadRef(const Json& v, const ValueType& type, ObjectId* slot);
     bool ReadAssetRef(std::string_view path, const ValueType& type, ObjectId* slot);
     bool RegisterId(const Json& j, Target target);

@@ -9,31 +9,30 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/outside_file.h"
+
 namespace engine {
 
 bool ReadFileCapped(const std::string& path, std::size_t maxBytes, std::string& out,
                     std::string& why) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
+    // Only regular files: a FIFO or a device would block or never end.
+    const int fd = OpenOutsideFile(path, FileUse::Read, why);
+    if (fd < 0)
         return false;
-    }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
         ::close(fd);
-        why = "it is a directory";
         return false;
     }
-    // Regular files say their size; devices and pipes are read until the cap.
-    if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > maxBytes) {
+    if (static_cast<std::size_t>(st.st_size) > maxBytes) {
         ::close(fd);
         why =
             fmt::format("it holds {} bytes, more than the limit of {} bytes", st.st_size, maxBytes);
         return false;
     }
-    if (S_ISREG(st.st_mode))
-        out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

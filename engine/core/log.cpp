@@ -1,12 +1,15 @@
 #include "engine/core/log.h"
 
+#include "engine/core/outside_file.h"
 #include "engine/core/text_escape.h"
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -153,7 +156,9 @@ private:
 
 class FileSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
 public:
-    explicit FileSink(std::FILE* f) : file_(f) { line_.reserve(512); }
+    FileSink(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {
+        line_.reserve(512);
+    }
     ~FileSink() override {
         if (file_)
             std::fclose(file_);
@@ -167,12 +172,25 @@ protected:
         line_ += LevelPrefix(FromSpd(msg.level));
         line_ += scratch_;
         line_ += '\n';
-        std::fwrite(line_.data(), 1, line_.size(), file_);
+        if (!failed_ && std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size())
+            Fail(errno);
     }
-    void flush_() override { std::fflush(file_); }
+    void flush_() override {
+        if (!failed_ && std::fflush(file_) != 0)
+            Fail(errno);
+    }
 
 private:
+    // Said once, on standard error: the log cannot report its own file.
+    void Fail(int error) {
+        failed_ = true;
+        std::fprintf(stderr, "paintline: warning: cannot write the log file %s: %s\n",
+                     Quote(path_).c_str(), std::strerror(error));
+    }
+
     std::FILE* file_;
+    std::string path_;
+    bool failed_ = false;
     std::string line_;
     std::string scratch_;
 };
@@ -265,7 +283,7 @@ void Log::SetConsole(bool on) {
     UpdateThreshold();
 }
 
-bool Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path, std::string* whyOut) {
     LogState& s = State();
     if (s.file) {
         s.file->flush();
@@ -274,13 +292,17 @@ bool Log::SetFile(const std::string& path) {
         s.file.reset();
     }
     if (!path.empty()) {
-        std::FILE* f = std::fopen(path.c_str(), "a");
+        std::string why;
+        std::FILE* f = OpenOutsideStream(path, FileUse::Append, why);
         if (!f) {
             UpdateThreshold();
-            Warning("cannot open log file '" + path + "'; logging to the console only");
+            Warning("cannot open log file " + Quote(path) + " (" + why +
+                    "); logging to the console only");
+            if (whyOut)
+                *whyOut = why;
             return false;
         }
-        s.file = std::make_shared<FileSink>(f);
+        s.file = std::make_shared<FileSink>(f, path);
         s.file->set_level(ToSpd(consoleLevel_));
         s.logger->sinks().push_back(s.file);
     }

@@ -53,7 +53,7 @@ public:
     static void SetConsole(bool on);
     // Mirrors the log into a file with colour tags stripped; an empty path closes it.
     // Returns false (and logs a warning) when the file cannot be opened.
-    static bool SetFile(const std::string& path);
+    static bool SetFile(const std::string& path, std::string* why = nullptr);
     static void Flush();
 
     // Removes <color=...> and </color> tags.

@@ -90,10 +90,12 @@ void AnalyticsLog::SetAsideTornLine() {
     if (size <= 0)
         return;
     constexpr off_t kChunk = 4096;
+    // Lines are far shorter: only the tail is read, however large the file.
+    constexpr off_t kMaxTail = 64 * 1024;
     char buffer[kChunk];
     off_t end = size;
     off_t lastNewline = -1;
-    while (end > 0 && lastNewline < 0) {
+    while (end > 0 && lastNewline < 0 && size - end < kMaxTail) {
         const off_t start = end > kChunk ? end - kChunk : 0;
         const ssize_t n = ::pread(fd_, buffer, static_cast<std::size_t>(end - start), start);
         if (n <= 0)
@@ -104,6 +106,10 @@ void AnalyticsLog::SetAsideTornLine() {
                 break;
             }
         end = start;
+    }
+    if (lastNewline < 0 && end > 0) {
+        SetAsideWholeFile();
+        return;
     }
     const off_t keep = lastNewline + 1;
     if (keep == size)
@@ -131,6 +137,31 @@ void AnalyticsLog::SetAsideTornLine() {
     if (::ftruncate(fd_, keep) != 0)
         Log::Warning(fmt::format("cannot cut the unfinished line off {}: {}", Quote(path_),
                                  std::strerror(errno)));
+}
+
+// No line end in the whole tail: not a log of whole lines. The file goes aside as it is (no byte
+// of it read) and a fresh one starts.
+void AnalyticsLog::SetAsideWholeFile() {
+    const std::string aside = fmt::format("{}.torn-{}", path_, UtcStamp());
+    if (::link(path_.c_str(), aside.c_str()) != 0) {
+        Log::Warning(fmt::format(
+            "the analytics file {} holds no whole line at its end and cannot be set aside ({}); "
+            "reports are not kept",
+            Quote(path_), std::strerror(errno)));
+        ::close(fd_);
+        fd_ = -1;
+        warned_ = true;
+        return;
+    }
+    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    Log::Warning(fmt::format(
+        "the analytics file {} holds no whole line at its end; set it aside as {} and started "
+        "a fresh one",
+        Quote(path_), Quote(aside)));
+    if (fd_ < 0)
+        warned_ = true;
 }
 
 std::string AnalyticsLog::FormatLine(std::string_view utcTime, const AnalyticsRecord& r) {

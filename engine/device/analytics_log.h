@@ -42,6 +42,7 @@ public:
 
 private:
     void SetAsideTornLine();
+    void SetAsideWholeFile();
 
     std::string path_;
     int fd_ = -1;

@@ -12,6 +12,8 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/core/outside_file.h"
+#include "engine/core/text_escape.h"
 #include "engine/gl/font_atlas.h"
 #include "engine/gl/gl_shaders.h"
 #include "engine/render/camera.h"
@@ -1236,8 +1238,23 @@ bool GlBackend::SaveScreenshot(const std::string& path, std::string& error) {
         px[i * 3 + 1] = px[i * 4 + 1];
         px[i * 3 + 2] = px[i * 4 + 2];
     }
-    if (!stbi_write_png(path.c_str(), w, h, 3, px.data(), w * 3)) {
-        error = "cannot write the screenshot '" + path + "'";
+    // Whole or not at all: a full disk leaves no broken PNG behind.
+    WholeFile file;
+    std::string why;
+    if (!file.Open(path, why)) {
+        error = "cannot write the screenshot " + Quote(path) + ": " + why;
+        return false;
+    }
+    const auto sink = [](void* context, void* data, int size) {
+        static_cast<WholeFile*>(context)->Write(data, static_cast<std::size_t>(size));
+    };
+    const bool encoded = stbi_write_png_to_func(sink, &file, w, h, 3, px.data(), w * 3) != 0;
+    if (!encoded) {
+        error = "cannot encode the screenshot " + Quote(path);
+        return false;
+    }
+    if (!file.Commit(why)) {
+        error = "cannot write the screenshot " + Quote(path) + ": " + why;
         return false;
     }
     return true;

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -28,6 +31,11 @@ constexpr int kMaxNamedMisfits = 5;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
+    "('int','float','string')), value)";
+// The table as SQLite keeps it after kCreateTable (which it stores without "IF NOT EXISTS"). Only
+// this exact table is ours: a constraint of anyone else's could refuse our writes later.
+constexpr std::string_view kStoredTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
     "('int','float','string')), value)";
 
 // Indexed by Prefs::Statement. Keys and values are always bound, never part of the text.
@@ -334,7 +342,15 @@ Prefs::Attach Prefs::AttachFile(const fs::path& file, std::string& problem) {
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         readOnly = true;
         result = CheckIntegrity(problem);
-        if (result == Attach::Unusable && !HasJournal(file)) {
+        const bool journal = HasJournal(file);
+        if (result == Attach::Unusable && journal && !Exists(WithSuffix(file, "-shm"))) {
+            // Its journal holds progress the file alone does not, and SQLite cannot make the
+            // journal's index in this folder: read a private copy of both instead.
+            Close();
+            if (OpenPrivateCopy(file, problem))
+                result = CheckIntegrity(problem);
+        }
+        if (result == Attach::Unusable && !journal) {
             // Even a read-only open of a WAL store needs its index file, which a read-only or
             // full disk cannot give. With no journal the file alone holds everything: read it
             // as a file nobody changes.
@@ -414,13 +430,15 @@ Prefs::Attach Prefs::CheckSchema(bool& create, std::string& problem) {
     // Only our own table (and the index of its key) may be there: a trigger or view would run
     // code of the file's author on our reads and writes, another table means another file.
     std::string prefsType;
+    std::string prefsSql;
     std::string other;
-    int code =
-        Each(db_, "SELECT type, name, tbl_name FROM sqlite_schema", [&](sqlite3_stmt* statement) {
+    int code = Each(
+        db_, "SELECT type, name, tbl_name, sql FROM sqlite_schema", [&](sqlite3_stmt* statement) {
             const std::string type = ColumnText(statement, 0);
             std::string name = ColumnText(statement, 1);
             if (SameName(name, "prefs")) {
                 prefsType = type;
+                prefsSql = ColumnText(statement, 3);
                 return;
             }
             const bool keyIndex = type == "index" && SameName(ColumnText(statement, 2), "prefs") &&
@@ -479,6 +497,10 @@ Prefs::Attach Prefs::CheckSchema(bool& create, std::string& problem) {
         problem = fmt::format(
             "table prefs has columns ({}) instead of (key TEXT PRIMARY KEY, kind TEXT, value)",
             found);
+        return Attach::Damaged;
+    }
+    if (prefsSql != kStoredTable) {
+        problem = fmt::format("table prefs is not the one the game makes: {}", Shown(prefsSql));
         return Attach::Damaged;
     }
     return Attach::Ok;
@@ -573,6 +595,41 @@ void Prefs::Close() {
     }
     sqlite3_close(db_);
     db_ = nullptr;
+    if (!privateCopy_.empty()) {
+        std::error_code ec;
+        fs::remove_all(privateCopy_, ec);
+        privateCopy_.clear();
+    }
+}
+
+bool Prefs::OpenPrivateCopy(const fs::path& file, std::string& problem) {
+    std::error_code ec;
+    std::string dir = (fs::temp_directory_path(ec) / "paintline-prefs-XXXXXX").string();
+    if (ec || !::mkdtemp(dir.data())) {
+        problem = fmt::format("cannot make a private copy to read: {}",
+                              ec ? ec.message() : std::strerror(errno));
+        return false;
+    }
+    privateCopy_ = dir;
+    const fs::path copy = privateCopy_ / kFileName;
+    fs::copy_file(file, copy, ec);
+    if (!ec)
+        fs::copy_file(WithSuffix(file, "-wal"), WithSuffix(copy, "-wal"), ec);
+    if (ec) {
+        problem = fmt::format("cannot make a private copy to read: {}", ec.message());
+        Close();
+        return false;
+    }
+    const int code = sqlite3_open_v2(copy.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (code != SQLITE_OK) {
+        problem = ErrorText(db_, code);
+        Close();
+        return false;
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    return true;
 }
 
 const Prefs::Entry* Prefs::Find(std::string_view key) const {
@@ -688,6 +745,12 @@ void Prefs::Flush() {
     Commit();
 }
 
+bool Prefs::SaveNow() {
+    if (!pending_ || !writable_)
+        return true;
+    return batchDepth_ == 0 && Commit();
+}
+
 bool Prefs::WriteEntry(const std::string& key, const Entry& entry) {
     Statement which = kDelete;
     if (!entry.deleted) {
@@ -756,10 +819,11 @@ bool Prefs::Commit() {
     if (ok)
         ok = step(kCommit);
     if (!ok) {
-        const int code = sqlite3_extended_errcode(db_);
+        // The reason is read before the rollback, which would replace it with "not an error".
+        const std::string reason = sqlite3_errmsg(db_);
         if (sqlite3_get_autocommit(db_) == 0)
             step(kRollback);
-        ReportUnsaved(code);
+        ReportUnsaved(reason);
         return false;
     }
     for (auto it = values_.begin(); it != values_.end();)
@@ -792,7 +856,7 @@ std::vector<PrefKey> Prefs::Keys() const {
     return keys;
 }
 
-void Prefs::ReportUnsaved(int code) {
+void Prefs::ReportUnsaved(const std::string& reason) {
     retryAt_ = std::chrono::steady_clock::now() + kRetryInterval;
     if (unsavedWarned_)
         return;
@@ -800,8 +864,7 @@ void Prefs::ReportUnsaved(int code) {
     Log::Error(fmt::format(
         "Prefs: could not save progress to {} ({}); playing on from memory, progress is NOT "
         "being saved until a write succeeds (retried every {} s)",
-        Quote(file_.string()), db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code),
-        kRetryInterval.count() / 1000));
+        Quote(file_.string()), reason, kRetryInterval.count() / 1000));
 }
 
 bool Prefs::BindKey(sqlite3_stmt* statement, std::string_view key) const {

@@ -82,6 +82,9 @@ public:
     // nothing waits. The app calls it once a frame.
     void Flush();
     static constexpr std::chrono::milliseconds kRetryInterval{1000};
+    // Writes what is held now, whatever the retry time (the end of a run); true when nothing is
+    // left unsaved.
+    bool SaveNow();
     // True while a held value is not on disk (a write failed and has not yet been retried
     // successfully).
     bool HasUnsaved() const { return pending_ && writable_; }
@@ -127,6 +130,9 @@ private:
 
     Prefs() = default;
     Attach AttachFile(const std::filesystem::path& file, std::string& problem);
+    // Opens a private copy of `file` and its -wal journal, for a WAL store whose index file
+    // cannot be made beside it (a read-only folder); false with the reason.
+    bool OpenPrivateCopy(const std::filesystem::path& file, std::string& problem);
     Attach CheckIntegrity(std::string& problem);
     Attach CheckSchema(bool& create, std::string& problem);
     // Reads every row into memory; false with the SQLite problem.
@@ -144,13 +150,14 @@ private:
     bool Commit();
     bool WriteEntry(const std::string& key, const Entry& entry);
     bool BindKey(sqlite3_stmt* statement, std::string_view key) const;
-    void ReportUnsaved(int code);
+    void ReportUnsaved(const std::string& reason);
 
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
     std::map<std::string, Entry, std::less<>> values_;
     std::filesystem::path file_;
     std::filesystem::path movedAside_;
+    std::filesystem::path privateCopy_;  // the folder of OpenPrivateCopy, removed on Close
     std::string openProblem_;
     std::chrono::steady_clock::time_point retryAt_{};
     int batchDepth_ = 0;

@@ -50,14 +50,24 @@ TEST(ReplayRun, AutoplayOfThreeLevelsReplaysToTheSameOutcome) {
     ASSERT_EQ(rec2.exitCode, 0) << rec2.err;
     ASSERT_EQ(LevelLines(rec2.out).size(), 1u) << rec2.out;
     EXPECT_EQ(LevelLines(rec2.out)[0].rfind("level 4 ", 0), 0u) << rec2.out;
-    auto rep2 = RunProgram({"--headless", "--replay", more});  // into a fresh folder of its own
+    auto rep2 = RunProgram({"--headless", "--replay", more, "--data-dir", dir + "/rep2"});
     ASSERT_EQ(rep2.exitCode, 0) << rep2.err;
     EXPECT_EQ(LevelLines(rep2.out), LevelLines(rec2.out));
-    const auto at = rep2.out.find("replay: the data directory is ");
-    ASSERT_NE(at, std::string::npos) << rep2.out;
-    const std::string repDir = rep2.out.substr(at + 30, rep2.out.find('\n', at) - at - 30);
-    EXPECT_EQ(StoredPrefs(repDir), StoredPrefs(dir + "/rec"));
-    fs::remove_all(repDir);
+    EXPECT_EQ(StoredPrefs(dir + "/rep2"), StoredPrefs(dir + "/rec"));
+
+    // Without --data-dir the replay plays in a fresh folder of its own, says where, and leaves
+    // nothing behind.
+    auto rep3 = RunProgram({"--headless", "--replay", more, "--log-level", "info"});
+    ASSERT_EQ(rep3.exitCode, 0) << rep3.err;
+    EXPECT_EQ(LevelLines(rep3.out), LevelLines(rec2.out));
+    const std::string said = "replay: the data directory is '";
+    const auto at = rep3.out.find(said);
+    ASSERT_NE(at, std::string::npos) << rep3.out;
+    const std::string repDir =
+        rep3.out.substr(at + said.size(), rep3.out.find('\'', at + said.size()) - at - said.size());
+    EXPECT_NE(rep3.out.find("removed its data directory '" + repDir + "'"), std::string::npos)
+        << rep3.out;
+    EXPECT_FALSE(fs::exists(repDir)) << repDir;
 }
 
 TEST(ReplayRun, ARecordingCutShortBySigkillReplaysUpToTheKill) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "paintline_paths.h"
 #include "replay/replay_support.h"
+#include "sturdiness/game_progress.h"
 #include "support/run_program.h"
 
 namespace {
@@ -107,9 +109,20 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
                              env, dir + "/game.out", dir + "/game.err");
     ASSERT_GT(game, 0);
     children.pids.push_back(game);
-    ASSERT_TRUE(
-        WaitFor(60.0, [&] { return ReadFile(file).find("\nframe 30 ") != std::string::npos; }))
-        << "the window did not come up: " << ReadFile(dir + "/game.err");
+    // Every wait below follows the game's own frames, read from its recording: a loaded machine
+    // makes them slower, never a failure.
+    sturdiness::RecordingWatch watch(file);
+    int gameStatus = 0;
+    const auto running = [&] { return waitpid(game, &gameStatus, WNOHANG) == 0; };
+    const auto waitPlaying = [&](double gameSeconds, auto done) {
+        return sturdiness::WaitWhilePlaying(watch, gameSeconds, done, running);
+    };
+    // The first frames: the sanitizer build's start may take long on a busy machine.
+    const sturdiness::WaitEnd up = sturdiness::WaitWhilePlaying(
+        watch, 1e9, [&] { return watch.Read().frames >= 30; }, running, 600.0);
+    ASSERT_EQ(up, sturdiness::WaitEnd::Done)
+        << "the window did not come up: " << sturdiness::Describe(up) << "\n"
+        << ReadFile(dir + "/game.err");
 
     // No window manager gives the window the focus: give it explicitly, so that no move of the
     // pointer can count as the focus leaving, which pauses the game.
@@ -121,17 +134,26 @@ TEST(WindowedReplay, AMouseDrivenLevelOneReplaysHeadlessToTheSameFinish) {
     for (int i = 0; i < 30 && !started; ++i) {
         EXPECT_EQ(xdotool({"mousemove", "--window", "%1", "270", "845", "click", "1"}), 0)
             << ReadFile(dir + "/xdo.err");
-        started = WaitFor(1.5, [&] { return HasEvent(rec, "level_start"); });
+        const sturdiness::WaitEnd e =
+            waitPlaying(1.5, [&] { return HasEvent(rec, "level_start"); });
+        ASSERT_TRUE(e == sturdiness::WaitEnd::Done || e == sturdiness::WaitEnd::OutOfGameTime)
+            << sturdiness::Describe(e) << "\n"
+            << ReadFile(dir + "/game.err");
+        started = e == sturdiness::WaitEnd::Done;
     }
     ASSERT_TRUE(started) << "level 1 did not start: " << ReadFile(dir + "/game.out");
     // Held through the level: the character runs the whole way, shooting and sending minions.
     ASSERT_EQ(xdotool({"mousemove", "--window", "%1", "270", "450", "mousedown", "1"}), 0);
-    const bool finished = WaitFor(
-        180.0, [&] { return HasEvent(rec, "level_complete") || HasEvent(rec, "level_fail"); });
+    // Level 1 takes well under a minute of game time; ten are a bound, not an expectation.
+    const sturdiness::WaitEnd finished = waitPlaying(
+        600.0, [&] { return HasEvent(rec, "level_complete") || HasEvent(rec, "level_fail"); });
     EXPECT_EQ(xdotool({"mouseup", "1"}), 0);
-    ASSERT_TRUE(finished) << "level 1 did not end in three minutes; focus changes recorded:\n"
-                          << FocusLines(ReadFile(file));
-    SleepSeconds(1.0);  // the finish screen comes up
+    ASSERT_EQ(finished, sturdiness::WaitEnd::Done)
+        << "level 1 did not end: " << sturdiness::Describe(finished)
+        << "; focus changes recorded:\n"
+        << FocusLines(ReadFile(file));
+    // The finish screen comes up within a second of game time.
+    EXPECT_EQ(waitPlaying(1.0, [] { return false; }), sturdiness::WaitEnd::OutOfGameTime);
     // A stop signal ends the session cleanly at the end of a frame, with the documented status.
     kill(game, SIGTERM);
     EXPECT_EQ(Wait(game, 30.0), 128 + SIGTERM) << ReadFile(dir + "/game.err");

@@ -1,7 +1,10 @@
 // Every content file the game reads, cut short or with one value of the wrong type, run through
 // the real program on a copy of the content folder: the message names the file and the place,
 // files read at boot end the run with status 2, and the progress already stored survives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -302,6 +305,16 @@ std::function<void(std::string&)> SetValue(std::string key, Json value) {
     };
 }
 
+// `extra` written right after the tower's health, in the text itself (a parser would merge keys).
+std::function<void(std::string&)> AfterTowerHealth(std::string extra) {
+    return [extra](std::string& text) {
+        const std::string key = "\"nHealth\": 120";
+        const std::size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + key.size(), extra);
+    };
+}
+
 class UnplayableContent : public ContentCopy, public testing::WithParamInterface<Unplayable> {};
 
 TEST_P(UnplayableContent, IsRefusedAtLoadWithFileAndPlace) {
@@ -348,13 +361,91 @@ INSTANTIATE_TEST_SUITE_P(
                                {"nHealth:", "expected a positive health, got -5"}},
                     Unplayable{"DuplicateKey",
                                "templates/tower.json",
-                               [](std::string& text) {
-                                   const std::string key = "\"nHealth\": 120";
-                                   const std::size_t at = text.find(key);
-                                   ASSERT_NE(at, std::string::npos);
-                                   text.insert(at + key.size(), ", \"nHealth\": 5");
-                               },
+                               AfterTowerHealth(", \"nHealth\": 5"),
+                               {"templates/tower.json:19:", "the key \"nHealth\" appears twice"}},
+                    // The parser reads escapes in keys: the same key spelled another way.
+                    Unplayable{"DuplicateKeySpelledWithAnEscape",
+                               "templates/tower.json",
+                               AfterTowerHealth(", \"nHeal\\u0074h\": 5"),
                                {"templates/tower.json:19:", "the key \"nHealth\" appears twice"}}),
     [](const testing::TestParamInfo<Unplayable>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// --check-content on folders a user may point it at: each is reported as a problem (status 2),
+// never an abort, and a folder the game refuses is refused by the check too.
+TEST(ContentCheckFolders, WhatTheGameRefusesTheCheckRefusesWithoutAborting) {
+    const fs::path dir = MakeTempDir("paintline-check-folders");
+    struct Folder {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;
+        const char* says;
+    };
+    const std::vector<Folder> cases = {
+        {"an empty folder",
+         [](const fs::path& d) {
+             fs::create_directories(d / "empty");
+             return d / "empty";
+         },
+         "not a content folder (no scenes/game.json)"},
+        {"the root folder", [](const fs::path&) { return fs::path("/"); },
+         "not a content folder (no scenes/game.json)"},
+        {"a link loop as the folder",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "loop", d / "loop");
+             return d / "loop";
+         },
+         "not a content folder (Too many levels of symbolic links)"},
+        {"a link loop inside",
+         [](const fs::path& d) {
+             fs::copy(kContent, d / "loop-inside", fs::copy_options::recursive);
+             fs::create_symlink(d / "loop-inside/scenes/x.json", d / "loop-inside/scenes/x.json");
+             return d / "loop-inside";
+         },
+         "content check: 0 problem(s)"},
+        {"folders nested 2100 deep",
+         [](const fs::path& d) {
+             fs::copy(kContent, d / "deep", fs::copy_options::recursive);
+             // Made step by step from inside, as no path to the bottom fits PATH_MAX.
+             const int top = ::open((d / "deep/levels").c_str(), O_RDONLY | O_DIRECTORY);
+             int at = top;
+             for (int i = 0; i < 2100 && at >= 0; ++i) {
+                 ::mkdirat(at, "d", 0755);
+                 const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY);
+                 if (at != top)
+                     ::close(at);
+                 at = next;
+             }
+             if (at >= 0 && at != top)
+                 ::close(at);
+             ::close(top);
+             return d / "deep";
+         },
+         "content check: 0 problem(s)"},
+        {"a file naming a 300-byte asset",
+         [](const fs::path& d) {
+             fs::copy(kContent, d / "long", fs::copy_options::recursive);
+             WriteFile((d / "long/levels/long-name.json").string(),
+                       "{\"x\": \"asset:" + std::string(300, 'n') + ".json\"}");
+             return d / "long";
+         },
+         "long-name.json"},
+    };
+    for (const Folder& f : cases) {
+        SCOPED_TRACE(f.what);
+        const fs::path folder = f.make(dir);
+        const ProgramResult r = RunProgram({"--check-content", folder.string()});
+        EXPECT_NE(r.exitCode, 134) << "aborted:\n" << r.err.substr(0, 2000);
+        EXPECT_EQ(r.err.find("filesystem_error"), std::string::npos) << r.err.substr(0, 2000);
+        EXPECT_NE(r.out.find(f.says), std::string::npos) << r.out.substr(0, 4000);
+        const bool clean = std::string(f.says).rfind("content check: 0", 0) == 0;
+        EXPECT_EQ(r.exitCode, clean ? 0 : 2) << r.out.substr(0, 4000);
+    }
+    // The deep tree cannot be removed by path either.
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The data directory gone wrong, through the real program: a store that is garbage is moved
-// aside whole and a fresh one starts; a directory that cannot be written gives a loud in-memory
-// run; an analytics file that cannot be written costs a warning. Each run still plays (and wins)
-// a level with the autoplay bot.
+// aside whole and a fresh one starts; a store that cannot be written gives a loud in-memory run;
+// a folder that cannot be locked is no game; an analytics file that cannot be written costs a
+// warning. Each run still plays (and wins) a level with the autoplay bot.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -59,13 +59,10 @@ std::string Junk(std::size_t size, std::uint32_t seed) {
     return s;
 }
 
-std::string ForeignDatabase(const fs::path& scratch) {
+std::string DatabaseOf(const fs::path& scratch, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open(scratch.string().c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores "
-                 "VALUES('ada', 9000)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return ReadBytes(scratch);
 }
@@ -78,7 +75,15 @@ TEST_F(DataDir, AGarbageStoreIsMovedAsideWholeAndAFreshOneStarts) {
     const std::vector<Garbage> cases = {
         {"random bytes", Junk(5000, 7)},
         {"an SQLite header over junk", std::string("SQLite format 3\0", 16) + Junk(8176, 11)},
-        {"another program's database", ForeignDatabase(dir_ / "foreign.db")},
+        {"another program's database",
+         DatabaseOf(dir_ / "foreign.db",
+                    "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores "
+                    "VALUES('ada', 9000)")},
+        // The same columns with a constraint of its own would refuse the game's writes later.
+        {"a prefs table with a CHECK of its own",
+         DatabaseOf(dir_ / "checked.db",
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value CHECK(value < 5)); "
+                    "INSERT INTO prefs VALUES('CoinsCount', 'int', 3)")},
     };
     for (const Garbage& g : cases) {
         SCOPED_TRACE(g.what);
@@ -112,18 +117,6 @@ TEST_F(DataDir, AnUnwritableDirectoryPlaysOnInMemoryAndSaysProgressIsNotKept) {
         std::string reason;
     };
     const std::vector<Unwritable> cases = {
-        {"the data directory is a file",
-         [](const fs::path& d) {
-             WriteFile((d / "file").string(), "precious");
-             return d / "file";
-         },
-         "is a file, not a directory"},
-        {"the data directory would be inside a file",
-         [](const fs::path& d) {
-             WriteFile((d / "file").string(), "precious");
-             return d / "file" / "paintline";
-         },
-         "cannot create the data directory"},
         {"prefs.db is a directory",
          [](const fs::path& d) {
              fs::create_directories(d / "data" / "prefs.db");
@@ -148,6 +141,52 @@ TEST_F(DataDir, AnUnwritableDirectoryPlaysOnInMemoryAndSaysProgressIsNotKept) {
         const fs::path precious =
             fs::is_directory(base / "data") ? base / "data/prefs.db/note" : base / "file";
         EXPECT_EQ(ReadBytes(precious), "precious");
+    }
+}
+
+// Without the folder's lock a second game could write the same store: the run does not start,
+// and says which folder and why.
+TEST_F(DataDir, AFolderThatCannotBeLockedIsNoGameWithExitOne) {
+    struct Unlockable {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;  // returns the --data-dir
+        std::string reason;
+    };
+    const std::vector<Unlockable> cases = {
+        {"the data directory is a file",
+         [](const fs::path& d) {
+             WriteFile((d / "file").string(), "precious");
+             return d / "file";
+         },
+         "it is not a folder"},
+        {"the data directory would be inside a file",
+         [](const fs::path& d) {
+             WriteFile((d / "file").string(), "precious");
+             return d / "file" / "paintline";
+         },
+         "it is not a folder"},
+        {"the data directory is a link to a missing folder",
+         [](const fs::path& d) {
+             fs::create_directory_symlink(d / "gone", d / "link");
+             return d / "link";
+         },
+         "No such file or directory"},
+    };
+    for (const Unlockable& u : cases) {
+        SCOPED_TRACE(u.what);
+        const fs::path base = dir_ / ("case-" + std::to_string(&u - cases.data()));
+        fs::create_directories(base);
+        const fs::path data = u.make(base);
+
+        const ProgramResult r = Run(data);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_TRUE(Says(r, "cannot lock the data folder '" + data.string() + "': " + u.reason))
+            << r.err;
+        EXPECT_EQ(r.out.find("level "), std::string::npos) << "no lock, no game:\n" << r.out;
+        if (fs::exists(base / "file")) {
+            EXPECT_EQ(ReadBytes(base / "file"), "precious");
+        }
+        EXPECT_FALSE(fs::exists(base / "gone")) << "a dangling link is not followed into a folder";
     }
 }
 
@@ -187,6 +226,30 @@ TEST_F(DataDir, ATornAnalyticsLineIsSetAsideAndNotFollowedByMore) {
     ASSERT_GT(now.size(), whole.size());
     EXPECT_EQ(now.back(), '\n');
     EXPECT_EQ(now.find(torn), std::string::npos);
+}
+
+// A file with no line end in its tail (here 1 GiB of zero bytes, sparse on disk) is not read
+// through: it is set aside whole, at the cost of no memory.
+TEST_F(DataDir, AHugeFileWithoutLineEndsIsSetAsideUnread) {
+    const fs::path data = dir_ / "data";
+    sturdiness::SeedProgress(data);
+    WriteFile((data / "analytics.jsonl").string(), "");
+    fs::resize_file(data / "analytics.jsonl", std::uintmax_t{1} << 30);
+
+    const ProgramResult r = Run(data);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Says(r, "holds no whole line at its end; set it aside as")) << r.out << r.err;
+    const auto aside = FilesStartingWith(data, "analytics.jsonl.torn-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::file_size(aside[0]), std::uintmax_t{1} << 30) << "set aside as it was";
+    const std::string now = ReadBytes(data / "analytics.jsonl");
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(now.front(), '{');
+    EXPECT_EQ(now.back(), '\n');
+    // Read through, the file alone would have cost a gigabyte.
+    const std::size_t at = r.out.find("peak_rss_mib=");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_LT(std::stod(r.out.substr(at + 13)), 900.0) << r.out.substr(at);
 }
 
 }  // namespace

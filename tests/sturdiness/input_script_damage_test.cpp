@@ -57,13 +57,21 @@ TEST(DamagedInputScript, IsRefusedWithFileAndLineBeforeAnythingIsPlayed) {
     fs::remove_all(dir);
 }
 
-// A device that never ends is read up to the limit, not until memory runs out.
-TEST(DamagedInputScript, AnEndlessDeviceIsReadOnlyUpToTheLimit) {
-    const auto r = RunProgram({"--headless", "--input-script", "/dev/zero"});
+// Devices and pipes are refused as not files (file_options_test); a file past the cap is refused
+// by its size before it is read.
+TEST(DamagedInputScript, AFileBeyondTheLimitIsRefusedUnread) {
+    const fs::path dir = MakeTempDir("paintline-script-huge");
+    const fs::path script = dir / "huge.txt";
+    WriteFile(script.string(), "");
+    fs::resize_file(script, (std::uintmax_t{16} << 20) + 1);  // sparse: costs no disk
+    const auto r = RunProgram({"--headless", "--input-script", script.string()});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("/dev/zero: cannot read the input script: it holds more than the limit"),
+    EXPECT_NE(r.err.find(script.string() +
+                         ": cannot read the input script: it holds 16777217 bytes, more than the "
+                         "limit"),
               std::string::npos)
         << r.err;
+    fs::remove_all(dir);
 }
 
 // A tap on an element that never shows up ends the run instead of waiting forever.

@@ -117,24 +117,58 @@ TEST(Program, MessagesQuotingInputEscapeControlBytesAndStayShort) {
     struct Case {
         const char* what;
         std::vector<std::string> args;
+        int exitCode = 2;
+        bool dataDir = true;  // add --data-dir DIR/data
     };
     const std::string escape = "\x1b]0;owned\x07\x1b[2J";
     const std::string huge(100000, 'p');
+    const std::string bad = dir.string() + "/" + escape + huge;
+    const std::string missing = dir.string() + "/no/such/" + escape + huge;
+    fs::create_directories(dir / "full");
+    testing_support::WriteFile((dir / "full" / "note").string(), "kept");
+    const std::string recording = (dir / "session.txt").string();
+    ASSERT_EQ(RunProgram({"--headless", "--frames", "3", "--record", recording, "--data-dir",
+                          (dir / "rec").string()})
+                  .exitCode,
+              0);
     const std::vector<Case> cases = {
-        {"content folder", {"--headless", "--content", dir.string() + "/" + escape + huge}},
-        {"input script", {"--headless", "--input-script", dir.string() + "/" + escape + huge}},
-        {"log file", {"--headless", "--log-file", dir.string() + "/no/such/" + escape + huge}},
+        {"content folder", {"--headless", "--content", bad}},
+        {"input script", {"--headless", "--input-script", bad}},
+        {"log file", {"--headless", "--log-file", missing}},
+        {"sound log", {"--headless", "--frames", "3", "--sound-log", missing}},
+        {"recording", {"--headless", "--frames", "3", "--record", missing}},
+        {"replay", {"--headless", "--replay", bad}},
         {"unknown option", {"--" + escape + huge}},
+        {"option value", {"--headless", "--seed", escape + huge}},
+        {"check-content folder", {"--check-content", bad}, 2, false},
+        {"data folder that cannot be locked",
+         {"--headless", "--frames", "3", "--data-dir", missing},
+         1,
+         false},
+        {"replay into a used data folder",
+         {"--headless", "--replay", recording, "--data-dir", (dir / "full").string() + escape},
+         2,
+         false},
+        {"output naming the store",
+         {"--headless", "--sound-log", (dir / "data" / "prefs.db").string(), "--data-dir",
+          (dir / "data").string() + "/../data/" + escape + "/.."},
+         2,
+         false},
     };
+    fs::create_directories(dir / "full" / escape);
+    fs::create_directories(dir / "data" / escape);
+    fs::rename(dir / "full", dir / ("full" + escape));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--data-dir", (dir / "data").string()});
+        if (c.dataDir)
+            args.insert(args.end(), {"--data-dir", (dir / "data").string()});
         const ProgramResult r = RunProgram(args);
-        EXPECT_EQ(r.exitCode, 2) << r.err.substr(0, 400);
-        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
-        EXPECT_NE(r.err.find("\\x1b]0;owned\\x07"), std::string::npos) << r.err.substr(0, 400);
-        std::istringstream lines(r.err);
+        const std::string said = r.out + r.err;
+        EXPECT_EQ(r.exitCode, c.exitCode) << said.substr(0, 400);
+        EXPECT_EQ(said.find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
+        EXPECT_NE(said.find("\\x1b]0;owned\\x07"), std::string::npos) << said.substr(0, 400);
+        std::istringstream lines(said);
         for (std::string line; std::getline(lines, line);)
             EXPECT_LT(line.size(), 2500u) << line.substr(0, 200);
     }

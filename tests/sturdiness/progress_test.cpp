@@ -2,6 +2,7 @@
 // folder, a stop signal, values no game wrote, a disk that fills during play or is read-only or
 // full at start. Each keeps what is stored and plays on from it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <nlohmann/json.hpp>
 
@@ -113,6 +114,71 @@ TEST_F(Progress, ASecondGameOnTheSameDataFolderSaysWhichAndExitsWithOne) {
     EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
+// What a player or a second program can do to the lock file while a game holds the folder: the
+// folder stays held.
+TEST_F(Progress, TheLockFileGoneOrMovedLetsNoSecondGameIn) {
+    struct Tamper {
+        const char* what;
+        std::function<void(const fs::path&)> apply;
+    };
+    const std::vector<Tamper> cases = {
+        {"deleted", [](const fs::path& d) { fs::remove(d / "paintline.lock"); }},
+        {"renamed",
+         [](const fs::path& d) { fs::rename(d / "paintline.lock", d / "paintline.lock.old"); }},
+        {"replaced by a new file",
+         [](const fs::path& d) {
+             fs::remove(d / "paintline.lock");
+             testing_support::WriteFile((d / "paintline.lock").string(), "");
+         }},
+    };
+    for (const Tamper& t : cases) {
+        SCOPED_TRACE(t.what);
+        const fs::path data = dir_ / ("data-" + std::to_string(&t - cases.data()));
+        sturdiness::SeedProgress(data);
+        ChildProcess first = Start(
+            {"--headless", "--autoplay", "--data-dir", data.string(), "--log-level", "warning"},
+            "first");
+        ASSERT_TRUE(WaitUntil([&] { return HoldsFolder(data); }, 60)) << Err("first");
+        t.apply(data);
+
+        const ProgramResult second =
+            RunProgram({"--headless", "--autoplay", "--levels", "1", "--data-dir", data.string()});
+        EXPECT_EQ(second.exitCode, 1) << second.err;
+        EXPECT_NE(second.err.find("is in use by another paintline"), std::string::npos)
+            << second.err;
+        EXPECT_EQ(second.out.find("level "), std::string::npos) << "the second game must not play";
+        first.Signal(SIGTERM);
+        EXPECT_EQ(first.Wait(), 128 + SIGTERM) << Err("first");
+    }
+}
+
+// A link where the lock file belongs is never followed: nothing outside the folder is created,
+// truncated or written.
+TEST_F(Progress, ALinkAtTheLockFileIsNeverFollowed) {
+    const fs::path outside = dir_ / "outside.txt";
+    testing_support::WriteFile(outside.string(), "precious");
+    struct LinkCase {
+        const char* what;
+        fs::path target;
+    };
+    const std::vector<LinkCase> cases = {
+        {"a link to a file outside", outside},
+        {"a dangling link", dir_ / "made-by-the-game"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = dir_ / ("data-" + std::to_string(&c - cases.data()));
+        sturdiness::SeedProgress(data);
+        fs::create_symlink(c.target, data / "paintline.lock");
+        const ProgramResult r = RunProgram({"--headless", "--autoplay", "--levels", "1",
+                                            "--data-dir", data.string(), "--log-level", "warning"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadBytes(outside), "precious");
+        EXPECT_FALSE(fs::exists(dir_ / "made-by-the-game"));
+        EXPECT_TRUE(fs::is_symlink(data / "paintline.lock"));
+    }
+}
+
 struct StopCase {
     const char* name;
     std::vector<std::string> args;
@@ -127,8 +193,8 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 
 class StopSignal : public Progress, public testing::WithParamInterface<StopCase> {};
 
-// Every mode ends on SIGINT or SIGTERM: at the end of the frame, with its progress stored, the
-// autoplay summary printed and status 128 + the signal.
+// Every mode ends on SIGINT, SIGTERM or SIGHUP: at the end of the frame, with its progress stored,
+// the autoplay summary printed and status 128 + the signal.
 TEST_P(StopSignal, EndsTheRunCleanlyWithItsStatus) {
     const StopCase& c = GetParam();
     const fs::path data = dir_ / "data";
@@ -190,6 +256,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--autoplay", "--width", "64", "--height", "96"},
                  true,
                  SIGTERM,
+                 true},
+        // A closed terminal ends the run as a stop request does.
+        StopCase{"HeadlessAutoplayHungUp",
+                 {"--headless", "--autoplay", "--levels", "1000"},
+                 false,
+                 SIGHUP,
+                 true},
+        StopCase{"WindowAutoplayHungUp",
+                 {"--autoplay", "--width", "64", "--height", "96"},
+                 true,
+                 SIGHUP,
                  true}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
@@ -230,6 +307,40 @@ TEST_P(StoredValue, OutOfRangeIsPlayedInRangeWithOneWarning) {
         c.check(store);
 }
 
+// A recording's values reach the game through the same gate as the store's: the same table of
+// cases, each value put into a recorded session's `pref` lines and played back.
+TEST_P(StoredValue, OutOfRangeInARecordingIsPlayedInRangeWithOneWarning) {
+    const RangeCase& c = GetParam();
+    const fs::path data = dir_ / "data";
+    sturdiness::SeedProgress(data);
+    const fs::path recording = dir_ / "session.txt";
+    const ProgramResult recorded =
+        RunProgram({"--headless", "--frames", "240", "--record", recording.string(), "--data-dir",
+                    data.string(), "--log-level", "warning"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    // The recorded value of the key replaced by the case's (or added before "begin").
+    std::istringstream in(ReadBytes(recording));
+    std::string edited;
+    const std::string line =
+        "pref int \"" + std::string(c.key) + "\" " + std::to_string(c.stored) + "\n";
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind("pref int \"" + std::string(c.key) + "\" ", 0) == 0)
+            continue;
+        if (l == "begin")
+            edited += line;
+        edited += l + "\n";
+    }
+    testing_support::WriteFile(recording.string(), edited);
+
+    const ProgramResult r =
+        RunProgram({"--headless", "--replay", recording.string(), "--log-level", "warning"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string said = r.out + r.err;
+    EXPECT_EQ(CountOf(said, "of '" + std::string(c.key) + "' lies outside"), c.warnings) << said;
+    EXPECT_EQ(said.find("no level chunk"), std::string::npos) << said;
+    EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredValue,
     testing::Values(
@@ -258,7 +369,16 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   0},
         RangeCase{"NegativeCoins", "CoinsCount", -50, "level 2 won",
-                  [](const StoreProbe& s) { EXPECT_GE(s.Int("CoinsCount").value_or(-1), 0); }}),
+                  [](const StoreProbe& s) { EXPECT_GE(s.Int("CoinsCount").value_or(-1), 0); }},
+        RangeCase{"LowestCoins", "CoinsCount", std::numeric_limits<int>::min(), "level 2 won",
+                  [](const StoreProbe& s) { EXPECT_GE(s.Int("CoinsCount").value_or(-1), 0); }},
+        RangeCase{"PlayedGamesAtTheLimit", "Stats_PlayedGamesCount",
+                  std::numeric_limits<int>::max(), "level 2 won",
+                  [](const StoreProbe& s) {
+                      // Saturated: a wrapped count would be negative and reset at the next start.
+                      EXPECT_EQ(s.Int("Stats_PlayedGamesCount"), std::numeric_limits<int>::max());
+                  },
+                  0}),
     [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 // Every line of the analytics file is a whole JSON object.
@@ -334,6 +454,9 @@ TEST_F(DiskFull, DuringPlayTheGameGoesOnAndSavesOnceThereIsRoom) {
         EXPECT_NE(engine::PlayerPrefs::GetInt("CoinsCount"), coinsAtFull);
         EXPECT_TRUE(engine::PlayerPrefs::Store().HasUnsaved());
         EXPECT_EQ(said("progress is NOT being saved"), 1);
+        // SQLite's own reason, read before the rollback replaces it.
+        EXPECT_EQ(said("(database or disk is full)"), 1);
+        EXPECT_EQ(said("not an error"), 0);
         ExpectWholeLines(data_ / "analytics.jsonl");
         EXPECT_LE(said("analytics"), 1);
 
@@ -358,6 +481,76 @@ TEST_F(DiskFull, DuringPlayTheGameGoesOnAndSavesOnceThereIsRoom) {
     }
     engine::Log::RemoveListener(listener);
     ExpectWholeLines(data_ / "analytics.jsonl");
+}
+
+// A run that ends just after a disk-full episode: the end says what happened to the last
+// progress, saved (room came back, however recently) or not (the disk is still full).
+TEST_F(DiskFull, TheEndSaysWhetherTheLastProgressWasSaved) {
+    for (const bool roomAtTheEnd : {true, false}) {
+        SCOPED_TRACE(roomAtTheEnd ? "room again just before the end" : "still full at the end");
+        const fs::path data = disk_->path() / (roomAtTheEnd ? "data-room" : "data-full");
+        sturdiness::SeedProgress(data);
+        std::vector<std::string> messages;
+        const int listener = engine::Log::AddListener([&](const engine::LogRecord& r) {
+            if (r.level >= engine::LogLevel::Warning)
+                messages.emplace_back(r.text);
+        });
+        int coins = 0;
+        {
+            app::Options options;
+            options.autoplay = true;
+            options.dataDir = data.string();
+            options.logLevel = "off";
+            app::HeadlessGame game(options);
+            ASSERT_TRUE(game.Start()) << game.exitCode();
+            const fs::path filler = disk_->path() / "filler";
+            ASSERT_GT(disk_->Fill(filler), 0u);
+            for (int frame = 0; frame < 200000 && game.outcomes().size() < 1; ++frame)
+                game.StepFrame();
+            ASSERT_EQ(game.outcomes().size(), 1u);
+            ASSERT_TRUE(engine::PlayerPrefs::Store().HasUnsaved());
+            if (roomAtTheEnd)
+                fs::remove(filler);  // inside the retry interval: only the end can save it
+            coins = engine::PlayerPrefs::GetInt("CoinsCount");
+            EXPECT_EQ(game.Finish(), 0);
+        }
+        engine::Log::RemoveListener(listener);
+        int saidUnsaved = 0;
+        for (const std::string& m : messages)
+            saidUnsaved += m.find("could not be saved before the end") != std::string::npos;
+        EXPECT_EQ(saidUnsaved, roomAtTheEnd ? 0 : 1);
+        fs::remove(disk_->path() / "filler");
+        StoreProbe store(data / "prefs.db");
+        EXPECT_EQ(store.IntegrityCheck(), "ok");
+        if (roomAtTheEnd)
+            EXPECT_EQ(store.Int("CoinsCount"), coins);
+        else
+            EXPECT_EQ(store.Int("CoinsCount"), 4321) << "what was stored before the disk filled";
+    }
+}
+
+// The stored level kept only in the store's journal (level 0 in the file itself), with no index
+// file beside them, then the disk made read-only: level 2 is played only if the journal is read.
+void MoveLevelIntoJournal(ScratchMount& m) {
+    const fs::path data = m.path() / "data";
+    const fs::path made = m.path() / "made";
+    fs::create_directories(made);
+    fs::copy_file(data / "prefs.db", made / "prefs.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((made / "prefs.db").c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "PRAGMA journal_mode=DELETE; UPDATE prefs SET value = 0 WHERE key = "
+        "'Stats_MaxFinishedLevel'; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+        "UPDATE prefs SET value = 1 WHERE key = 'Stats_MaxFinishedLevel';";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    for (const char* name : {"prefs.db", "prefs.db-wal"}) {
+        fs::remove(data / name);
+        fs::copy_file(made / name, data / name);
+    }
+    sqlite3_close(db);
+    ASSERT_FALSE(fs::exists(data / "prefs.db-shm"));
+    ASSERT_GT(fs::file_size(data / "prefs.db-wal"), 0u);
+    ASSERT_TRUE(m.SetReadOnly(true));
 }
 
 struct StuckCase {
@@ -393,6 +586,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "new progress will NOT be kept"},
                     StuckCase{"FullAtStart",
                               [](ScratchMount& m) { ASSERT_GT(m.Fill(m.path() / "filler"), 0u); },
+                              "new progress will NOT be kept"},
+                    // The progress only in the journal, whose index file a read-only folder
+                    // cannot get.
+                    StuckCase{"ReadOnlyWithAJournalAndNoIndex",
+                              [](ScratchMount& m) { MoveLevelIntoJournal(m); },
                               "new progress will NOT be kept"}),
     [](const testing::TestParamInfo<StuckCase>& info) { return std::string(info.param.name); });
 

@@ -15,6 +15,7 @@
 #include "engine/prefs/prefs.h"
 #include "paintline_paths.h"
 #include "sturdiness/child_process.h"
+#include "sturdiness/game_progress.h"
 #include "sturdiness/store_probe.h"
 #include "support/run_program.h"
 #include "window/x_display.h"
@@ -97,10 +98,11 @@ TEST(WindowSmoke, PlayPauseResumeSettingsAndCloseInARealWindow) {
         ScopedEnv v("SDL_VIDEODRIVER", std::nullopt);
         ScopedEnv a("SDL_AUDIODRIVER", std::string("disk"));
         ScopedEnv f("SDL_DISKAUDIOFILE", dir + "/audio.raw");
-        return ChildProcess(PAINTLINE_APP,
-                            {"--data-dir", data.string(), "--input-script", dir + "/session.txt",
-                             "--sound-log", sounds, "--log-level", "warning"},
-                            dir + "/game.out", dir + "/game.err");
+        return ChildProcess(
+            PAINTLINE_APP,
+            {"--data-dir", data.string(), "--input-script", dir + "/session.txt", "--sound-log",
+             sounds, "--record", dir + "/session.rec", "--log-level", "warning"},
+            dir + "/game.out", dir + "/game.err");
     }();
     ASSERT_TRUE(game.started());
     const auto log = [&] {
@@ -108,33 +110,29 @@ TEST(WindowSmoke, PlayPauseResumeSettingsAndCloseInARealWindow) {
                sturdiness::ReadBytes(sounds);
     };
 
-    // Seven taps: play, resume, pause, home, settings, haptics, close.
-    bool done = false;
-    for (auto until = Clock::now() + std::chrono::seconds(120); Clock::now() < until;) {
-        if (CountLines(sounds, "tap") >= 7) {
-            done = true;
-            break;
-        }
-        ASSERT_TRUE(game.Running()) << "the game ended early, status " << game.Wait() << "\n"
-                                    << log();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ASSERT_TRUE(done) << "the session did not get through its taps\n" << log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the settings fade out
+    // Seven taps: play, resume, pause, home, settings, haptics, close. Waited for by the game's
+    // own frames (its recording): a busy machine makes them slower, not the test fail. The
+    // script is done in 9 s of game time, each tap waiting at most 60 s for its button.
+    sturdiness::RecordingWatch watch(dir + "/session.rec");
+    const auto running = [&] { return game.Running(); };
+    const sturdiness::WaitEnd taps = sturdiness::WaitWhilePlaying(
+        watch, 250.0, [&] { return CountLines(sounds, "tap") >= 7; }, running, 600.0);
+    ASSERT_EQ(taps, sturdiness::WaitEnd::Done)
+        << "the session did not get through its taps: " << sturdiness::Describe(taps) << "\n"
+        << log();
+    // The settings fade out.
+    EXPECT_EQ(sturdiness::WaitWhilePlaying(
+                  watch, 0.5, [] { return false; }, running),
+              sturdiness::WaitEnd::OutOfGameTime);
 
     const unsigned long w = x->FindWindow("Paintline");
     ASSERT_NE(w, 0u) << "no window named Paintline on " << display;
     EXPECT_GE(x->DistinctColours(w), 8u) << "the window shows a blank picture";
     x->RequestClose(w);
 
-    bool ended = false;
-    for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
-        if (!game.Running()) {
-            ended = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const bool ended =
+        sturdiness::WaitWhilePlaying(
+            watch, 30.0, [&] { return !game.Running(); }, running) == sturdiness::WaitEnd::Done;
     x.reset();
     server.Signal(SIGTERM);
     server.Wait();

@@ -1,5 +1,7 @@
 #include "framework/storage/player_stats_manager.h"
 
+#include <limits>
+
 #include "engine/prefs/player_prefs.h"
 #include "framework/game/motor.h"
 
@@ -14,9 +16,10 @@ const Game::ModuleClass kModuleClass(Game::ModuleSlot::PlayerStatsManager,
 using engine::PlayerPrefs;
 
 namespace {
-// Counters are not guarded against overflow; wrap rather than invoke undefined behaviour.
-std::int32_t WrapIncrement(std::int32_t v) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + 1u);
+// Counters saturate as coins do: a wrapped count would be stored negative and reset at the next
+// start.
+std::int32_t SaturatingIncrement(std::int32_t v) {
+    return v == std::numeric_limits<std::int32_t>::max() ? v : v + 1;
 }
 }  // namespace
 
@@ -73,7 +76,7 @@ std::int32_t PlayerStatsManager::GetPlayedGamesCount() const {
 }
 
 void PlayerStatsManager::IncreasePlayedGamesCount() {
-    PlayerPrefs::SetInt(strKeyPlayedGamesCount, WrapIncrement(GetPlayedGamesCount()));
+    PlayerPrefs::SetInt(strKeyPlayedGamesCount, SaturatingIncrement(GetPlayedGamesCount()));
 }
 
 float PlayerStatsManager::GetTotalPlayDuration() const {
@@ -93,7 +96,7 @@ void PlayerStatsManager::SetMaxUnlockedMilestone(std::int32_t nVal) {
 }
 
 void PlayerStatsManager::IncreaseMaxUnlockedMilestone() {
-    PlayerPrefs::SetInt(strKeyMaxUnlockedMilestone, WrapIncrement(GetMaxUnlockedMilestone()));
+    PlayerPrefs::SetInt(strKeyMaxUnlockedMilestone, SaturatingIncrement(GetMaxUnlockedMilestone()));
 }
 
 void PlayerStatsManager::UpdateDebugInfo() {
