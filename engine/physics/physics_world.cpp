@@ -702,8 +702,15 @@ struct PhysicsWorldImpl {
             rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
             n.moved = true;
         }
-        if (n.kinematic)
+        if (n.kinematic) {
+            // Bullet recomputes the box and kinematic velocity of every active object each
+            // step: a kinematic body code left alone sleeps until code moves it again.
+            const bool moving = n.placedNow || n.moved;
+            n.placedNow = false;
+            if (moving != (b.getActivationState() == DISABLE_DEACTIVATION))
+                b.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             return;
+        }
         if (rb.mass != n.mass)
             UpdateMass(n);
         if (rb.drag != n.drag || rb.angularDrag != n.angularDrag) {
