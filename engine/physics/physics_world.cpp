@@ -13,6 +13,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/core_overlap.h"
 #include "engine/physics/rigidbody.h"
@@ -113,7 +114,8 @@ struct PhysicsNode {
     // Nothing can push a trigger, so this changes no motion.
     bool parked = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;  // as last given to Bullet
-    std::uint32_t poseVersion = 0;
+    bool listed = false;                                            // on the world's dirty list
+    bool poseStale = false;  // its transform moved since the last placement
     Vector3 scale{1.0f};
     float mass = -1.0f;
     float drag = -1.0f;
@@ -317,6 +319,8 @@ struct PhysicsWorldImpl {
         world.setGravity(ToBt(gravity));
         queryObject.setCollisionShape(&querySphere);
         live.reserve(kReserve);
+        movedTransforms.reserve(kReserve);
+        dirtyNodes.reserve(kReserve);
         touching.reserve(kReserve);
         previous.reserve(kReserve);
         pendingEnter.reserve(kReserve);
@@ -369,8 +373,12 @@ struct PhysicsWorldImpl {
         n->go = go;
         n->rb = nullptr;
         n->primary = nullptr;
-        n->dirty = true;
+        n->dirty = false;
+        n->listed = false;
+        n->poseStale = false;
+        MarkDirty(*n);
         n->moved = false;
+        go->transform()->SetMoveList(&movedTransforms, n);
         n->liveIndex = live.size();
         live.push_back(n);
         owned.push_back(std::move(made));
@@ -379,6 +387,10 @@ struct PhysicsWorldImpl {
 
     void FreeNode(PhysicsNode* n) {
         Detach(*n);
+        n->go->transform()->SetMoveList(nullptr);
+        if (n->listed)
+            std::erase(dirtyNodes, n);
+        n->listed = false;
         std::size_t i = n->liveIndex;
         live[i] = live.back();
         live[i]->liveIndex = i;
@@ -412,7 +424,7 @@ struct PhysicsWorldImpl {
         c->world_ = &owner;
         c->part_ = p.get();
         n->parts.push_back(std::move(p));
-        n->dirty = true;
+        MarkDirty(*n);
     }
 
     void RemovePart(Collider* c) {
@@ -442,7 +454,7 @@ struct PhysicsWorldImpl {
                 n->parts.erase(it);
                 break;
             }
-        n->dirty = true;
+        MarkDirty(*n);
         if (n->parts.empty() && !n->rb)
             FreeNode(n);
     }
@@ -456,7 +468,7 @@ struct PhysicsWorldImpl {
             return;
         }
         n->rb = rb;
-        n->dirty = true;
+        MarkDirty(*n);
         rb->world_ = &owner;
         rb->node_ = n;
     }
@@ -476,9 +488,50 @@ struct PhysicsWorldImpl {
         }
         n->rb = nullptr;
         n->primary = nullptr;
-        n->dirty = true;
+        MarkDirty(*n);
         if (n->parts.empty())
             FreeNode(n);
+    }
+
+    // Membership, kind, layer or listeners changed: rebuilt at the next sync or query.
+    void MarkDirty(PhysicsNode& n) {
+        n.dirty = true;
+        if (!n.listed) {
+            n.listed = true;
+            dirtyNodes.push_back(&n);
+        }
+    }
+
+    // What code moved since the last sync, from the transforms' own list.
+    void TakeMoved() {
+        for (Transform* t : movedTransforms) {
+            t->TakeMoved();
+            static_cast<PhysicsNode*>(t->moveTag())->poseStale = true;
+        }
+        movedTransforms.clear();
+    }
+
+    // Before a query: only what changed (membership and kind, poses). Shape fields edited by
+    // code are the step's to pick up (or SyncTransforms'): the query leaves the other objects
+    // alone.
+    void SyncChanged() {
+        for (PhysicsNode* n : dirtyNodes) {
+            n->listed = false;
+            if (n->dirty)
+                Build(*n);
+        }
+        dirtyNodes.clear();
+        TakeMovedAndPlace();
+    }
+
+    void TakeMovedAndPlace() {
+        for (Transform* t : movedTransforms) {
+            t->TakeMoved();
+            auto* n = static_cast<PhysicsNode*>(t->moveTag());
+            if (!n->dirty)
+                Place(*n, true);
+        }
+        movedTransforms.clear();
     }
 
     void ForgetPairs(ObjectId colliderId) {
@@ -626,7 +679,6 @@ struct PhysicsWorldImpl {
             co.forceActivationState(n.rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             p->object = &co;
         }
-        n.poseVersion = t->poseVersion();
         n.dirty = false;
     }
 
@@ -664,7 +716,7 @@ struct PhysicsWorldImpl {
             n.placed = true;
             n.placedNow = true;
         }
-        n.poseVersion = t->poseVersion();
+        n.poseStale = false;
     }
 
     // Every axis frozen: no force, contact or gravity can move it, only code can.
@@ -805,6 +857,10 @@ struct PhysicsWorldImpl {
     }
 
     void Sync(float dt) {
+        TakeMoved();
+        for (PhysicsNode* n : dirtyNodes)
+            n->listed = false;
+        dirtyNodes.clear();
         for (std::size_t i = 0; i < live.size(); ++i) {
             Prefetch(i);
             PhysicsNode& n = *live[i];
@@ -825,7 +881,7 @@ struct PhysicsWorldImpl {
             } else {
                 if (reshaped && n.rb && n.body)
                     UpdateMass(n);
-                if (reshaped || n.go->transform()->poseVersion() != n.poseVersion)
+                if (reshaped || n.poseStale)
                     Place(n, true, dt <= 0.0f);
             }
             // A query needs poses and shapes only; the step's sync gives a body the rest.
@@ -835,6 +891,7 @@ struct PhysicsWorldImpl {
     }
 
     void Pull() {
+        bool pulled = false;
         for (std::size_t i = 0; i < live.size(); ++i) {
             PhysicsNode& n = *live[i];
             if (!n.rb || !n.body || (n.kinematic && !n.moved) || n.parked)
@@ -848,7 +905,6 @@ struct PhysicsWorldImpl {
                 // and whatever follows its pose every step, so the placed pose stays.
                 b.setWorldTransform(n.placedPose);
                 b.setInterpolationWorldTransform(n.placedPose);
-                n.poseVersion = n.go->transform()->poseVersion();
                 n.rb->velocity = Vector3(0.0f);
                 n.rb->angularVelocity = Vector3(0.0f);
                 continue;
@@ -862,14 +918,18 @@ struct PhysicsWorldImpl {
             Transform* t = n.go->transform();
             if (t->position() != pos || t->rotation() != rot) {
                 t->SetPositionAndRotation(pos, rot);
+                // The body's own write-back is no move by code; what hangs below it is.
+                t->TakeMoved();
+                pulled = true;
                 Place(n, false);  // riders follow the body
             }
-            n.poseVersion = t->poseVersion();
             if (!n.kinematic) {
                 n.rb->velocity = FromBt(b.getLinearVelocity());
                 n.rb->angularVelocity = FromBt(b.getAngularVelocity());
             }
         }
+        if (pulled)
+            std::erase_if(movedTransforms, [](const Transform* t) { return !t->onMoveList(); });
     }
 
     // The step itself noted every trigger pair whose shapes meet (the broadphase pair alone
@@ -922,7 +982,7 @@ struct PhysicsWorldImpl {
     int Overlap(const Vector3& center, float radius, std::span<Collider*> out, std::uint32_t mask) {
         if (out.empty())
             return 0;
-        Sync(0.0f);
+        SyncChanged();
         querySphere.setUnscaledRadius(std::max(radius, kMinDimension));
         queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
         OverlapCallback cb(&queryObject, out, mask);
@@ -943,6 +1003,8 @@ struct PhysicsWorldImpl {
     btCollisionObject queryObject;
 
     std::vector<PhysicsNode*> live;
+    std::vector<Transform*> movedTransforms;  // the transforms' move list (Transform::SetMoveList)
+    std::vector<PhysicsNode*> dirtyNodes;
     std::vector<std::unique_ptr<PhysicsNode>> owned;
     std::vector<std::unique_ptr<PhysicsNode>> freeNodes;
     std::vector<std::unique_ptr<PhysicsPart>> freeParts;
@@ -1012,7 +1074,7 @@ void PhysicsWorld::DispatchTriggers() {
 
 void PhysicsWorld::OnObjectChanged(GameObject* go) {
     if (detail::PhysicsNode* n = impl_->ExistingNode(go))
-        n->dirty = true;
+        impl_->MarkDirty(*n);
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* c) {
