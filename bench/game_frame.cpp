@@ -159,6 +159,18 @@ public:
         for (int i = 0; i < n; ++i)
             eng_->Step();
     }
+    // After the level ended (won or failed): launched and started again, the touch held.
+    void Restart() {
+        Motor* motor = Motor::Instance();
+        for (int i = 0; i < 600 && motor && !motor->IsGamePlaying(); ++i) {
+            if (motor->GetState() ==
+                Corvane::Framework::Game::GameState::WAITING_USER_ACTION_AT_FINISH)
+                motor->FinishGame(true);
+            motor->StartGameInstantly(false);
+            Frames(1);
+        }
+        Hold();
+    }
     bool Playing() const {
         const Motor* motor = Motor::Instance();
         return motor && motor->IsGamePlaying();
@@ -348,15 +360,7 @@ void BM_ShippedLevelFrame(benchmark::State& state) {
         if (!run.Playing()) {
             state.PauseTiming();
             ++restarts;
-            Motor* motor = Motor::Instance();
-            for (int i = 0; i < 600 && motor && !motor->IsGamePlaying(); ++i) {
-                if (motor->GetState() ==
-                    Corvane::Framework::Game::GameState::WAITING_USER_ACTION_AT_FINISH)
-                    motor->FinishGame(true);
-                motor->StartGameInstantly(false);
-                run.Frames(1);
-            }
-            run.Hold();
+            run.Restart();
             state.ResumeTiming();
         }
     }
@@ -609,15 +613,7 @@ void BM_HeldLevelVsFloor(benchmark::State& state) {
         ratio.Frame(state, run.eng(), [&] { run.eng().Step(); });
         if (!run.Playing()) {
             ratio.Break();
-            Motor* motor = Motor::Instance();
-            for (int i = 0; i < 600 && motor && !motor->IsGamePlaying(); ++i) {
-                if (motor->GetState() ==
-                    Corvane::Framework::Game::GameState::WAITING_USER_ACTION_AT_FINISH)
-                    motor->FinishGame(true);
-                motor->StartGameInstantly(false);
-                run.Frames(1);
-            }
-            run.Hold();
+            run.Restart();
         }
     }
     ratio.Report(state);
