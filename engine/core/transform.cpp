@@ -269,6 +269,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     if (!owned)
         return;  // a template root cannot be reparented by itself
+    if (eng)
+        eng->NoteStructureChanged();
     if (newParent) {
         newParent->owner_->AddChild(std::move(owned));
     } else if (eng) {
