@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -157,6 +158,18 @@ public:
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             eng_->Step();
+    }
+    // After the level ended (won or failed): launched and started again, the touch held.
+    void Restart() {
+        Motor* motor = Motor::Instance();
+        for (int i = 0; i < 600 && motor && !motor->IsGamePlaying(); ++i) {
+            if (motor->GetState() ==
+                Corvane::Framework::Game::GameState::WAITING_USER_ACTION_AT_FINISH)
+                motor->FinishGame(true);
+            motor->StartGameInstantly(false);
+            Frames(1);
+        }
+        Hold();
     }
     bool Playing() const {
         const Motor* motor = Motor::Instance();
@@ -347,15 +360,7 @@ void BM_ShippedLevelFrame(benchmark::State& state) {
         if (!run.Playing()) {
             state.PauseTiming();
             ++restarts;
-            Motor* motor = Motor::Instance();
-            for (int i = 0; i < 600 && motor && !motor->IsGamePlaying(); ++i) {
-                if (motor->GetState() ==
-                    Corvane::Framework::Game::GameState::WAITING_USER_ACTION_AT_FINISH)
-                    motor->FinishGame(true);
-                motor->StartGameInstantly(false);
-                run.Frames(1);
-            }
-            run.Hold();
+            run.Restart();
             state.ResumeTiming();
         }
     }
@@ -390,8 +395,9 @@ BENCHMARK(BM_ShippedLevelFrame)
 // play (finish screen, next launch) and each level's first second run untimed (`NextLevel`).
 class HeaviestAutoplay {
 public:
-    HeaviestAutoplay()
-        : dir_(std::filesystem::temp_directory_path() /
+    explicit HeaviestAutoplay(int level = kHeaviestLevel)
+        : level_(level),
+          dir_(std::filesystem::temp_directory_path() /
                ("paintline-game-frame-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
         app::Options options;
@@ -425,10 +431,8 @@ public:
     void NextLevel() {
         using Corvane::Framework::Storage::PlayerStatsManager;
         for (int i = 0; i < 20000 && !Playing() && !game_->done(); ++i) {
-            engine::PlayerPrefs::SetInt(PlayerStatsManager::strKeyMaxFinishedLevel,
-                                        kHeaviestLevel - 1);
-            engine::PlayerPrefs::SetInt(PlayerStatsManager::strKeyLastFinishedLevel,
-                                        kHeaviestLevel - 1);
+            engine::PlayerPrefs::SetInt(PlayerStatsManager::strKeyMaxFinishedLevel, level_ - 1);
+            engine::PlayerPrefs::SetInt(PlayerStatsManager::strKeyLastFinishedLevel, level_ - 1);
             game_->StepFrame();
         }
         for (int i = 0; i < 60 && Playing(); ++i)
@@ -436,6 +440,7 @@ public:
     }
 
 private:
+    int level_;
     std::filesystem::path dir_;
     std::unique_ptr<app::HeadlessGame> game_;
     bool started_ = false;
@@ -482,6 +487,17 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The two measured pieces, out of line under fixed names so that an instruction count can be
+// taken of each alone (callgrind --toggle-collect, as scripts/bench --compare does).
+template <class Step>
+[[gnu::noinline]] void TimedGameFrame(Step& step) {
+    step();
+}
+[[gnu::noinline]] void TimedFloorFrame(bench::HeadlessFloor& floor,
+                                       const bench::FloorRecording& rec, std::size_t i) {
+    floor.Replay(rec, i);
+}
+
 class FloorRatio {
 public:
     FloorRatio() {
@@ -492,7 +508,7 @@ public:
     void Frame(benchmark::State& state, engine::Engine& eng, Step&& step) {
         const double fixedBefore = eng.time().fixedTime;
         const double t0 = ThreadSeconds();
-        step();
+        TimedGameFrame(step);
         const double s = ThreadSeconds() - t0;
         state.SetIterationTime(s);
         game_.push_back(s * 1e6);
@@ -521,6 +537,8 @@ public:
         state.counters["ratio"] = Median(game_) / Median(floor_);
         state.counters["ratio_of_means"] = gameMean / floorMean;
         state.counters["floor_bodies"] = static_cast<double>(floor_world_.bodies());
+        state.counters["frames"] = static_cast<double>(game_.size());
+        state.counters["floor_frames"] = static_cast<double>(floor_.size());
         benchmark::DoNotOptimize(floor_world_.sink());
     }
 
@@ -540,7 +558,7 @@ private:
         }
         for (std::size_t i = 0; i < recording_.frames(); ++i) {
             const double t0 = ThreadSeconds();
-            floor_world_.Replay(recording_, i);
+            TimedFloorFrame(floor_world_, recording_, i);
             floor_.push_back((ThreadSeconds() - t0) * 1e6);
         }
         recording_.Clear();
@@ -551,6 +569,15 @@ private:
     std::vector<double> floor_;
     bool warm_ = false;
 };
+
+// PAINTLINE_BENCH_FRAMES=N runs each frame-against-floor benchmark for exactly N frames (an
+// instruction count under callgrind wants a known frame count, not a time).
+void FloorBench(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMicrosecond);
+    if (const char* frames = std::getenv("PAINTLINE_BENCH_FRAMES"))
+        if (const long n = std::strtol(frames, nullptr, 10); n > 0)
+            b->Iterations(n);
+}
 
 void BM_StressFrameVsFloor(benchmark::State& state) {
     GameRun run("stress/stress_level.json", 0);
@@ -570,10 +597,32 @@ void BM_StressFrameVsFloor(benchmark::State& state) {
     }
     ratio.Report(state);
 }
-BENCHMARK(BM_StressFrameVsFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StressFrameVsFloor)->Apply(FloorBench);
 
-void BM_AutoplayHeaviestLevelVsFloor(benchmark::State& state) {
-    HeaviestAutoplay run;
+// A shipped level played by a held touch, against its floor; a level that ends starts again
+// outside the recording.
+void BM_HeldLevelVsFloor(benchmark::State& state) {
+    GameRun run("", static_cast<int>(state.range(0)));
+    if (!run.error().empty()) {
+        state.SkipWithError(run.error().c_str());
+        return;
+    }
+    run.Frames(600);  // past the level's spawn and first shots
+    FloorRatio ratio;
+    for (auto _ : state) {
+        ratio.Frame(state, run.eng(), [&] { run.eng().Step(); });
+        if (!run.Playing()) {
+            ratio.Break();
+            run.Restart();
+        }
+    }
+    ratio.Report(state);
+}
+BENCHMARK(BM_HeldLevelVsFloor)->ArgName("level")->Arg(kHeaviestLevel)->Apply(FloorBench);
+
+// A level played by the bot over and over (its stored progress set back before every launch).
+void BM_AutoplayLevelVsFloor(benchmark::State& state) {
+    HeaviestAutoplay run(static_cast<int>(state.range(0)));
     if (!run.started()) {
         state.SkipWithError("the game did not start");
         return;
@@ -593,7 +642,11 @@ void BM_AutoplayHeaviestLevelVsFloor(benchmark::State& state) {
     }
     ratio.Report(state);
 }
-BENCHMARK(BM_AutoplayHeaviestLevelVsFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutoplayLevelVsFloor)
+    ->ArgName("level")
+    ->Arg(kHeaviestLevel)
+    ->Arg(30)
+    ->Apply(FloorBench);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -64,6 +64,21 @@ void Collect(engine::Engine& eng, std::vector<T*>& out) {
         root->GetComponentsInChildren(out, false);
 }
 
+// Every playing clip at its clip-local time.
+void RecordClips(engine::Engine& eng, std::vector<FloorClip>& out) {
+    std::vector<engine::Animator*> animators;
+    Collect(eng, animators);
+    for (const engine::Animator* a : animators) {
+        const engine::AnimatorController* ctl = a->controller();
+        if (!ctl || a->currentState() < 0)
+            continue;
+        const engine::AnimatorState& st =
+            ctl->states()[static_cast<std::size_t>(a->currentState())];
+        const engine::AnimationClip& clip = ctl->clips()[static_cast<std::size_t>(st.clip)];
+        out.push_back({&clip, engine::ClipTime(clip, a->stateTime())});
+    }
+}
+
 }  // namespace
 
 FloorRecording::FloorRecording() {
@@ -103,17 +118,9 @@ void FloorRecording::Record(engine::Engine& eng, double fixedTimeBefore) {
         bodies_.push_back(b);
     }
 
-    std::vector<engine::Animator*> animators;
-    Collect(eng, animators);
-    for (const engine::Animator* a : animators) {
-        const engine::AnimatorController* ctl = a->controller();
-        if (!ctl || a->currentState() < 0)
-            continue;
-        const engine::AnimatorState& st =
-            ctl->states()[static_cast<std::size_t>(a->currentState())];
-        const engine::AnimationClip& clip = ctl->clips()[static_cast<std::size_t>(st.clip)];
-        clips_.push_back({&clip, engine::ClipTime(clip, a->stateTime())});
-    }
+    // A headless frame poses no bones, so its floor samples no curves either.
+    if (engine::AnimationSystem::Of(eng).posesWanted())
+        RecordClips(eng, clips_);
 
     std::vector<engine::splines::SplineFollower*> followers;
     Collect(eng, followers);

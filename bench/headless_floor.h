@@ -1,10 +1,15 @@
 #pragma once
 // The floor of a headless frame: what a frame of the game cannot do without, replayed from a
 // recording of the game itself. Bare Bullet steps the same shapes (static, kinematic, dynamic,
-// trigger or solid, as the game has them) along the recorded poses, the animators' current clips
-// are sampled at their recorded times into bone matrices, and the spline followers' paths are
-// evaluated at their recorded fractions. Everything the game does beyond that (components,
-// events, the bot, sync and bookkeeping) is what a frame costs above its floor.
+// trigger or solid, as the game has them) along the recorded poses, the spline followers' paths
+// are evaluated at their recorded fractions, and, only when the game poses bones that frame, the
+// animators' current clips are sampled at their recorded times into bone matrices. Everything the
+// game does beyond that (components, events, the bot, sync and bookkeeping) is what a frame costs
+// above its floor.
+//
+// What the game skips, its floor skips: the recording asks the engine what the frame did (poses
+// wanted or not) instead of assuming it, so a frame that stops doing some work lowers its floor
+// with it and the ratio stays honest.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -126,8 +126,70 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
         state.counters["levels_done"] = static_cast<double>(finishedBefore);
         if (frames < kCountedFrames)
             state.SkipWithError("the level ended before 600 frames were counted");
+        else if (allocs > 0)
+            state.SkipWithError("steady play allocated");
     }
 }
+// Whole levels: the bot plays levels 1 to 10 from a fresh store, and every operator new from the
+// second frame of each level's play to its end is counted (the first frame of a level builds
+// it). The figure must be 0 for every level.
+constexpr int kWholeLevels = 10;
+
+void BM_WholeLevelAllocations(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string dir = FreshDataDir();
+        app::Options options;
+        options.autoplay = true;
+        options.levels = kWholeLevels;
+        options.seed = 1;
+        options.dataDir = dir;
+        options.logLevel = "warning";
+        app::HeadlessGame game(options);
+        engine::Log::SetConsole(false);
+        if (!game.Start()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        std::uint64_t total = 0;
+        std::uint64_t worst = 0;
+        int worstLevel = 0;
+        int frames = 0;
+        while (!game.done()) {
+            if (!Playing()) {
+                game.StepFrame();
+                continue;
+            }
+            const int level = static_cast<int>(game.outcomes().size()) + 1;
+            game.StepFrame();  // the level's first frame
+            std::uint64_t allocs = 0;
+            while (!game.done() && Playing()) {
+                allocs += bench::CountAllocations([&] { game.StepFrame(); });
+                ++frames;
+            }
+            total += allocs;
+            if (allocs > worst) {
+                worst = allocs;
+                worstLevel = level;
+            }
+            if (allocs > 0)
+                std::fprintf(stderr, "level %d: %llu allocations in play\n", level,
+                             static_cast<unsigned long long>(allocs));
+        }
+        const std::size_t levels = game.outcomes().size();
+        game.Finish();
+        std::filesystem::remove_all(dir);
+        state.counters["allocs"] = static_cast<double>(total);
+        state.counters["worst_level"] = worstLevel;
+        state.counters["frames"] = frames;
+        state.counters["levels"] = static_cast<double>(levels);
+        if (levels < kWholeLevels)
+            state.SkipWithError("the bot did not finish 10 levels");
+        else if (total > 0)
+            state.SkipWithError("levels allocated in play");
+    }
+}
+BENCHMARK(BM_WholeLevelAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SteadyPlayAllocations)
     ->ArgName("plain0_recorded1_replayed2")
     ->Arg(kPlain)

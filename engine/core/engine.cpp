@@ -116,6 +116,7 @@ void Engine::EnterScene(GameObject* root) {
 }
 
 void Engine::OnObjectChanged(GameObject* go) {
+    NoteStructureChanged();
     for (std::size_t si = 0; si < systems_.size(); ++si)
         systems_[si]->OnObjectChanged(go);
 }
@@ -342,6 +343,7 @@ void Engine::Unlist(Component* c) {
         late_.items[static_cast<std::size_t>(c->slotLate_)] = nullptr;
     c->slotUpdate_ = c->slotFixed_ = c->slotLate_ = -1;
     listsDirty_ = true;
+    NoteStructureChanged();
     if (c->created_)
         --componentCount_;
     for (std::size_t si = 0; si < systems_.size(); ++si)

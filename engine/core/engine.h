@@ -155,6 +155,11 @@ public:
     void CancelInvokes(const Component* c, int operation);  // -1: all
     bool HasInvoke(const Component* c, int operation) const;
     std::size_t ComponentCount() const { return componentCount_; }
+    // Changes whenever a component is added to or leaves an object, or an object changes its
+    // parent or layer: what was read off the hierarchy before (which ancestors carry what) may
+    // be stale.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void NoteStructureChanged() { ++structureVersion_; }
 
 private:
     void EnterScene(GameObject* go);
@@ -172,6 +177,7 @@ private:
     void CompactLists();
     void ForEachSystem(auto&& fn);
 
+    std::uint64_t structureVersion_ = 0;
     struct PendingInvoke {
         ObjectId target;
         int operation;

@@ -35,8 +35,27 @@ void Transform::MarkDirty() {
     dirty_ = true;
     poseSeen_ = false;
     ++poseVersion_;
+    if (moveList_ && !queued_) {
+        queued_ = true;
+        moveList_->push_back(this);
+    }
     for (Transform* c : children_)
         c->MarkDirty();
+}
+
+Transform::~Transform() {
+    if (moveList_ && queued_)
+        std::erase(*moveList_, this);
+}
+
+void Transform::SetMoveList(std::vector<Transform*>* list, void* tag) {
+    if (moveList_ && queued_)
+        std::erase(*moveList_, this);
+    queued_ = false;
+    moveList_ = list;
+    moveTag_ = list ? tag : nullptr;
+    // Marked seen, so that the next change is not taken for one already on the list.
+    (void)poseVersion();
 }
 
 // Writing the value a transform already has changes no pose: animators, followers and physics
@@ -250,6 +269,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     if (!owned)
         return;  // a template root cannot be reparented by itself
+    if (eng)
+        eng->NoteStructureChanged();
     if (newParent) {
         newParent->owner_->AddChild(std::move(owned));
     } else if (eng) {

@@ -14,6 +14,7 @@ class GameObject;
 class Transform final : public Object {
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform() override;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -77,6 +78,20 @@ public:
         return poseVersion_;
     }
 
+    // A list that hears of pose changes (the physics world's, so that its sync touches only
+    // what moved): the transform appends itself once whenever its world pose changes (its own
+    // write, a parent's, a reparent) and stays on it until the owner takes it with TakeMoved.
+    // `tag` is the owner's, read back with moveTag(). nullptr stops watching and leaves the list.
+    void SetMoveList(std::vector<Transform*>* list, void* tag = nullptr);
+    void* moveTag() const { return moveTag_; }
+    bool onMoveList() const { return queued_; }
+    // Off the list; the next pose change appends it again (the chain up to the root is marked
+    // seen, as by poseVersion(), so that a parent's next change reaches this transform).
+    void TakeMoved() {
+        queued_ = false;
+        (void)poseVersion();
+    }
+
 private:
     // The local position that puts this transform at world `p` under its parent.
     Vector3 LocalPositionFor(const Vector3& p) const;
@@ -94,7 +109,10 @@ private:
     mutable Matrix4 world_{1.0f};
     mutable bool dirty_ = true;
     mutable bool poseSeen_ = false;
+    bool queued_ = false;  // on moveList_
     std::uint32_t poseVersion_ = 0;
+    std::vector<Transform*>* moveList_ = nullptr;
+    void* moveTag_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,18 @@
 #include "engine/physics/physics_world.h"
 
+// The physics world over Bullet, in this order:
+//   helpers           conversions, collider-pair keys
+//   PhysicsPart/Node  what the world keeps of one collider and of one GameObject
+//   pair filter       which pairs Bullet may make at all (listener layers, bodies)
+//   narrow phase      trigger pairs by shape test, unmoved solid pairs kept as they are
+//   overlap query     the callback that fills the caller's buffer
+//   PhysicsWorldImpl  the declaration, then its definitions by section:
+//     construction, membership (nodes and parts in and out, the dirty and move lists),
+//     building (shapes, mass, Bullet objects), placing and body settings (poses, what code
+//     asked of a body, sleeping and parking), the step (sync, read-back, trigger contacts and
+//     their dispatch), queries
+//   PhysicsWorld      the public face, forwarding to the above
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -14,6 +27,7 @@
 #include "engine/core/dmath.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/core_overlap.h"
 #include "engine/physics/rigidbody.h"
@@ -114,7 +128,8 @@ struct PhysicsNode {
     // Nothing can push a trigger, so this changes no motion.
     bool parked = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;  // as last given to Bullet
-    std::uint32_t poseVersion = 0;
+    bool listed = false;                                            // on the world's dirty list
+    bool poseStale = false;  // its transform moved since the last placement
     Vector3 scale{1.0f};
     float mass = -1.0f;
     float drag = -1.0f;
@@ -309,620 +324,83 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 struct PhysicsWorldImpl {
-    explicit PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
-        world.getPairCache()->setOverlapFilterCallback(&filter);
-        dispatcher.setNearCallback(&NearCallback);
-        // Sleeping bodies keep their boxes: nothing moves them without Place, which updates the
-        // box itself.
-        world.setForceUpdateAllAabbs(false);
-        world.setGravity(ToBt(gravity));
-        queryObject.setCollisionShape(&querySphere);
-        live.reserve(kReserve);
-        touching.reserve(kReserve);
-        previous.reserve(kReserve);
-        pendingEnter.reserve(kReserve);
-        freeParts.reserve(64);
-        freeNodes.reserve(64);
-    }
+    // --- construction ----------------------------------------------------------------------------
+    explicit PhysicsWorldImpl(PhysicsWorld& owner);
+    ~PhysicsWorldImpl();
 
-    ~PhysicsWorldImpl() {
-        // Normally empty: the scene is cleared first and every component leaves on disable.
-        while (!live.empty()) {
-            PhysicsNode* n = live.back();
-            while (!n->parts.empty())
-                RemovePart(n->parts.back()->collider);
-            if (n->rb)
-                RemoveBody(n->rb);
-        }
-    }
-
-    // --- membership -------------------------------------------------------------------------
-
+    // --- membership ------------------------------------------------------------------------------
     const PhysicsNode* NodeOf(const Rigidbody& rb) const { return rb.node_; }
+    PhysicsNode* ExistingNode(const GameObject* go) const;
+    PhysicsNode* NodeFor(GameObject* go);
+    void FreeNode(PhysicsNode* n);
+    void AddPart(Collider* c);
+    void RemovePart(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
 
-    PhysicsNode* ExistingNode(const GameObject* go) const {
-        for (const auto& c : go->components()) {
-            const TypeInfo& t = c->GetType();
-            if (t.IsA(Rigidbody::StaticType())) {
-                auto* rb = static_cast<Rigidbody*>(c.get());
-                if (rb->node_ && rb->world_ == &owner)
-                    return rb->node_;
-            } else if (t.IsA(Collider::StaticType())) {
-                auto* col = static_cast<Collider*>(c.get());
-                if (col->part_ && col->world_ == &owner)
-                    return col->part_->node;
-            }
-        }
-        return nullptr;
-    }
+    // Membership, kind, layer or listeners changed: rebuilt at the next sync or query.
+    void MarkDirty(PhysicsNode& n);
 
-    PhysicsNode* NodeFor(GameObject* go) {
-        if (PhysicsNode* n = ExistingNode(go))
-            return n;
-        std::unique_ptr<PhysicsNode> made;
-        if (!freeNodes.empty()) {
-            made = std::move(freeNodes.back());
-            freeNodes.pop_back();
-        } else {
-            made = std::make_unique<PhysicsNode>();
-        }
-        PhysicsNode* n = made.get();
-        n->go = go;
-        n->rb = nullptr;
-        n->primary = nullptr;
-        n->dirty = true;
-        n->moved = false;
-        n->liveIndex = live.size();
-        live.push_back(n);
-        owned.push_back(std::move(made));
-        return n;
-    }
+    // What code moved since the last sync, from the transforms' own list.
+    void TakeMoved();
 
-    void FreeNode(PhysicsNode* n) {
-        Detach(*n);
-        std::size_t i = n->liveIndex;
-        live[i] = live.back();
-        live[i]->liveIndex = i;
-        live.pop_back();
-        for (auto it = owned.begin(); it != owned.end(); ++it)
-            if (it->get() == n) {
-                freeNodes.push_back(std::move(*it));
-                *it = std::move(owned.back());
-                owned.pop_back();
-                break;
-            }
-    }
+    // Before a query: only what changed (membership and kind, poses). Shape fields edited by
+    // code are the step's to pick up (or SyncTransforms'): the query leaves the other objects
+    // alone.
+    void SyncChanged();
+    void TakeMovedAndPlace();
+    void ForgetPairs(ObjectId colliderId);
 
-    void AddPart(Collider* c) {
-        if (c->part_)
-            return;
-        PhysicsNode* n = NodeFor(c->gameObject());
-        std::unique_ptr<PhysicsPart> p;
-        if (!freeParts.empty()) {
-            p = std::move(freeParts.back());
-            freeParts.pop_back();
-        } else {
-            p = std::make_unique<PhysicsPart>();
-        }
-        p->node = n;
-        p->collider = c;
-        p->colliderId = c->id();
-        p->desc = c->shape();
-        p->trigger = c->isTrigger;
-        p->object = nullptr;
-        c->world_ = &owner;
-        c->part_ = p.get();
-        n->parts.push_back(std::move(p));
-        n->dirty = true;
-    }
-
-    void RemovePart(Collider* c) {
-        if (c->world_ != &owner)
-            return;
-        PhysicsPart* p = c->part_;
-        c->part_ = nullptr;
-        c->world_ = nullptr;
-        if (!p)
-            return;
-        PhysicsNode* n = p->node;
-        Detach(*n);
-        if (n->primary == p) {
-            n->body->setCollisionShape(&placeholder);
-            n->body->setUserPointer(nullptr);
-            n->primary = nullptr;
-        }
-        ForgetPairs(p->colliderId);
-        p->DropShape();
-        p->standalone.setUserPointer(nullptr);
-        p->collider = nullptr;
-        p->node = nullptr;
-        p->object = nullptr;
-        for (auto it = n->parts.begin(); it != n->parts.end(); ++it)
-            if (it->get() == p) {
-                freeParts.push_back(std::move(*it));
-                n->parts.erase(it);
-                break;
-            }
-        n->dirty = true;
-        if (n->parts.empty() && !n->rb)
-            FreeNode(n);
-    }
-
-    void AddBody(Rigidbody* rb) {
-        if (rb->node_)
-            return;
-        PhysicsNode* n = NodeFor(rb->gameObject());
-        if (n->rb) {
-            Log::Warning("a second Rigidbody on " + rb->gameObject()->name() + " is ignored", rb);
-            return;
-        }
-        n->rb = rb;
-        n->dirty = true;
-        rb->world_ = &owner;
-        rb->node_ = n;
-    }
-
-    void RemoveBody(Rigidbody* rb) {
-        if (rb->world_ != &owner)
-            return;
-        PhysicsNode* n = rb->node_;
-        rb->node_ = nullptr;
-        rb->world_ = nullptr;
-        if (!n)
-            return;
-        Detach(*n);
-        if (n->body) {
-            n->body->setCollisionShape(&placeholder);
-            n->body->setUserPointer(nullptr);
-        }
-        n->rb = nullptr;
-        n->primary = nullptr;
-        n->dirty = true;
-        if (n->parts.empty())
-            FreeNode(n);
-    }
-
-    void ForgetPairs(ObjectId colliderId) {
-        const std::uint64_t k = Pack(colliderId);
-        std::erase_if(previous, [k](const PairKey& p) { return p.a == k || p.b == k; });
-    }
-
-    // --- building ---------------------------------------------------------------------------
-
-    void Detach(PhysicsNode& n) {
-        if (n.body && n.body->getBroadphaseHandle())
-            world.removeRigidBody(n.body.get());
-        for (auto& p : n.parts)
-            if (p->standalone.getBroadphaseHandle())
-                world.removeCollisionObject(&p->standalone);
-    }
-
-    static void BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale) {
-        p.DropShape();
-        ++p.shapeGen;
-        const ScaledShape shape = ScaleShape(d, scale);
-        const Vector3& k = shape.dims;
-        void* at = static_cast<void*>(p.storage);
-        switch (shape.kind) {
-            case ShapeKind::Box:
-                ::new (at) btBoxShape(ToBt(k));
-                break;
-            case ShapeKind::Sphere:
-                ::new (at) btSphereShape(k.x);
-                break;
-            case ShapeKind::Capsule:
-                if (shape.axis == 0)
-                    ::new (at) btCapsuleShapeX(k.x, k.y);
-                else if (shape.axis == 1)
-                    ::new (at) btCapsuleShape(k.x, k.y);
-                else
-                    ::new (at) btCapsuleShapeZ(k.x, k.y);
-                break;
-        }
-        p.hasShape = true;
-        p.desc = d;
-        p.builtScale = scale;
-    }
-
-    static Vector3 Offset(const PhysicsPart& p, const Vector3& scale, const Quaternion& rot) {
-        return rot * (p.desc.center * scale);
-    }
-
+    // --- building --------------------------------------------------------------------------------
+    void Detach(PhysicsNode& n);
+    static void BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale);
+    static Vector3 Offset(const PhysicsPart& p, const Vector3& scale, const Quaternion& rot);
     btTransform PartPose(const PhysicsPart* p, const PhysicsNode& n, const Vector3& pos,
-                         const Quaternion& rot) const {
-        Vector3 at = p ? pos + Offset(*p, n.scale, rot) : pos;
-        return btTransform(ToBt(rot), ToBt(at));
-    }
-
-    void UpdateMass(PhysicsNode& n) {
-        btRigidBody& b = *n.body;
-        if (n.kinematic) {
-            b.setMassProps(0, btVector3(0, 0, 0));
-        } else {
-            const float m = std::max(n.rb->mass, kMinMass);
-            btVector3 inertia(0, 0, 0);
-            if (n.primary)
-                n.primary->shape()->calculateLocalInertia(m, inertia);
-            else
-                inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);  // a solid ball of radius 0.5
-            b.setMassProps(m, inertia);
-        }
-        b.updateInertiaTensor();
-        n.mass = n.rb->mass;
-    }
+                         const Quaternion& rot) const;
+    void UpdateMass(PhysicsNode& n);
 
     // What the pair filter reads of the object.
-    static void NoteListeners(PhysicsNode& n) {
-        n.layer = n.go->layer();
-        n.hears = 0;
-        for (const auto& c : n.go->components())
-            if (c->GetType().hasTriggerEnter)
-                n.hears |= c->TriggerLayers();
-    }
+    static void NoteListeners(PhysicsNode& n);
+    void Build(PhysicsNode& n);
 
-    void Build(PhysicsNode& n) {
-        Detach(n);
-        NoteListeners(n);
-        n.placed = false;
-        Transform* t = n.go->transform();
-        const Vector3 pos = t->position();
-        const Quaternion rot = t->rotation();
-        n.scale = t->lossyScale();
-        for (auto& p : n.parts) {
-            p->trigger = p->collider->isTrigger;
-            BuildShape(*p, p->collider->shape(), n.scale);
-        }
-        n.primary = nullptr;
-        n.parked = false;
-        if (n.rb) {
-            if (!n.body) {
-                btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &placeholder);
-                n.body = std::make_unique<btRigidBody>(info);
-            }
-            btRigidBody& b = *n.body;
-            n.primary = n.parts.empty() ? nullptr : n.parts.front().get();
-            n.kinematic = n.rb->isKinematic;
-            b.setCollisionShape(n.primary ? n.primary->shape() : &placeholder);
-            int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                  btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                                  btCollisionObject::CF_STATIC_OBJECT);
-            if (n.kinematic)
-                flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-            if (!n.primary || n.primary->trigger)
-                flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            b.setCollisionFlags(flags);
-            b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            UpdateMass(n);
-            n.drag = n.angularDrag = -1.0f;
-            b.setUserPointer(n.primary);
-            btTransform pose = PartPose(n.primary, n, pos, rot);
-            b.setWorldTransform(pose);
-            b.setInterpolationWorldTransform(pose);
-            b.setLinearVelocity(btVector3(0, 0, 0));
-            b.setAngularVelocity(btVector3(0, 0, 0));
-            b.clearForces();
-            // A body without a collider still moves but meets nothing.
-            world.addRigidBody(&b, n.primary ? kBodyGroup : 0, n.primary ? kBodyMask : 0);
-            b.forceActivationState(DISABLE_DEACTIVATION);
-            if (n.primary)
-                n.primary->object = &b;
-        }
-        for (auto& p : n.parts) {
-            if (p.get() == n.primary)
-                continue;
-            btCollisionObject& co = p->standalone;
-            co.setCollisionShape(p->shape());
-            int flags =
-                n.rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-            if (p->trigger)
-                flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            co.setCollisionFlags(flags);
-            co.setUserPointer(p.get());
-            co.setWorldTransform(PartPose(p.get(), n, pos, rot));
-            co.setInterpolationWorldTransform(co.getWorldTransform());
-            world.addCollisionObject(&co, n.rb ? kBodyGroup : kStaticGroup,
-                                     n.rb ? kBodyMask : kStaticMask);
-            // A collider without a body moves only when code places it, which updates its box:
-            // asleep, the step leaves its box alone. Riders of a body stay awake with it.
-            co.forceActivationState(n.rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-            p->object = &co;
-        }
-        n.poseVersion = t->poseVersion();
-        n.dirty = false;
-    }
-
+    // --- placing and body settings ---------------------------------------------------------------
     // Places the node's Bullet objects at the transform's pose; the body too unless skipped.
     // `boxes` false leaves the broadphase boxes of active objects to the step about to run:
     // Bullet recomputes the box of every active object itself.
-    void Place(PhysicsNode& n, bool placeBody, bool boxes = true) {
-        Transform* t = n.go->transform();
-        const Vector3 pos = t->position();
-        const Quaternion rot = t->rotation();
-        const Vector3 scale = t->lossyScale();
-        if (scale != n.scale) {
-            n.scale = scale;
-            for (auto& p : n.parts)
-                BuildShape(*p, p->desc, scale);
-            if (n.rb && n.body)
-                UpdateMass(n);
-        }
-        for (auto& p : n.parts) {
-            if (p.get() == n.primary)
-                continue;
-            p->standalone.setWorldTransform(PartPose(p.get(), n, pos, rot));
-            if (boxes || !p->standalone.isActive())
-                world.updateSingleAabb(&p->standalone);
-        }
-        if (placeBody && n.rb && n.body) {
-            btTransform pose = PartPose(n.primary, n, pos, rot);
-            // A pose set by code is a teleport, for kinematic bodies too: only MovePosition
-            // leaves the last pose in place for the step to derive a sweeping velocity from.
-            n.body->setWorldTransform(pose);
-            n.body->setInterpolationWorldTransform(pose);
-            if (boxes)
-                world.updateSingleAabb(n.body.get());
-            n.placedPose = pose;
-            n.placed = true;
-            n.placedNow = true;
-        }
-        n.poseVersion = t->poseVersion();
-    }
+    void Place(PhysicsNode& n, bool placeBody, bool boxes = true);
 
     // Every axis frozen: no force, contact or gravity can move it, only code can.
-    static bool Frozen(RigidbodyConstraints c) {
-        return (c & RigidbodyConstraints::FreezeAll) == RigidbodyConstraints::FreezeAll;
-    }
+    static bool Frozen(RigidbodyConstraints c);
 
     // Parked and nothing asks it to move: Bullet already holds exactly what a full sync would
     // give it (no velocity, no gravity, the same factors and mass).
-    static bool StaysParked(const PhysicsNode& n, const Rigidbody& rb) {
-        const Vector3 zero(0.0f);
-        return n.parked && !n.placedNow && !rb.hasMovePosition_ && !rb.hasMoveRotation_ &&
-               (!rb.useGravity || Frozen(rb.constraints)) && rb.constraints == n.constraints &&
-               rb.mass == n.mass && rb.drag == n.drag && rb.angularDrag == n.angularDrag &&
-               rb.velocity == zero && rb.angularVelocity == zero && rb.pendingForce_ == zero &&
-               rb.pendingSpin_ == zero && rb.pendingTorque_ == zero &&
-               rb.pendingTorqueImpulse_ == zero;
-    }
+    static bool StaysParked(const PhysicsNode& n, const Rigidbody& rb);
 
     // Before a step of dt > 0: what code asked of the body since the last one.
-    void SyncBody(PhysicsNode& n, float dt) {
-        Rigidbody& rb = *n.rb;
-        btRigidBody& b = *n.body;
-        if (StaysParked(n, rb))
-            return;
-        if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
-            Transform* t = n.go->transform();
-            const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : t->position();
-            const Quaternion rot = rb.hasMoveRotation_ ? rb.moveRotation_ : t->rotation();
-            btTransform pose = PartPose(n.primary, n, pos, rot);
-            n.placed = false;
-            b.setWorldTransform(pose);
-            if (!n.kinematic)
-                b.setInterpolationWorldTransform(pose);  // dynamic bodies jump there
-            rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
-            n.moved = true;
-        }
-        if (n.kinematic)
-            return;
-        if (rb.mass != n.mass)
-            UpdateMass(n);
-        if (rb.drag != n.drag || rb.angularDrag != n.angularDrag) {
-            // Bullet scales velocity by (1 - d)^dt each step: this d gives exp(-drag * t).
-            const float lin = 1.0f - engine::dmath::exp(-std::max(rb.drag, 0.0f));
-            const float ang = 1.0f - engine::dmath::exp(-std::max(rb.angularDrag, 0.0f));
-            b.setDamping(lin, ang);
-            n.drag = rb.drag;
-            n.angularDrag = rb.angularDrag;
-        }
-        const auto c = rb.constraints;
-        n.constraints = c;
-        using RC = RigidbodyConstraints;
-        const btVector3 lin(HasAny(c, RC::FreezePositionX) ? 0.0f : 1.0f,
-                            HasAny(c, RC::FreezePositionY) ? 0.0f : 1.0f,
-                            HasAny(c, RC::FreezePositionZ) ? 0.0f : 1.0f);
-        const btVector3 ang(HasAny(c, RC::FreezeRotationX) ? 0.0f : 1.0f,
-                            HasAny(c, RC::FreezeRotationY) ? 0.0f : 1.0f,
-                            HasAny(c, RC::FreezeRotationZ) ? 0.0f : 1.0f);
-        b.setLinearFactor(lin);
-        b.setAngularFactor(ang);
-        // With every rotation frozen the spin stays zero and the gyroscopic term with it:
-        // Bullet would still work it out for the body each step.
-        const int gyro = ang.isZero() ? 0 : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-        b.setFlags((b.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) | gyro);
-        b.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
-        rb.velocity += rb.pendingForce_ * dt;
-        rb.angularVelocity += rb.pendingSpin_ * dt;
-        rb.pendingForce_ = rb.pendingSpin_ = Vector3(0.0f);
-        b.setLinearVelocity(ToBt(rb.velocity) * lin);
-        b.setAngularVelocity(ToBt(rb.angularVelocity) * ang);
-        const Vector3 torque = rb.pendingTorqueImpulse_ + rb.pendingTorque_ * dt;
-        // Through the inertia, which only Bullet knows; the step's pull shows the result.
-        b.applyTorqueImpulse(ToBt(torque));
-        rb.pendingTorqueImpulse_ = rb.pendingTorque_ = Vector3(0.0f);
-        // A weightless body at rest where code put it (pickups on a path) would only be
-        // integrated in place: it sleeps until something sets it moving. A contact with a
-        // moving body wakes it the way Bullet wakes any sleeping island.
-        const bool still = rb.velocity == Vector3(0.0f) && rb.angularVelocity == Vector3(0.0f) &&
-                           torque == Vector3(0.0f);
-        // A body frozen on every axis is a wall to whatever meets it, moving or not: where it
-        // stands, Bullet would integrate and solve it each step to no effect.
-        const bool frozen = Frozen(c) && !n.placedNow && !n.moved && still;
-        const bool resting = frozen || (n.placed && !n.placedNow && !rb.useGravity && still);
-        n.placedNow = false;
-        if (resting) {
-            if (b.getActivationState() == DISABLE_DEACTIVATION) {
-                b.forceActivationState(ISLAND_SLEEPING);
-                if (frozen || OnlyTriggers(n)) {
-                    b.setCollisionFlags(b.getCollisionFlags() |
-                                        btCollisionObject::CF_KINEMATIC_OBJECT);
-                    n.parked = true;
-                }
-            }
-        } else if (b.getActivationState() != DISABLE_DEACTIVATION) {
-            Unpark(n);
-            b.forceActivationState(DISABLE_DEACTIVATION);
-        }
-    }
+    void SyncBody(PhysicsNode& n, float dt);
+    static bool OnlyTriggers(const PhysicsNode& n);
+    static void Unpark(PhysicsNode& n);
 
-    static bool OnlyTriggers(const PhysicsNode& n) {
-        if (n.parts.empty())
-            return false;
-        for (const auto& p : n.parts)
-            if (!p->trigger)
-                return false;
-        return true;
-    }
-
-    static void Unpark(PhysicsNode& n) {
-        if (!n.parked)
-            return;
-        n.parked = false;
-        n.body->setCollisionFlags(n.body->getCollisionFlags() &
-                                  ~btCollisionObject::CF_KINEMATIC_OBJECT);
-    }
-
+    // --- the step: sync, read-back, trigger contacts ---------------------------------------------
     // The nodes, their colliders, bodies and objects lie all over the heap and a sync reads a
     // little of each: ask for them a few nodes ahead (the node first, what it points at once
     // the node has arrived).
-    void Prefetch(std::size_t i) const {
-        if (i + 8 < live.size())
-            __builtin_prefetch(live[i + 8]);
-        if (i + 4 < live.size()) {
-            const PhysicsNode* ahead = live[i + 4];
-            if (!ahead->parts.empty())
-                __builtin_prefetch(ahead->parts.front()->collider);
-            __builtin_prefetch(ahead->go->transform());
-            if (ahead->rb)
-                __builtin_prefetch(ahead->rb);
-        }
-    }
-
-    void Sync(float dt) {
-        for (std::size_t i = 0; i < live.size(); ++i) {
-            Prefetch(i);
-            PhysicsNode& n = *live[i];
-            bool reshaped = false;
-            for (auto& p : n.parts) {
-                const ShapeDesc d = p->collider->shape();
-                if (p->collider->isTrigger != p->trigger || d.kind != p->desc.kind) {
-                    n.dirty = true;
-                } else if (!n.dirty && d != p->desc) {
-                    BuildShape(*p, d, n.scale);
-                    reshaped = true;
-                }
-            }
-            if (n.rb && n.rb->isKinematic != n.kinematic)
-                n.dirty = true;
-            if (n.dirty) {
-                Build(n);
-            } else {
-                if (reshaped && n.rb && n.body)
-                    UpdateMass(n);
-                if (reshaped || n.go->transform()->poseVersion() != n.poseVersion)
-                    Place(n, true, dt <= 0.0f);
-            }
-            // A query needs poses and shapes only; the step's sync gives a body the rest.
-            if (n.rb && dt > 0.0f)
-                SyncBody(n, dt);
-        }
-    }
-
-    void Pull() {
-        for (std::size_t i = 0; i < live.size(); ++i) {
-            PhysicsNode& n = *live[i];
-            if (!n.rb || !n.body || (n.kinematic && !n.moved) || n.parked)
-                continue;
-            n.moved = false;
-            btRigidBody& b = *n.body;
-            if (!n.kinematic && n.placed && b.getLinearVelocity().isZero() &&
-                b.getAngularVelocity().isZero()) {
-                // At rest where code put it: the step moved it only by rounding (Bullet's
-                // matrix and quaternion round trip). Writing that back would dirty the object
-                // and whatever follows its pose every step, so the placed pose stays.
-                b.setWorldTransform(n.placedPose);
-                b.setInterpolationWorldTransform(n.placedPose);
-                n.poseVersion = n.go->transform()->poseVersion();
-                n.rb->velocity = Vector3(0.0f);
-                n.rb->angularVelocity = Vector3(0.0f);
-                continue;
-            }
-            n.placed = false;  // the step moves it: its pose is Bullet's from now on
-            const btTransform& tr = b.getWorldTransform();
-            const Quaternion rot = FromBt(tr.getRotation());
-            Vector3 pos = FromBt(tr.getOrigin());
-            if (n.primary)
-                pos -= Offset(*n.primary, n.scale, rot);
-            Transform* t = n.go->transform();
-            if (t->position() != pos || t->rotation() != rot) {
-                t->SetPositionAndRotation(pos, rot);
-                Place(n, false);  // riders follow the body
-            }
-            n.poseVersion = t->poseVersion();
-            if (!n.kinematic) {
-                n.rb->velocity = FromBt(b.getLinearVelocity());
-                n.rb->angularVelocity = FromBt(b.getAngularVelocity());
-            }
-        }
-    }
+    void Prefetch(std::size_t i) const;
+    void Sync(float dt);
+    void Pull();
 
     // The step itself noted every trigger pair whose shapes meet (the broadphase pair alone
     // appears a few steps before they do); a pair that meets now and did not before enters.
-    void CollectContacts() {
-        std::sort(touching.begin(), touching.end());
-        touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
-        std::size_t j = 0;
-        for (const PairKey& k : touching) {
-            while (j < previous.size() && previous[j] < k)
-                ++j;
-            if (j == previous.size() || previous[j] != k)
-                pendingEnter.push_back(k);
-        }
-        previous.swap(touching);
-    }
-
-    static Collider* Live(std::uint64_t key) {
-        auto* c = static_cast<Collider*>(Object::Resolve(Unpack(key)));
-        return c && c->inWorld() ? c : nullptr;
-    }
+    void CollectContacts();
+    static Collider* Live(std::uint64_t key);
 
     // Every component of `self`'s object hears of `other`. Objects are looked up again before
     // each call: a handler may deactivate, destroy or add to either side.
-    static void Notify(std::uint64_t self, std::uint64_t other) {
-        for (std::size_t i = 0;; ++i) {
-            Collider* me = Live(self);
-            Collider* them = Live(other);
-            if (!me || !them)
-                return;
-            const auto& comps = me->gameObject()->components();
-            if (i >= comps.size())
-                return;
-            Component* c = comps[i].get();
-            if (c->created())
-                c->OnTriggerEnter(them);
-        }
-    }
+    static void Notify(std::uint64_t self, std::uint64_t other);
+    void Dispatch();
 
-    void Dispatch() {
-        // Only a step adds pairs; a pair whose collider left the world meanwhile is skipped.
-        for (std::size_t i = 0; i < pendingEnter.size(); ++i) {
-            const PairKey k = pendingEnter[i];
-            Notify(k.a, k.b);
-            Notify(k.b, k.a);
-        }
-        pendingEnter.clear();
-    }
-
-    int Overlap(const Vector3& center, float radius, std::span<Collider*> out, std::uint32_t mask) {
-        if (out.empty())
-            return 0;
-        Sync(0.0f);
-        querySphere.setUnscaledRadius(std::max(radius, kMinDimension));
-        queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-        OverlapCallback cb(&queryObject, out, mask);
-        world.contactTest(&queryObject, cb);
-        return static_cast<int>(cb.count);
-    }
+    // --- queries ---------------------------------------------------------------------------------
+    int Overlap(const Vector3& center, float radius, std::span<Collider*> out, std::uint32_t mask);
 
     PhysicsWorld& owner;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
@@ -935,8 +413,9 @@ struct PhysicsWorldImpl {
     btSphereShape placeholder{0.05f};
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;
-
     std::vector<PhysicsNode*> live;
+    std::vector<Transform*> movedTransforms;  // the transforms' move list (Transform::SetMoveList)
+    std::vector<PhysicsNode*> dirtyNodes;
     std::vector<std::unique_ptr<PhysicsNode>> owned;
     std::vector<std::unique_ptr<PhysicsNode>> freeNodes;
     std::vector<std::unique_ptr<PhysicsPart>> freeParts;
@@ -945,7 +424,675 @@ struct PhysicsWorldImpl {
     std::vector<PairKey> pendingEnter;
 };
 
+// --- construction --------------------------------------------------------------------------------
+
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&NearCallback);
+    // Sleeping bodies keep their boxes: nothing moves them without Place, which updates the
+    // box itself.
+    world.setForceUpdateAllAabbs(false);
+    world.setGravity(ToBt(gravity));
+    queryObject.setCollisionShape(&querySphere);
+    live.reserve(kReserve);
+    movedTransforms.reserve(kReserve);
+    dirtyNodes.reserve(kReserve);
+    touching.reserve(kReserve);
+    previous.reserve(kReserve);
+    pendingEnter.reserve(kReserve);
+    freeParts.reserve(64);
+    freeNodes.reserve(64);
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    // Normally empty: the scene is cleared first and every component leaves on disable.
+    while (!live.empty()) {
+        PhysicsNode* n = live.back();
+        while (!n->parts.empty())
+            RemovePart(n->parts.back()->collider);
+        if (n->rb)
+            RemoveBody(n->rb);
+    }
+}
+
+// --- membership ----------------------------------------------------------------------------------
+
+PhysicsNode* PhysicsWorldImpl::ExistingNode(const GameObject* go) const {
+    for (const auto& c : go->components()) {
+        const TypeInfo& t = c->GetType();
+        if (t.IsA(Rigidbody::StaticType())) {
+            auto* rb = static_cast<Rigidbody*>(c.get());
+            if (rb->node_ && rb->world_ == &owner)
+                return rb->node_;
+        } else if (t.IsA(Collider::StaticType())) {
+            auto* col = static_cast<Collider*>(c.get());
+            if (col->part_ && col->world_ == &owner)
+                return col->part_->node;
+        }
+    }
+    return nullptr;
+}
+
+PhysicsNode* PhysicsWorldImpl::NodeFor(GameObject* go) {
+    if (PhysicsNode* n = ExistingNode(go))
+        return n;
+    std::unique_ptr<PhysicsNode> made;
+    if (!freeNodes.empty()) {
+        made = std::move(freeNodes.back());
+        freeNodes.pop_back();
+    } else {
+        made = std::make_unique<PhysicsNode>();
+    }
+    PhysicsNode* n = made.get();
+    n->go = go;
+    n->rb = nullptr;
+    n->primary = nullptr;
+    n->dirty = false;
+    n->listed = false;
+    n->poseStale = false;
+    MarkDirty(*n);
+    n->moved = false;
+    go->transform()->SetMoveList(&movedTransforms, n);
+    n->liveIndex = live.size();
+    live.push_back(n);
+    owned.push_back(std::move(made));
+    return n;
+}
+
+void PhysicsWorldImpl::FreeNode(PhysicsNode* n) {
+    Detach(*n);
+    n->go->transform()->SetMoveList(nullptr);
+    if (n->listed)
+        std::erase(dirtyNodes, n);
+    n->listed = false;
+    std::size_t i = n->liveIndex;
+    live[i] = live.back();
+    live[i]->liveIndex = i;
+    live.pop_back();
+    for (auto it = owned.begin(); it != owned.end(); ++it)
+        if (it->get() == n) {
+            freeNodes.push_back(std::move(*it));
+            *it = std::move(owned.back());
+            owned.pop_back();
+            break;
+        }
+}
+
+void PhysicsWorldImpl::AddPart(Collider* c) {
+    if (c->part_)
+        return;
+    PhysicsNode* n = NodeFor(c->gameObject());
+    std::unique_ptr<PhysicsPart> p;
+    if (!freeParts.empty()) {
+        p = std::move(freeParts.back());
+        freeParts.pop_back();
+    } else {
+        p = std::make_unique<PhysicsPart>();
+    }
+    p->node = n;
+    p->collider = c;
+    p->colliderId = c->id();
+    p->desc = c->shape();
+    p->trigger = c->isTrigger;
+    p->object = nullptr;
+    c->world_ = &owner;
+    c->part_ = p.get();
+    n->parts.push_back(std::move(p));
+    MarkDirty(*n);
+}
+
+void PhysicsWorldImpl::RemovePart(Collider* c) {
+    if (c->world_ != &owner)
+        return;
+    PhysicsPart* p = c->part_;
+    c->part_ = nullptr;
+    c->world_ = nullptr;
+    if (!p)
+        return;
+    PhysicsNode* n = p->node;
+    Detach(*n);
+    if (n->primary == p) {
+        n->body->setCollisionShape(&placeholder);
+        n->body->setUserPointer(nullptr);
+        n->primary = nullptr;
+    }
+    ForgetPairs(p->colliderId);
+    p->DropShape();
+    p->standalone.setUserPointer(nullptr);
+    p->collider = nullptr;
+    p->node = nullptr;
+    p->object = nullptr;
+    for (auto it = n->parts.begin(); it != n->parts.end(); ++it)
+        if (it->get() == p) {
+            freeParts.push_back(std::move(*it));
+            n->parts.erase(it);
+            break;
+        }
+    MarkDirty(*n);
+    if (n->parts.empty() && !n->rb)
+        FreeNode(n);
+}
+
+void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
+    if (rb->node_)
+        return;
+    PhysicsNode* n = NodeFor(rb->gameObject());
+    if (n->rb) {
+        Log::Warning("a second Rigidbody on " + rb->gameObject()->name() + " is ignored", rb);
+        return;
+    }
+    n->rb = rb;
+    MarkDirty(*n);
+    rb->world_ = &owner;
+    rb->node_ = n;
+}
+
+void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
+    if (rb->world_ != &owner)
+        return;
+    PhysicsNode* n = rb->node_;
+    rb->node_ = nullptr;
+    rb->world_ = nullptr;
+    if (!n)
+        return;
+    Detach(*n);
+    if (n->body) {
+        n->body->setCollisionShape(&placeholder);
+        n->body->setUserPointer(nullptr);
+    }
+    n->rb = nullptr;
+    n->primary = nullptr;
+    MarkDirty(*n);
+    if (n->parts.empty())
+        FreeNode(n);
+}
+
+void PhysicsWorldImpl::MarkDirty(PhysicsNode& n) {
+    n.dirty = true;
+    if (!n.listed) {
+        n.listed = true;
+        dirtyNodes.push_back(&n);
+    }
+}
+
+void PhysicsWorldImpl::TakeMoved() {
+    for (Transform* t : movedTransforms) {
+        t->TakeMoved();
+        static_cast<PhysicsNode*>(t->moveTag())->poseStale = true;
+    }
+    movedTransforms.clear();
+}
+
+void PhysicsWorldImpl::SyncChanged() {
+    for (PhysicsNode* n : dirtyNodes) {
+        n->listed = false;
+        if (n->dirty)
+            Build(*n);
+    }
+    dirtyNodes.clear();
+    TakeMovedAndPlace();
+}
+
+void PhysicsWorldImpl::TakeMovedAndPlace() {
+    for (Transform* t : movedTransforms) {
+        t->TakeMoved();
+        auto* n = static_cast<PhysicsNode*>(t->moveTag());
+        if (!n->dirty)
+            Place(*n, true);
+    }
+    movedTransforms.clear();
+}
+
+void PhysicsWorldImpl::ForgetPairs(ObjectId colliderId) {
+    const std::uint64_t k = Pack(colliderId);
+    std::erase_if(previous, [k](const PairKey& p) { return p.a == k || p.b == k; });
+}
+
+// --- building ------------------------------------------------------------------------------------
+
+void PhysicsWorldImpl::Detach(PhysicsNode& n) {
+    if (n.body && n.body->getBroadphaseHandle())
+        world.removeRigidBody(n.body.get());
+    for (auto& p : n.parts)
+        if (p->standalone.getBroadphaseHandle())
+            world.removeCollisionObject(&p->standalone);
+}
+
+void PhysicsWorldImpl::BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale) {
+    p.DropShape();
+    ++p.shapeGen;
+    const ScaledShape shape = ScaleShape(d, scale);
+    const Vector3& k = shape.dims;
+    void* at = static_cast<void*>(p.storage);
+    switch (shape.kind) {
+        case ShapeKind::Box:
+            ::new (at) btBoxShape(ToBt(k));
+            break;
+        case ShapeKind::Sphere:
+            ::new (at) btSphereShape(k.x);
+            break;
+        case ShapeKind::Capsule:
+            if (shape.axis == 0)
+                ::new (at) btCapsuleShapeX(k.x, k.y);
+            else if (shape.axis == 1)
+                ::new (at) btCapsuleShape(k.x, k.y);
+            else
+                ::new (at) btCapsuleShapeZ(k.x, k.y);
+            break;
+    }
+    p.hasShape = true;
+    p.desc = d;
+    p.builtScale = scale;
+}
+
+Vector3 PhysicsWorldImpl::Offset(const PhysicsPart& p, const Vector3& scale,
+                                 const Quaternion& rot) {
+    return rot * (p.desc.center * scale);
+}
+
+btTransform PhysicsWorldImpl::PartPose(const PhysicsPart* p, const PhysicsNode& n,
+                                       const Vector3& pos, const Quaternion& rot) const {
+    Vector3 at = p ? pos + Offset(*p, n.scale, rot) : pos;
+    return btTransform(ToBt(rot), ToBt(at));
+}
+
+void PhysicsWorldImpl::UpdateMass(PhysicsNode& n) {
+    btRigidBody& b = *n.body;
+    if (n.kinematic) {
+        b.setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        const float m = std::max(n.rb->mass, kMinMass);
+        btVector3 inertia(0, 0, 0);
+        if (n.primary)
+            n.primary->shape()->calculateLocalInertia(m, inertia);
+        else
+            inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);  // a solid ball of radius 0.5
+        b.setMassProps(m, inertia);
+    }
+    b.updateInertiaTensor();
+    n.mass = n.rb->mass;
+}
+
+void PhysicsWorldImpl::NoteListeners(PhysicsNode& n) {
+    n.layer = n.go->layer();
+    n.hears = 0;
+    for (const auto& c : n.go->components())
+        if (c->GetType().hasTriggerEnter)
+            n.hears |= c->TriggerLayers();
+}
+
+void PhysicsWorldImpl::Build(PhysicsNode& n) {
+    Detach(n);
+    NoteListeners(n);
+    n.placed = false;
+    Transform* t = n.go->transform();
+    const Vector3 pos = t->position();
+    const Quaternion rot = t->rotation();
+    n.scale = t->lossyScale();
+    for (auto& p : n.parts) {
+        p->trigger = p->collider->isTrigger;
+        BuildShape(*p, p->collider->shape(), n.scale);
+    }
+    n.primary = nullptr;
+    n.parked = false;
+    if (n.rb) {
+        if (!n.body) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &placeholder);
+            n.body = std::make_unique<btRigidBody>(info);
+        }
+        btRigidBody& b = *n.body;
+        n.primary = n.parts.empty() ? nullptr : n.parts.front().get();
+        n.kinematic = n.rb->isKinematic;
+        b.setCollisionShape(n.primary ? n.primary->shape() : &placeholder);
+        int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                              btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                              btCollisionObject::CF_STATIC_OBJECT);
+        if (n.kinematic)
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (!n.primary || n.primary->trigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        b.setCollisionFlags(flags);
+        b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        UpdateMass(n);
+        n.drag = n.angularDrag = -1.0f;
+        b.setUserPointer(n.primary);
+        btTransform pose = PartPose(n.primary, n, pos, rot);
+        b.setWorldTransform(pose);
+        b.setInterpolationWorldTransform(pose);
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.clearForces();
+        // A body without a collider still moves but meets nothing.
+        world.addRigidBody(&b, n.primary ? kBodyGroup : 0, n.primary ? kBodyMask : 0);
+        b.forceActivationState(DISABLE_DEACTIVATION);
+        if (n.primary)
+            n.primary->object = &b;
+    }
+    for (auto& p : n.parts) {
+        if (p.get() == n.primary)
+            continue;
+        btCollisionObject& co = p->standalone;
+        co.setCollisionShape(p->shape());
+        int flags =
+            n.rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (p->trigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        co.setCollisionFlags(flags);
+        co.setUserPointer(p.get());
+        co.setWorldTransform(PartPose(p.get(), n, pos, rot));
+        co.setInterpolationWorldTransform(co.getWorldTransform());
+        world.addCollisionObject(&co, n.rb ? kBodyGroup : kStaticGroup,
+                                 n.rb ? kBodyMask : kStaticMask);
+        // A collider without a body moves only when code places it, which updates its box:
+        // asleep, the step leaves its box alone. Riders of a body stay awake with it.
+        co.forceActivationState(n.rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        p->object = &co;
+    }
+    n.dirty = false;
+}
+
+// --- placing and body settings -------------------------------------------------------------------
+
+void PhysicsWorldImpl::Place(PhysicsNode& n, bool placeBody, bool boxes) {
+    Transform* t = n.go->transform();
+    const Vector3 pos = t->position();
+    const Quaternion rot = t->rotation();
+    const Vector3 scale = t->lossyScale();
+    if (scale != n.scale) {
+        n.scale = scale;
+        for (auto& p : n.parts)
+            BuildShape(*p, p->desc, scale);
+        if (n.rb && n.body)
+            UpdateMass(n);
+    }
+    for (auto& p : n.parts) {
+        if (p.get() == n.primary)
+            continue;
+        p->standalone.setWorldTransform(PartPose(p.get(), n, pos, rot));
+        if (boxes || !p->standalone.isActive())
+            world.updateSingleAabb(&p->standalone);
+    }
+    if (placeBody && n.rb && n.body) {
+        btTransform pose = PartPose(n.primary, n, pos, rot);
+        // A pose set by code is a teleport, for kinematic bodies too: only MovePosition
+        // leaves the last pose in place for the step to derive a sweeping velocity from.
+        n.body->setWorldTransform(pose);
+        n.body->setInterpolationWorldTransform(pose);
+        if (boxes)
+            world.updateSingleAabb(n.body.get());
+        n.placedPose = pose;
+        n.placed = true;
+        n.placedNow = true;
+    }
+    n.poseStale = false;
+}
+
+bool PhysicsWorldImpl::Frozen(RigidbodyConstraints c) {
+    return (c & RigidbodyConstraints::FreezeAll) == RigidbodyConstraints::FreezeAll;
+}
+
+bool PhysicsWorldImpl::StaysParked(const PhysicsNode& n, const Rigidbody& rb) {
+    const Vector3 zero(0.0f);
+    return n.parked && !n.placedNow && !rb.hasMovePosition_ && !rb.hasMoveRotation_ &&
+           (!rb.useGravity || Frozen(rb.constraints)) && rb.constraints == n.constraints &&
+           rb.mass == n.mass && rb.drag == n.drag && rb.angularDrag == n.angularDrag &&
+           rb.velocity == zero && rb.angularVelocity == zero && rb.pendingForce_ == zero &&
+           rb.pendingSpin_ == zero && rb.pendingTorque_ == zero && rb.pendingTorqueImpulse_ == zero;
+}
+
+void PhysicsWorldImpl::SyncBody(PhysicsNode& n, float dt) {
+    Rigidbody& rb = *n.rb;
+    btRigidBody& b = *n.body;
+    if (StaysParked(n, rb))
+        return;
+    if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
+        Transform* t = n.go->transform();
+        const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : t->position();
+        const Quaternion rot = rb.hasMoveRotation_ ? rb.moveRotation_ : t->rotation();
+        btTransform pose = PartPose(n.primary, n, pos, rot);
+        n.placed = false;
+        b.setWorldTransform(pose);
+        if (!n.kinematic)
+            b.setInterpolationWorldTransform(pose);  // dynamic bodies jump there
+        rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+        n.moved = true;
+    }
+    if (n.kinematic) {
+        // Bullet recomputes the box and kinematic velocity of every active object each
+        // step: a kinematic body code left alone sleeps until code moves it again.
+        const bool moving = n.placedNow || n.moved;
+        n.placedNow = false;
+        if (moving != (b.getActivationState() == DISABLE_DEACTIVATION))
+            b.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        return;
+    }
+    if (rb.mass != n.mass)
+        UpdateMass(n);
+    if (rb.drag != n.drag || rb.angularDrag != n.angularDrag) {
+        // Bullet scales velocity by (1 - d)^dt each step: this d gives exp(-drag * t).
+        const float lin = 1.0f - engine::dmath::exp(-std::max(rb.drag, 0.0f));
+        const float ang = 1.0f - engine::dmath::exp(-std::max(rb.angularDrag, 0.0f));
+        b.setDamping(lin, ang);
+        n.drag = rb.drag;
+        n.angularDrag = rb.angularDrag;
+    }
+    const auto c = rb.constraints;
+    n.constraints = c;
+    using RC = RigidbodyConstraints;
+    const btVector3 lin(HasAny(c, RC::FreezePositionX) ? 0.0f : 1.0f,
+                        HasAny(c, RC::FreezePositionY) ? 0.0f : 1.0f,
+                        HasAny(c, RC::FreezePositionZ) ? 0.0f : 1.0f);
+    const btVector3 ang(HasAny(c, RC::FreezeRotationX) ? 0.0f : 1.0f,
+                        HasAny(c, RC::FreezeRotationY) ? 0.0f : 1.0f,
+                        HasAny(c, RC::FreezeRotationZ) ? 0.0f : 1.0f);
+    b.setLinearFactor(lin);
+    b.setAngularFactor(ang);
+    // With every rotation frozen the spin stays zero and the gyroscopic term with it:
+    // Bullet would still work it out for the body each step.
+    const int gyro = ang.isZero() ? 0 : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    b.setFlags((b.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) | gyro);
+    b.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+    rb.velocity += rb.pendingForce_ * dt;
+    rb.angularVelocity += rb.pendingSpin_ * dt;
+    rb.pendingForce_ = rb.pendingSpin_ = Vector3(0.0f);
+    b.setLinearVelocity(ToBt(rb.velocity) * lin);
+    b.setAngularVelocity(ToBt(rb.angularVelocity) * ang);
+    const Vector3 torque = rb.pendingTorqueImpulse_ + rb.pendingTorque_ * dt;
+    // Through the inertia, which only Bullet knows; the step's pull shows the result.
+    b.applyTorqueImpulse(ToBt(torque));
+    rb.pendingTorqueImpulse_ = rb.pendingTorque_ = Vector3(0.0f);
+    // A weightless body at rest where code put it (pickups on a path) would only be
+    // integrated in place: it sleeps until something sets it moving. A contact with a
+    // moving body wakes it the way Bullet wakes any sleeping island.
+    const bool still = rb.velocity == Vector3(0.0f) && rb.angularVelocity == Vector3(0.0f) &&
+                       torque == Vector3(0.0f);
+    // A body frozen on every axis is a wall to whatever meets it, moving or not: where it
+    // stands, Bullet would integrate and solve it each step to no effect.
+    const bool frozen = Frozen(c) && !n.placedNow && !n.moved && still;
+    const bool resting = frozen || (n.placed && !n.placedNow && !rb.useGravity && still);
+    n.placedNow = false;
+    if (resting) {
+        if (b.getActivationState() == DISABLE_DEACTIVATION) {
+            b.forceActivationState(ISLAND_SLEEPING);
+            if (frozen || OnlyTriggers(n)) {
+                b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                n.parked = true;
+            }
+        }
+    } else if (b.getActivationState() != DISABLE_DEACTIVATION) {
+        Unpark(n);
+        b.forceActivationState(DISABLE_DEACTIVATION);
+    }
+}
+
+bool PhysicsWorldImpl::OnlyTriggers(const PhysicsNode& n) {
+    if (n.parts.empty())
+        return false;
+    for (const auto& p : n.parts)
+        if (!p->trigger)
+            return false;
+    return true;
+}
+
+void PhysicsWorldImpl::Unpark(PhysicsNode& n) {
+    if (!n.parked)
+        return;
+    n.parked = false;
+    n.body->setCollisionFlags(n.body->getCollisionFlags() &
+                              ~btCollisionObject::CF_KINEMATIC_OBJECT);
+}
+
+// --- the step: sync, read-back, trigger contacts -------------------------------------------------
+
+void PhysicsWorldImpl::Prefetch(std::size_t i) const {
+    if (i + 8 < live.size())
+        __builtin_prefetch(live[i + 8]);
+    if (i + 4 < live.size()) {
+        const PhysicsNode* ahead = live[i + 4];
+        if (!ahead->parts.empty())
+            __builtin_prefetch(ahead->parts.front()->collider);
+        __builtin_prefetch(ahead->go->transform());
+        if (ahead->rb)
+            __builtin_prefetch(ahead->rb);
+    }
+}
+
+void PhysicsWorldImpl::Sync(float dt) {
+    TakeMoved();
+    for (PhysicsNode* n : dirtyNodes)
+        n->listed = false;
+    dirtyNodes.clear();
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        Prefetch(i);
+        PhysicsNode& n = *live[i];
+        bool reshaped = false;
+        for (auto& p : n.parts) {
+            const ShapeDesc d = p->collider->shape();
+            if (p->collider->isTrigger != p->trigger || d.kind != p->desc.kind) {
+                n.dirty = true;
+            } else if (!n.dirty && d != p->desc) {
+                BuildShape(*p, d, n.scale);
+                reshaped = true;
+            }
+        }
+        if (n.rb && n.rb->isKinematic != n.kinematic)
+            n.dirty = true;
+        if (n.dirty) {
+            Build(n);
+        } else {
+            if (reshaped && n.rb && n.body)
+                UpdateMass(n);
+            if (reshaped || n.poseStale)
+                Place(n, true, dt <= 0.0f);
+        }
+        // A query needs poses and shapes only; the step's sync gives a body the rest.
+        if (n.rb && dt > 0.0f)
+            SyncBody(n, dt);
+    }
+}
+
+void PhysicsWorldImpl::Pull() {
+    bool pulled = false;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        PhysicsNode& n = *live[i];
+        if (!n.rb || !n.body || (n.kinematic && !n.moved) || n.parked)
+            continue;
+        n.moved = false;
+        btRigidBody& b = *n.body;
+        if (!n.kinematic && n.placed && b.getLinearVelocity().isZero() &&
+            b.getAngularVelocity().isZero()) {
+            // At rest where code put it: the step moved it only by rounding (Bullet's
+            // matrix and quaternion round trip). Writing that back would dirty the object
+            // and whatever follows its pose every step, so the placed pose stays.
+            b.setWorldTransform(n.placedPose);
+            b.setInterpolationWorldTransform(n.placedPose);
+            n.rb->velocity = Vector3(0.0f);
+            n.rb->angularVelocity = Vector3(0.0f);
+            continue;
+        }
+        n.placed = false;  // the step moves it: its pose is Bullet's from now on
+        const btTransform& tr = b.getWorldTransform();
+        const Quaternion rot = FromBt(tr.getRotation());
+        Vector3 pos = FromBt(tr.getOrigin());
+        if (n.primary)
+            pos -= Offset(*n.primary, n.scale, rot);
+        Transform* t = n.go->transform();
+        if (t->position() != pos || t->rotation() != rot) {
+            t->SetPositionAndRotation(pos, rot);
+            // The body's own write-back is no move by code; what hangs below it is.
+            t->TakeMoved();
+            pulled = true;
+            Place(n, false);  // riders follow the body
+        }
+        if (!n.kinematic) {
+            n.rb->velocity = FromBt(b.getLinearVelocity());
+            n.rb->angularVelocity = FromBt(b.getAngularVelocity());
+        }
+    }
+    if (pulled)
+        std::erase_if(movedTransforms, [](const Transform* t) { return !t->onMoveList(); });
+}
+
+void PhysicsWorldImpl::CollectContacts() {
+    std::sort(touching.begin(), touching.end());
+    touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+    std::size_t j = 0;
+    for (const PairKey& k : touching) {
+        while (j < previous.size() && previous[j] < k)
+            ++j;
+        if (j == previous.size() || previous[j] != k)
+            pendingEnter.push_back(k);
+    }
+    previous.swap(touching);
+}
+
+Collider* PhysicsWorldImpl::Live(std::uint64_t key) {
+    auto* c = static_cast<Collider*>(Object::Resolve(Unpack(key)));
+    return c && c->inWorld() ? c : nullptr;
+}
+
+void PhysicsWorldImpl::Notify(std::uint64_t self, std::uint64_t other) {
+    for (std::size_t i = 0;; ++i) {
+        Collider* me = Live(self);
+        Collider* them = Live(other);
+        if (!me || !them)
+            return;
+        const auto& comps = me->gameObject()->components();
+        if (i >= comps.size())
+            return;
+        Component* c = comps[i].get();
+        if (c->created())
+            c->OnTriggerEnter(them);
+    }
+}
+
+void PhysicsWorldImpl::Dispatch() {
+    // Only a step adds pairs; a pair whose collider left the world meanwhile is skipped.
+    for (std::size_t i = 0; i < pendingEnter.size(); ++i) {
+        const PairKey k = pendingEnter[i];
+        Notify(k.a, k.b);
+        Notify(k.b, k.a);
+    }
+    pendingEnter.clear();
+}
+
+// --- queries -------------------------------------------------------------------------------------
+
+int PhysicsWorldImpl::Overlap(const Vector3& center, float radius, std::span<Collider*> out,
+                              std::uint32_t mask) {
+    if (out.empty())
+        return 0;
+    SyncChanged();
+    querySphere.setUnscaledRadius(std::max(radius, kMinDimension));
+    queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCallback cb(&queryObject, out, mask);
+    world.contactTest(&queryObject, cb);
+    return static_cast<int>(cb.count);
+}
+
 }  // namespace detail
+
+// --- PhysicsWorld, the public face ---------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine), impl_(std::make_unique<detail::PhysicsWorldImpl>(*this)) {
@@ -1006,7 +1153,7 @@ void PhysicsWorld::DispatchTriggers() {
 
 void PhysicsWorld::OnObjectChanged(GameObject* go) {
     if (detail::PhysicsNode* n = impl_->ExistingNode(go))
-        n->dirty = true;
+        impl_->MarkDirty(*n);
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* c) {

@@ -35,12 +35,15 @@ public:
 
     // Colliders (triggers included) in the world touching the sphere whose object's layer is in
     // `layerMask`. Fills `results` from the front, each collider once, and returns how many it
-    // wrote (at most results.size()). Sees transforms as they are now; allocates nothing.
+    // wrote (at most results.size()). Sees transforms, enabling and layers as they are now, and
+    // touches only what changed since the last sync; a collider's shape fields (size, radius,
+    // centre, trigger) edited by code count from the next step or SyncTransforms(). Allocates
+    // nothing.
     int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
                       std::uint32_t layerMask = 0xffffffffu);
 
-    // Pushes membership, shape, pose and body-setting changes to Bullet now. Steps and queries
-    // do this themselves.
+    // Pushes membership, shape, pose and body-setting changes to Bullet now. Steps do this
+    // themselves; queries push membership and poses only.
     void SyncTransforms();
 
     // Bullet collision objects in the world (tests look at it to see what left).

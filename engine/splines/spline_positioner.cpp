@@ -47,7 +47,14 @@ void SplinePositioner::Apply() {
     const SplinePath* path = spline.get();
     if (!path)
         return;
-    path->Evaluate(fraction, result_);
+    // The sample depends on the path and the fraction alone: an object moved off its place
+    // (or new settings) is put back from the cached sample.
+    const std::uint32_t pathPose = path->transform() ? path->transform()->poseVersion() : 0;
+    if (!sampled_ || lastPath_ != path->id() || lastPathVersion_ != path->geometryVersion() ||
+        lastPathPose_ != pathPose || lastFraction_ != fraction) {
+        path->Evaluate(fraction, result_);
+        sampled_ = true;
+    }
     Transform* t = transform();
     if (t) {
         Quaternion rot = result_.rotation();
@@ -63,7 +70,7 @@ void SplinePositioner::Apply() {
     placed_ = true;
     lastPath_ = path->id();
     lastPathVersion_ = path->geometryVersion();
-    lastPathPose_ = path->transform() ? path->transform()->poseVersion() : 0;
+    lastPathPose_ = pathPose;
     lastPose_ = t ? t->poseVersion() : 0;
     lastFraction_ = fraction;
     lastOffset_ = rotationOffset;

@@ -40,7 +40,8 @@ private:
     bool Changed() const;
 
     SplineSample result_;
-    // What the last placement was made from; unchanged inputs skip the evaluation.
+    // What the last placement was made from; unchanged inputs skip the placement, an unchanged
+    // path and fraction skip the evaluation.
     ObjectId lastPath_;
     std::uint32_t lastPathVersion_ = 0;
     std::uint32_t lastPathPose_ = 0;
@@ -50,6 +51,7 @@ private:
     bool lastApplyPosition_ = false;
     bool lastApplyRotation_ = false;
     bool placed_ = false;
+    bool sampled_ = false;  // result_ holds the sample of lastPath_ at lastFraction_
 };
 
 }  // namespace engine::splines

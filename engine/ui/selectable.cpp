@@ -12,14 +12,57 @@ PL_REGISTER_COMPONENT(Selectable);
 bool Selectable::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled())
         return false;
+    return AncestorsAllow();
+}
+
+void Selectable::CollectAncestors() const {
+    ancestors_.groupCount = ancestors_.viewCount = 0;
+    ancestors_.overflow = false;
     for (const GameObject* g = gameObject(); g; g = g->parent()) {
-        if (const auto* group = g->GetComponent<CanvasGroup>())
+        if (auto* group = g->GetComponent<CanvasGroup>()) {
+            if (ancestors_.groupCount == kMaxAncestors) {
+                ancestors_.overflow = true;
+                return;
+            }
+            ancestors_.groups[ancestors_.groupCount++] = group;
+        }
+        if (auto* view = g->GetComponent<View>()) {
+            if (ancestors_.viewCount == kMaxAncestors) {
+                ancestors_.overflow = true;
+                return;
+            }
+            ancestors_.views[ancestors_.viewCount++] = view;
+        }
+    }
+}
+
+bool Selectable::AncestorsAllow() const {
+    const GameObject* go = gameObject();
+    const Engine* eng = go ? go->engine() : nullptr;
+    if (eng && (eng != ancestors_.engine || eng->structureVersion() != ancestors_.version)) {
+        CollectAncestors();
+        ancestors_.engine = eng;
+        ancestors_.version = eng->structureVersion();
+    }
+    if (!eng || ancestors_.overflow) {
+        for (const GameObject* g = go; g; g = g->parent()) {
+            if (const auto* group = g->GetComponent<CanvasGroup>())
+                if (group->isActiveAndEnabled() && !group->interactable)
+                    return false;
+            if (const auto* view = g->GetComponent<View>())
+                if (!view->TakesInput())
+                    return false;
+        }
+        return true;
+    }
+    for (std::size_t i = 0; i < ancestors_.groupCount; ++i)
+        if (const CanvasGroup* group = ancestors_.groups[i].get())
             if (group->isActiveAndEnabled() && !group->interactable)
                 return false;
-        if (const auto* view = g->GetComponent<View>())
+    for (std::size_t i = 0; i < ancestors_.viewCount; ++i)
+        if (const View* view = ancestors_.views[i].get())
             if (!view->TakesInput())
                 return false;
-    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Base of the controls the event system drives (buttons, sliders): the interactable flag, the
 // pointer callbacks and the colour tint of a target graphic by state.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/content/fields.h"
@@ -9,7 +11,14 @@
 #include "engine/core/object.h"
 #include "engine/ui/graphic.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace engine::ui {
+
+class CanvasGroup;
+class View;
 
 enum class SelectionState : std::uint8_t { Normal, Highlighted, Pressed, Disabled };
 enum class Transition : std::uint8_t { None, ColorTint };
@@ -60,6 +69,26 @@ protected:
 
 private:
     void ApplyTint(SelectionState state);
+    // The canvas groups and views above, read off the hierarchy once per structure change of
+    // the engine (the interactable check runs every frame for every selectable).
+    bool AncestorsAllow() const;
+    void CollectAncestors() const;
+
+    static constexpr std::size_t kMaxAncestors = 8;
+    // A copy (an instantiated clone) starts empty: it has ancestors of its own.
+    struct AncestorCache {
+        AncestorCache() = default;
+        AncestorCache(const AncestorCache&) {}
+        AncestorCache& operator=(const AncestorCache&) { return *this; }
+        std::array<Ref<CanvasGroup>, kMaxAncestors> groups{};
+        std::array<Ref<View>, kMaxAncestors> views{};
+        std::uint8_t groupCount = 0;
+        std::uint8_t viewCount = 0;
+        bool overflow = false;  // more than kMaxAncestors: walked each time
+        std::uint64_t version = ~std::uint64_t{0};
+        const Engine* engine = nullptr;
+    };
+    mutable AncestorCache ancestors_;
 };
 
 }  // namespace engine::ui

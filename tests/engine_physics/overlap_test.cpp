@@ -100,7 +100,7 @@ TEST_F(PhysicsTest, OverlapFillsAtMostTheBufferAndEachColliderOnce) {
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, nullptr, 0), 0);
 }
 
-TEST_F(PhysicsTest, OverlapSeesCodeMovesScaleAndLayerChangesAtOnce) {
+TEST_F(PhysicsTest, OverlapSeesCodeMovesScaleLayerAndEnablingAtOnce) {
     GameObject* g = Make("unit", Vector3(50, 0, 0), kProduction);
     Sphere(g, 0.5f, true);
     Steps(1);
@@ -118,10 +118,42 @@ TEST_F(PhysicsTest, OverlapSeesCodeMovesScaleAndLayerChangesAtOnce) {
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, buffer), 0);
     auto* sphere = g->GetComponent<SphereCollider>();
     g->transform()->SetLocalScale(Vector3(1));
-    sphere->radius = 3.0f;
+    sphere->radius = 3.0f;  // a shape field counts from the next sync
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, buffer), 0);
+    Physics::SyncTransforms();
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, buffer), 1);
     sphere->SetEnabled(false);
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, buffer), 0);
+}
+
+// A query places only what moved: a move reaches a collider through its parents, every time
+// (one taken move must not hide the next), and a body's own step does not count as one.
+TEST_F(PhysicsTest, OverlapSeesEveryMoveThroughParentsAndStepsBetween) {
+    GameObject* parent = Make("carrier", Vector3(50, 0, 0));
+    GameObject* child = Make("unit", Vector3(50, 0, 0), kProduction);
+    child->transform()->SetParent(parent->transform());
+    Sphere(child, 0.5f, true);
+    GameObject* ball = Make("ball", Vector3(-50, 0, 0));
+    Sphere(ball, 0.5f, true);
+    Rigidbody* rb = Body(ball, false);
+    Steps(1);
+    std::array<Collider*, 2> buffer{};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        parent->transform()->SetPosition(Vector3(0.8f, 0, 0));
+        EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, buffer), 1);
+        parent->transform()->SetPosition(Vector3(50, 0, 0));
+        EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, buffer), 0);
+        if (round == 1)
+            Steps(2);
+    }
+    // A body the step moves is where the step left it, for the query as for its transform.
+    rb->velocity = Vector3(0, 0, 50);  // 1 a step
+    Steps(3);
+    const Vector3 at = ball->transform()->position();
+    EXPECT_GT(at.z, 2.0f);
+    EXPECT_EQ(Physics::OverlapSphere(at, 0.1f, buffer), 1);
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(-50, 0, 0), 0.1f, buffer), 0);
 }
 
 TEST_F(PhysicsTest, CapsuleDirectionAndHeight) {
@@ -134,6 +166,7 @@ TEST_F(PhysicsTest, CapsuleDirectionAndHeight) {
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 2.7f, 0), 0.5f, buffer), 0);
     EXPECT_EQ(Physics::OverlapSphere(Vector3(2.3f, 0, 0), 0.5f, buffer), 0);
     c->direction = 0;
+    Physics::SyncTransforms();
     EXPECT_EQ(Physics::OverlapSphere(Vector3(2.3f, 0, 0), 0.5f, buffer), 1);
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 2.3f, 0), 0.5f, buffer), 0);
 }

@@ -336,3 +336,39 @@ TEST_F(PhysicsTest, RunnerMovedEveryFrameCollectsEachPickUpOnce) {
 }
 
 }  // namespace
+
+// A kinematic body code leaves alone sleeps; moved again (placed or through MovePosition, after
+// any rest) it must meet what it now touches at the next step, and leave what it left.
+TEST_F(PhysicsTest, RestingKinematicBodyMovedByCodeMeetsTriggersAtOnce) {
+    struct Case {
+        const char* name;
+        int restSteps;
+        bool movePosition;
+    };
+    const Case cases[] = {{"placed after one step", 1, false},
+                          {"placed after a long rest", 120, false},
+                          {"MovePosition after a long rest", 120, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng->ClearScene();
+        GameObject* zone = Make("zone", Vector3(0, 0, 0));
+        Box(zone, Vector3(1), true);
+        GameObject* minion = Make("minion", Vector3(10, 0, 0));
+        Sphere(minion, 0.3f, true);
+        Rigidbody* rb = Body(minion, true);
+        TriggerLog* log = Log(minion);
+        Steps(c.restSteps);
+        ASSERT_TRUE(log->hits.empty());
+        if (c.movePosition)
+            rb->MovePosition(Vector3(0.2f, 0, 0));
+        else
+            minion->transform()->SetPosition(Vector3(0.2f, 0, 0));
+        Steps(1);
+        EXPECT_EQ(log->hits, std::vector<std::string>{"zone"});
+        minion->transform()->SetPosition(Vector3(10, 0, 0));  // out, resting again
+        Steps(c.restSteps);
+        minion->transform()->SetPosition(Vector3(-0.2f, 0, 0));  // in again: a new enter
+        Steps(1);
+        EXPECT_EQ(log->hits, (std::vector<std::string>{"zone", "zone"}));
+    }
+}

@@ -84,6 +84,36 @@ TEST_F(PositionerTest, HoldsTheObjectAtItsFractionWithARotationOffset) {
     EXPECT_LT(glm::length(t->position() - Vector3(0, 2, 6)), 1e-5f);
 }
 
+// The sample is cached between placements: each input it depends on must still bring a new one,
+// and putting the object back after a move must not bring a stale one.
+TEST_F(PositionerTest, CachedSampleFollowsEveryInputItDependsOn) {
+    SplinePath* p = StraightPath(*eng, 10.0);
+    auto* pos = eng->CreateGameObject("pick")->AddComponent<SplinePositioner>();
+    pos->SetPath(p);
+    pos->SetFraction(0.5);
+    Transform* t = pos->transform();
+
+    p->SetPoint(1, {0, 0, 20});  // the path's shape changes under a still fraction
+    Frames(1);
+    EXPECT_LT(glm::length(t->position() - Vector3(0, 0, 10)), 1e-5f);
+
+    t->SetPosition({7, 7, 7});
+    p->SetPoint(1, {0, 0, 4});  // moved off and reshaped in one frame: the new shape wins
+    Frames(1);
+    EXPECT_LT(glm::length(t->position() - Vector3(0, 0, 2)), 1e-5f);
+
+    SplinePath* other = StraightPath(*eng, 30.0, 1, "other");
+    pos->spline = other;  // another path at the same fraction
+    Frames(1);
+    EXPECT_LT(glm::length(t->position() - Vector3(0, 0, 15)), 1e-5f);
+
+    pos->applyPosition = false;  // settings change alone: rotation only, from the cached sample
+    t->SetPosition({7, 7, 7});
+    Frames(1);
+    EXPECT_LT(glm::length(t->position() - Vector3(7, 7, 7)), 1e-5f);
+    EXPECT_LT(glm::length(t->forward() - Vector3(0, 0, 1)), 1e-5f);
+}
+
 TEST_F(PositionerTest, ParentedUnderThePathKeepsItsPlace) {
     SplinePath* p = MakePath(*eng, {{0, 0, 0}, {5, 0, 5}, {10, 0, 0}});
     p->transform()->SetPosition({3, 0, 0});

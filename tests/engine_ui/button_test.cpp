@@ -204,3 +204,46 @@ TEST_F(ButtonTest, ClickHandlerMayHideTheViewAndDestroyTheButton) {
     Tap(onA);
     EXPECT_EQ(h.calls, 1);
 }
+
+// What lies above a button is read once and kept until the hierarchy changes: each change above
+// it (a group added, a move under another parent, a group or view removed, a group turned off)
+// must reach its interactable state and its tint at once.
+TEST_F(ButtonTest, InteractabilityFollowsEveryChangeAboveTheButton) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* panel = MakeRect(canvas, "Panel", {270.0f, 480.0f}, {540.0f, 960.0f});
+    GameObject* other = MakeRect(canvas, "Other", {270.0f, 480.0f}, {540.0f, 960.0f});
+    auto* locked = other->AddComponent<CanvasGroup>();
+    locked->interactable = false;
+    Button* b = MakeButton(panel, "B", {270.0f, 480.0f});
+    Frames(1);
+    ASSERT_TRUE(b->IsInteractable());
+
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    EXPECT_FALSE(b->IsInteractable());
+    group->interactable = true;  // a field of a known group: no structure change needed
+    EXPECT_TRUE(b->IsInteractable());
+
+    b->transform()->SetParent(other->transform());
+    EXPECT_FALSE(b->IsInteractable());
+    Frames(1);
+    EXPECT_EQ(b->currentState(), SelectionState::Disabled);
+    EXPECT_TRUE(b->targetGraphic->tint == b->colors.disabledColor * b->colors.colorMultiplier);
+
+    eng->Destroy(locked);
+    Frames(2);  // gone at the end of the first frame, tinted in the second
+    EXPECT_TRUE(b->IsInteractable());
+    EXPECT_TRUE(b->targetGraphic->tint == b->colors.normalColor * b->colors.colorMultiplier);
+
+    View* view = MakeView(canvas, "Hidden", false);
+    other->transform()->SetParent(view->transform());
+    EXPECT_FALSE(b->IsInteractable());
+    view->Show(false);
+    EXPECT_TRUE(b->IsInteractable());
+
+    // A copy reads its own ancestors, not those of the button it was copied from.
+    GameObject* copy = eng->Instantiate(*b->gameObject(), panel->transform());
+    group->interactable = false;
+    EXPECT_FALSE(copy->GetComponent<Button>()->IsInteractable());
+    EXPECT_TRUE(b->IsInteractable());
+}

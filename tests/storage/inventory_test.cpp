@@ -41,7 +41,7 @@ struct BalanceCase {
     int end;
 };
 
-TEST_F(InventoryTest, EveryChangeStoresFirstThenRaisesTheCoinTriple) {
+TEST_F(InventoryTest, EveryChangeRaisesTheCoinTripleWithTheNewBalanceAndIsStoredByCommit) {
     const int kMax = std::numeric_limits<int>::max();
     const BalanceCase cases[] = {
         {"set", 0, [](FrameworkInventory& i) { i.SetCoinsCount(100); }, 100},
@@ -65,13 +65,50 @@ TEST_F(InventoryTest, EveryChangeStoresFirstThenRaisesTheCoinTriple) {
     WatchCoins();
     for (const BalanceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerPrefs::SetInt("CoinsCount", c.start);
+        inventory->SetCoinsCount(c.start);
         seen.clear();
         c.change(*inventory);
-        EXPECT_EQ(PlayerPrefs::GetInt("CoinsCount", 12345), c.end);
         const std::string b = std::to_string(c.end);
         EXPECT_EQ(seen, (std::vector<std::string>{"before=" + b, "on=" + b, "after=" + b}));
+        inventory->CommitCoins();
+        EXPECT_EQ(PlayerPrefs::GetInt("CoinsCount", 12345), c.end);
     }
+}
+
+// Earnings in quick succession wait in memory (one store commit per interval at most); the
+// balance read is always the whole one, and what spends or ends commits what waits.
+TEST_F(InventoryTest, QuickEarningsWaitInMemoryUntilACommitPoint) {
+    inventory->SetCoinsCount(100);
+    inventory->IncreaseCoinsCount(10);  // the first after a quiet interval is stored at once
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsCount"), 110);
+    inventory->IncreaseCoinsCount(5);
+    EXPECT_EQ(inventory->GetCoinsCount(), 115);
+    EXPECT_TRUE(inventory->HasEnoughCoins(115));
+    EXPECT_EQ(inventory->CalculateRequiredCoinsCount(120), 5);
+    EXPECT_TRUE(inventory->HasUncommittedCoins());
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsCount"), 110);
+
+    Frames(1);  // outside play, the next frame stores them
+    EXPECT_FALSE(inventory->HasUncommittedCoins());
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsCount"), 115);
+
+    inventory->IncreaseCoinsCount(5);
+    inventory->DecreaseCoinsCount(20);  // a purchase takes the waiting earnings along
+    EXPECT_FALSE(inventory->HasUncommittedCoins());
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsCount"), 100);
+
+    inventory->IncreaseCoinsCount(7);
+    inventory->SetCoinsCount(3);  // an explicit set replaces what waited
+    inventory->CommitCoins();
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsCount"), 3);
+
+    inventory->IncreaseCoinsCount(1);
+    inventory->IncreaseCoinsCount(1);
+    ASSERT_TRUE(inventory->HasUncommittedCoins());
+    eng->Destroy(inventory->gameObject());  // the scene ending stores the balance
+    inventory = nullptr;
+    Frames(1);
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsCount"), 5);
 }
 
 TEST_F(InventoryTest, FreshInstallHasNoCoins) {

@@ -8,6 +8,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "framework/game/motor.h"
 #include "framework/level/number_text.h"
+#include "framework/storage/inventory_manager.h"
 #include "framework/storage/player_stats_manager.h"
 
 namespace Corvane::Framework::Level {
@@ -137,6 +138,10 @@ void InstanceDatas::OnFinishGame(bool bWin) {
     AccumulatePlayTime();
     // The finish's statistics are one commit: a kill keeps all of them or none.
     engine::Prefs::Batch batch(engine::PlayerPrefs::Store());
+    // The balance is stored with the finish: never behind the progress it was earned in.
+    if (Game::Motor* motor = Game::Motor::Instance())
+        if (Storage::InventoryManager* inventory = motor->InventoryManager())
+            inventory->CommitCoins();
     if (bWin)
         UpdatePlayerStats();
     Storage::PlayerStatsManager* stats = Stats();

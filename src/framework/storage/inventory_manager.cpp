@@ -58,21 +58,51 @@ void InventoryManager::OnCreate() {
 void InventoryManager::OnStart() {}
 
 std::int32_t InventoryManager::GetCoinsCount() {
-    return engine::PlayerPrefs::GetInt(strKeyCoinsCount, 0);
+    return bCoinsHeld ? nHeldCoins : engine::PlayerPrefs::GetInt(strKeyCoinsCount, 0);
+}
+
+void InventoryManager::CommitCoins() {
+    if (!bCoinsHeld)
+        return;
+    bCoinsHeld = false;
+    tLastCoinCommit = std::chrono::steady_clock::now();
+    engine::PlayerPrefs::SetInt(strKeyCoinsCount, nHeldCoins);
+}
+
+void InventoryManager::OnUpdate() {
+    if (!bCoinsHeld)
+        return;
+    // Outside play (a finish, the menus) coins come rarely: they are stored the next frame.
+    const Game::Motor* motor = Game::Motor::Instance();
+    if (!motor || !motor->IsGamePlaying() ||
+        std::chrono::steady_clock::now() - tLastCoinCommit >= kCoinCommitInterval)
+        CommitCoins();
+}
+
+void InventoryManager::OnDestroy() {
+    CommitCoins();
 }
 
 void InventoryManager::SetCoinsCount(std::int32_t nCount) {
+    bCoinsHeld = false;
     engine::PlayerPrefs::SetInt(strKeyCoinsCount, nCount);
     StorageCoinsCountChanged();
 }
 
 void InventoryManager::IncreaseCoinsCount(std::int32_t nCount) {
-    engine::PlayerPrefs::SetInt(strKeyCoinsCount, SaturatingAdd(GetCoinsCount(), nCount));
+    nHeldCoins = SaturatingAdd(GetCoinsCount(), nCount);
+    bCoinsHeld = true;
+    if (std::chrono::steady_clock::now() - tLastCoinCommit >= kCoinCommitInterval)
+        CommitCoins();
     StorageCoinsCountChanged();
 }
 
 void InventoryManager::DecreaseCoinsCount(std::int32_t nCount) {
-    engine::PlayerPrefs::SetInt(strKeyCoinsCount, SaturatingSub(GetCoinsCount(), nCount));
+    // A purchase is committed with what it bought (the caller's batch): earnings held so far
+    // go with it.
+    const std::int32_t nLeft = SaturatingSub(GetCoinsCount(), nCount);
+    bCoinsHeld = false;
+    engine::PlayerPrefs::SetInt(strKeyCoinsCount, nLeft);
     StorageCoinsCountChanged();
 }
 

@@ -1,8 +1,13 @@
 #pragma once
-// The player's coin balance, kept only in the preference store ("CoinsCount", 0 when missing),
-// with a Before/On/After triple raised after every change, once the new balance is stored. Also
-// offers change triples for highscore, gems, played games and the maximum unlocked milestone.
-// Amounts are not validated: a balance can go negative, and 32-bit overflow wraps.
+// The player's coin balance, kept in the preference store ("CoinsCount", 0 when missing), with a
+// Before/On/After triple raised after every change. Earnings (a tower hit pays each shot) change
+// the balance in memory and reach the store at most every kCoinCommitInterval during play (the
+// next earning or frame after it) and the next frame outside play; a purchase, an explicit set,
+// CommitCoins (every finish) and the manager's end store at once. A kill loses at most the
+// earnings of the last interval. Also offers change triples for highscore, gems, played games
+// and the maximum unlocked milestone. Amounts are not validated: a balance can go negative; it
+// saturates at the 32-bit limits.
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -15,6 +20,9 @@ class InventoryManager : public engine::Component {
     PL_COMPONENT(InventoryManager, engine::Component, "Corvane.Framework.Storage.InventoryManager")
 public:
     static constexpr std::string_view strKeyCoinsCount = "CoinsCount";
+    // Earnings wait at most this long in memory: one store commit per interval at most, however
+    // fast the coins come.
+    static constexpr std::chrono::milliseconds kCoinCommitInterval{250};
 
     using BeforeStorageHighscoreChangeDelegate = void();
     using OnStorageHighscoreChangeDelegate = void();
@@ -64,6 +72,10 @@ public:
     virtual bool HasEnoughCoins(std::int32_t nCount);
     // Coins missing for a price of nCount: 0 when the balance covers it.
     virtual std::int32_t CalculateRequiredCoinsCount(std::int32_t nCount);
+    // Writes earnings still held in memory to the store now; nothing when none are held.
+    void CommitCoins();
+    // Earnings not yet in the store.
+    bool HasUncommittedCoins() const { return bCoinsHeld; }
 
     void StorageHighscoreChanged();
     void StorageCoinsCountChanged();
@@ -74,9 +86,16 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
 
 private:
     void ReserveHandlers();
+
+    // The balance while earnings are held (bCoinsHeld); the store's value otherwise.
+    std::int32_t nHeldCoins = 0;
+    bool bCoinsHeld = false;
+    std::chrono::steady_clock::time_point tLastCoinCommit{};
 };
 
 }  // namespace Corvane::Framework::Storage
