@@ -123,6 +123,18 @@ protected:
         return mr;
     }
 
+    // A centred label at `pos`.
+    TextMesh* AddLabel(const Vector3& pos, const char* text, float size, const Color& color) {
+        GameObject* go = eng->CreateGameObject("Label");
+        go->transform()->SetLocalPosition(pos);
+        auto* label = go->AddComponent<TextMesh>();
+        label->SetText(text);
+        label->characterSize = size;
+        label->alignment = TextAlignment::Center;
+        label->SetColor(color);
+        return label;
+    }
+
     void Render() {
         eng->Step();
         int w = 0, h = 0;
@@ -322,13 +334,7 @@ TEST_F(GlRenderTest, TextLabelDrawsGlyphPixels) {
 TEST_F(GlRenderTest, LabelCastsADarkShadowDownRight) {
     AddWorld(false);
     Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 2, 0));
-    GameObject* go = eng->CreateGameObject("Label");
-    go->transform()->SetLocalPosition(Vector3(0, 2, 0));
-    auto* label = go->AddComponent<TextMesh>();
-    label->SetText("DANGER");
-    label->characterSize = 1.0f;
-    label->alignment = TextAlignment::Center;
-    label->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    AddLabel(Vector3(0, 2, 0), "DANGER", 1.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
     Render();
     const Vector3 c = cam->WorldToScreenPoint(Vector3(0, 2, 0));
     const int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
@@ -515,13 +521,8 @@ TEST_F(GlRenderTest, OverlayPaintsRectsAndTextOnTop) {
 TEST_F(GlRenderTest, StillTextIsSentOnceAndChangesShow) {
     AddWorld(false);
     AddCamera(Vector3(0, 2, -8), Vector3(0, 2, 0));
-    GameObject* go = eng->CreateGameObject("Label");
-    go->transform()->SetLocalPosition(Vector3(0, 3, 0));
-    auto* label = go->AddComponent<TextMesh>();
-    label->SetText("12");
-    label->characterSize = 1.0f;
-    label->alignment = TextAlignment::Center;
-    label->SetColor(Color(1.0f, 0.95f, 0.0f, 1.0f));
+    TextMesh* label = AddLabel(Vector3(0, 3, 0), "12", 1.0f, Color(1.0f, 0.95f, 0.0f, 1.0f));
+    Transform* at = label->transform();
     struct Painter : OverlayPainter {
         std::string text = "Coins 5";
         void Paint(Canvas2D& c) override {
@@ -558,7 +559,7 @@ TEST_F(GlRenderTest, StillTextIsSentOnceAndChangesShow) {
     }
 
     // A moved label lays out to other vertices: sent again, drawn in its new place.
-    go->transform()->SetLocalPosition(Vector3(1.5f, 3, 0));
+    at->SetLocalPosition(Vector3(1.5f, 3, 0));
     Render();
     EXPECT_EQ(gl->lastFrame().textUploads, 1);
     EXPECT_NE(pixels, first);
@@ -569,7 +570,7 @@ TEST_F(GlRenderTest, StillTextIsSentOnceAndChangesShow) {
     Render();
     EXPECT_EQ(gl->lastFrame().textUploads, 0);
     label->SetText("12");
-    go->transform()->SetLocalPosition(Vector3(0, 3, 0));
+    at->SetLocalPosition(Vector3(0, 3, 0));
     gl->SetOverlay(&painter);
     Render();
     EXPECT_EQ(gl->lastFrame().textUploads, 2);
