@@ -105,15 +105,18 @@ int HeaviestLevel(std::size_t& renderers) {
     return best;
 }
 
-// The floor of a rendered frame: a minimal GL program drawing the triangles the frame drew, in
-// world space in one buffer, with one draw call, one light and no fog, sky or blending, into a
-// target of the same size. Whatever the game frame costs beyond it is the renderer's. What is
-// scaled to nothing the frame skips, and so does the floor.
+// The floor of a rendered frame: a minimal GL program drawing the triangles the frame drew into
+// a target of the same size. The meshes go in world space in one buffer, indexed as the game's
+// are, in one call with one light and no fog, sky or blending; the quads of the 3D labels (depth
+// tested, as in the frame) and of the screen overlay follow in one flat colour, unblended and
+// untextured. Whatever the game frame costs beyond it is the renderer's. What is scaled to
+// nothing the frame skips, and so does the floor.
 class GlFloor {
 public:
     // Round primitives take the coarser copy the game's frame draws them with.
-    GlFloor(engine::RenderWorld& world, int w, int h) : w_(w), h_(h) {
+    GlFloor(engine::RenderWorld& world, const engine::GlBackend& gl, int w, int h) : w_(w), h_(h) {
         std::vector<float> v;
+        std::vector<std::uint32_t> idx;
         engine::PrimitiveLods& lods = engine::PrimitiveLods::Of(world.engine());
         for (const engine::CameraView& view : world.views()) {
             viewProj_ = view.viewProjection;
@@ -122,7 +125,7 @@ public:
                     const auto* mr = static_cast<const engine::MeshRenderer*>(r);
                     if (mr->mesh() && !engine::CoversNothing(mr->transform()->localToWorld()))
                         Add(*lods.ForView(mr->mesh(), mr->transform()->localToWorld(), view, h),
-                            mr->transform()->localToWorld(), v);
+                            mr->transform()->localToWorld(), v, idx);
                 } else if (r->kind() == engine::RendererKind::SkinnedMesh) {
                     const auto* sk = static_cast<const engine::SkinnedMeshRenderer*>(r);
                     for (std::size_t p = 0; p < sk->parts.size(); ++p) {
@@ -132,44 +135,47 @@ public:
                         const engine::Matrix4& m = sk->PartMatrix(p);
                         if (engine::CoversNothing(m))
                             continue;
-                        Add(*lods.ForView(mesh, m, view, h), m, v);
+                        Add(*lods.ForView(mesh, m, view, h), m, v, idx);
                     }
                 }
             }
             break;  // the main camera's view
         }
-        vertices_ = static_cast<GLsizei>(v.size() / 6);
-        static const char* kVs = R"(#version 330 core
+        meshIndices_ = static_cast<GLsizei>(idx.size());
+        std::vector<engine::Vector4> labels, overlay;
+        gl.LastFrameQuads(labels, overlay);
+        labelQuads_ = static_cast<GLsizei>(labels.size() / 4);
+        overlayQuads_ = static_cast<GLsizei>(overlay.size() / 4);
+        labels.insert(labels.end(), overlay.begin(), overlay.end());
+
+        static const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 void main() { vNormal = aNormal; gl_Position = uViewProj * vec4(aPosition, 1.0); })";
-        static const char* kFs = R"(#version 330 core
+        static const char* kMeshFs = R"(#version 330 core
 in vec3 vNormal;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float d = max(dot(normalize(vNormal), normalize(vec3(0.3, 0.8, -0.5))), 0.0);
     fragColor = vec4(vec3(0.8, 0.7, 0.6) * (0.35 + d), 1.0);
 })";
-        program_ = glCreateProgram();
-        for (const auto& [stage, src] :
-             {std::pair{GL_VERTEX_SHADER, kVs}, {GL_FRAGMENT_SHADER, kFs}}) {
-            const GLuint sh = glCreateShader(stage);
-            glShaderSource(sh, 1, &src, nullptr);
-            glCompileShader(sh);
-            glAttachShader(program_, sh);
-            glDeleteShader(sh);
-        }
-        glLinkProgram(program_);
-        GLint ok = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-        ok_ = ok != 0 && vertices_ > 0;
-        viewProjLoc_ = glGetUniformLocation(program_, "uViewProj");
-        glGenVertexArrays(1, &vao_);
-        glBindVertexArray(vao_);
-        glGenBuffers(1, &vbo_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        static const char* kQuadVs = R"(#version 330 core
+layout(location = 0) in vec4 aClip;
+void main() { gl_Position = aClip; })";
+        static const char* kQuadFs = R"(#version 330 core
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(0.2, 0.2, 0.25, 1.0); })";
+        meshProgram_ = Program(kMeshVs, kMeshFs);
+        quadProgram_ = Program(kQuadVs, kQuadFs);
+        ok_ = meshProgram_ && quadProgram_ && meshIndices_ > 0;
+        viewProjLoc_ = glGetUniformLocation(meshProgram_, "uViewProj");
+
+        glGenVertexArrays(2, vao_);
+        glGenBuffers(3, buffers_);
+        glBindVertexArray(vao_[0]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
@@ -177,7 +183,30 @@ void main() {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                               reinterpret_cast<const void*>(3 * sizeof(float)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+
+        // Quads as the frame draws them: four corners each over an index list of two triangles.
+        std::vector<std::uint32_t> quadIdx;
+        for (std::uint32_t q = 0; q < static_cast<std::uint32_t>(labels.size() / 4); ++q)
+            quadIdx.insert(quadIdx.end(),
+                           {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+        glBindVertexArray(vao_[1]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers_[2]);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(labels.size() * sizeof(engine::Vector4)),
+                     labels.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(engine::Vector4), nullptr);
+        glGenBuffers(1, &quadIbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(quadIdx.size() * sizeof(std::uint32_t)),
+                     quadIdx.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
+
         glGenFramebuffers(1, &fbo_);
         glGenRenderbuffers(2, rb_);
         glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
@@ -194,16 +223,22 @@ void main() {
     ~GlFloor() {
         glDeleteFramebuffers(1, &fbo_);
         glDeleteRenderbuffers(2, rb_);
-        glDeleteBuffers(1, &vbo_);
-        glDeleteVertexArrays(1, &vao_);
-        glDeleteProgram(program_);
+        glDeleteBuffers(3, buffers_);
+        glDeleteBuffers(1, &quadIbo_);
+        glDeleteVertexArrays(2, vao_);
+        glDeleteProgram(meshProgram_);
+        glDeleteProgram(quadProgram_);
     }
     GlFloor(const GlFloor&) = delete;
     GlFloor& operator=(const GlFloor&) = delete;
 
     bool ok() const { return ok_; }
-    std::size_t triangles() const { return static_cast<std::size_t>(vertices_ / 3); }
-    void Draw() {
+    std::size_t meshTriangles() const { return static_cast<std::size_t>(meshIndices_ / 3); }
+    std::size_t triangles() const {
+        return meshTriangles() + static_cast<std::size_t>(labelQuads_ + overlayQuads_) * 2;
+    }
+    // With `quads` false only the meshes: the floor as it stood before the frame's quads counted.
+    void Draw(bool quads = true) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, w_, h_);
         glEnable(GL_DEPTH_TEST);
@@ -214,29 +249,65 @@ void main() {
         glFrontFace(GL_CW);
         glClearColor(0.55f, 0.75f, 0.95f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glUseProgram(program_);
+        glUseProgram(meshProgram_);
         glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, &viewProj_[0][0]);
-        glBindVertexArray(vao_);
-        glDrawArrays(GL_TRIANGLES, 0, vertices_);
+        glBindVertexArray(vao_[0]);
+        glDrawElements(GL_TRIANGLES, meshIndices_, GL_UNSIGNED_INT, nullptr);
+        if (quads && labelQuads_ + overlayQuads_ > 0) {
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            glUseProgram(quadProgram_);
+            glBindVertexArray(vao_[1]);
+            glDrawElements(GL_TRIANGLES, labelQuads_ * 6, GL_UNSIGNED_INT, nullptr);
+            glDisable(GL_DEPTH_TEST);
+            glDrawElements(GL_TRIANGLES, overlayQuads_ * 6, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::uintptr_t>(
+                               labelQuads_ * 6 * sizeof(std::uint32_t))));
+        }
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
 private:
-    static void Add(const engine::Mesh& mesh, const engine::Matrix4& m, std::vector<float>& v) {
+    static GLuint Program(const char* vs, const char* fs) {
+        const GLuint program = glCreateProgram();
+        for (const auto& [stage, src] :
+             {std::pair{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
+            const GLuint sh = glCreateShader(stage);
+            glShaderSource(sh, 1, &src, nullptr);
+            glCompileShader(sh);
+            glAttachShader(program, sh);
+            glDeleteShader(sh);
+        }
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok)
+            return program;
+        glDeleteProgram(program);
+        return 0;
+    }
+    // Each mesh's vertices once, in world space, and its indices after them: indexed as the game
+    // draws it, so the vertex stage shades what the game's does and no more.
+    static void Add(const engine::Mesh& mesh, const engine::Matrix4& m, std::vector<float>& v,
+                    std::vector<std::uint32_t>& idx) {
         const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
         const bool normals = mesh.normals().size() == mesh.positions().size();
-        for (std::uint32_t i : mesh.indices()) {
+        const auto base = static_cast<std::uint32_t>(v.size() / 6);
+        for (std::size_t i = 0; i < mesh.positions().size(); ++i) {
             const engine::Vector3 p(m * engine::Vector4(mesh.positions()[i], 1.0f));
             const engine::Vector3 nn = normals ? n * mesh.normals()[i] : engine::Vector3(0, 1, 0);
             v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z});
         }
+        for (std::uint32_t i : mesh.indices())
+            idx.push_back(base + i);
     }
     int w_, h_;
     engine::Matrix4 viewProj_{1.0f};
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, fbo_ = 0, rb_[2] = {};
+    GLuint meshProgram_ = 0, quadProgram_ = 0, vao_[2] = {}, buffers_[3] = {}, quadIbo_ = 0;
+    GLuint fbo_ = 0, rb_[2] = {};
     GLint viewProjLoc_ = -1;
-    GLsizei vertices_ = 0;
+    GLsizei meshIndices_ = 0, labelQuads_ = 0, overlayQuads_ = 0;
     bool ok_ = false;
 };
 
@@ -287,7 +358,7 @@ void BM_LevelFrame(benchmark::State& state) {
     gl.Finish();
 
     // The floor, from the frame as it stands; measured in turn with the game's frame.
-    GlFloor floor(world, w, h);
+    GlFloor floor(world, gl, w, h);
     if (!floor.ok()) {
         state.SkipWithError("the floor program does not build");
         return;
@@ -305,17 +376,23 @@ void BM_LevelFrame(benchmark::State& state) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
             .count();
     };
+    // Rounds of the game's frame, the floor and the floor's meshes alone, in turn.
+    std::vector<double> meshFloorMs;
+    meshFloorMs.reserve(1 << 16);
     for (auto _ : state) {
         const double frame = timed([&] { world.RenderNow(); });
         ms.push_back(frame);
         state.SetIterationTime(frame / 1000.0);
         floorMs.push_back(timed([&] { floor.Draw(); }));
+        meshFloorMs.push_back(timed([&] { floor.Draw(false); }));
     }
     const double median = Median(ms);
     const double floorMedian = Median(floorMs);
     state.counters["floor_median_ms"] = floorMedian;
     state.counters["ratio"] = median / floorMedian;
+    state.counters["ratio_meshes_only"] = median / Median(meshFloorMs);
     state.counters["floor_tris"] = static_cast<double>(floor.triangles());
+    state.counters["floor_mesh_tris"] = static_cast<double>(floor.meshTriangles());
     const engine::GlFrameStats& s = gl.lastFrame();
     state.counters["level"] = level;
     state.counters["renderers"] = static_cast<double>(renderers);
@@ -327,6 +404,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["particles"] = s.particles;
     state.counters["glyphs"] = s.glyphs;
     state.counters["ui_quads"] = s.overlayQuads;
+    state.counters["text_uploads"] = s.textUploads;
     // The engine owns the backend: it goes before the overlay it points at.
     game.reset();
 }

@@ -2,28 +2,10 @@
 
 #include <SDL.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "engine/audio/mixer.h"
+#include "engine/core/driver_allocations.h"
 
 namespace engine::audio {
-
-namespace {
-// The sound drivers SDL loads (ALSA, PulseAudio) keep allocations for the life of the process;
-// they are not ours to free.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
-}  // namespace
 
 struct AudioDevice::Impl {
     Mixer* mixer = nullptr;

@@ -167,4 +167,15 @@ float FontAtlas::LineWidth(int size, std::string_view text) const {
     return w;
 }
 
+float FontAtlas::WidestLine(int size, std::string_view text) const {
+    float widest = 0.0f;
+    for (std::size_t start = 0;;) {
+        widest = std::max(widest, LineWidth(size, text.substr(start)));
+        const std::size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos)
+            return widest;
+        start = nl + 1;
+    }
+}
+
 }  // namespace engine

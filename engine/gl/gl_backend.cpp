@@ -1,5 +1,18 @@
 #include "engine/gl/gl_backend.h"
 
+// Sections, in order:
+//   Vertex records, programs, small helpers   GPU-side structs, uniform locations, Key, Byte
+//   Overlay canvas                            Canvas2D over the screen: rects, shapes, text
+//   Backend state                             GlBackend::Impl and its buffers
+//   Setup and teardown                        Init, BuildPrograms, MakeBuffers, Release
+//   Lit meshes                                Upload, ListMeshes, UploadInstances, DrawRun/Items
+//   Particles                                 DrawParticles
+//   Text                                      LayoutLabel, StreamGlyphs, DrawLabels
+//   One camera's view                         SetupLit, DrawSky, DrawView
+//   Screen overlay                            DrawOverlay
+//   The frame                                 ThrottleFrames, Sweep, Render
+//   GlBackend                                 the public interface over Impl
+
 #include <stb_image_write.h>
 #include "engine/gl/gl_api.h"
 
@@ -11,6 +24,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 
+#include "engine/core/driver_allocations.h"
 #include "engine/core/log.h"
 #include "engine/core/outside_file.h"
 #include "engine/core/text_escape.h"
@@ -27,28 +41,11 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_world.h"
 #include "engine/render/skinned_mesh_renderer.h"
-#include "engine/render/utf8.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace engine {
 namespace {
 
 namespace sh = glshaders;
-
-// The GL driver keeps some of what it allocates while compiling for the life of the process.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
 
 // Quads per glyph draw: their vertices stay addressable with 16-bit indices.
 constexpr std::size_t kQuadsPerBatch = 16384;
@@ -69,12 +66,28 @@ const Color kDefaultLiquid{0.93f, 0.22f, 0.55f, 1.0f};
 constexpr float kLabelShadowOffset = 0.06f;
 constexpr float kLabelShadowAlpha = 0.55f;
 
+// --- Vertex records, programs, small helpers -----------------------------------------------------
+
 struct GlyphVertex {
     float x, y, z;
     float u, v;
     std::uint8_t r, g, b, a;
 };
 static_assert(sizeof(GlyphVertex) == 24);
+
+// Glyph and overlay quads streamed to a buffer of their own. Text that stands still lays out to
+// the same vertices frame after frame: then the buffer keeps what it holds and nothing is sent.
+struct GlyphStream {
+    GLuint vao = 0, vbo = 0;
+    GLsizeiptr capacity = 0;
+    std::vector<GlyphVertex> vertices;  // laid out this frame
+    std::vector<GlyphVertex> held;      // what the buffer holds
+    bool Holds(const std::vector<GlyphVertex>& v) const {
+        return v.size() == held.size() &&
+               (v.empty() ||
+                std::memcmp(v.data(), held.data(), v.size() * sizeof(GlyphVertex)) == 0);
+    }
+};
 
 struct ParticleInstance {
     float x, y, z, size;
@@ -135,6 +148,11 @@ std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(math::Clamp01(v) * 255.0f + 0.5f);
 }
 
+// The share of a line's width left of its anchor.
+float AlignShare(TextAlignment a) {
+    return a == TextAlignment::Center ? 0.5f : a == TextAlignment::Right ? 1.0f : 0.0f;
+}
+
 void Uniform(GLint loc, const Matrix4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -146,6 +164,8 @@ void Uniform(GLint loc, const Vector4& v) {
 }
 
 }  // namespace
+
+// --- Overlay canvas: the UI's quads and screen text ----------------------------------------------
 
 // The overlay canvas: screen-space quads gathered for one draw after the cameras.
 class OverlayCanvas final : public Canvas2D {
@@ -169,54 +189,24 @@ public:
                   const Color& color, TextAlignment alignment) override {
         if (pixelHeight <= 0.0f)
             return;
-        const int size = font_.SizeFor(pixelHeight);
-        const float s = pixelHeight / font_.pixelSize(size);
-        // Glyphs start on whole pixels, as they were baked: no half-pixel smear.
-        float baseline = std::round(origin.y);
-        for (std::size_t lineStart = 0; lineStart <= text.size();) {
-            const std::string_view line = text.substr(lineStart);
-            const float lw = font_.LineWidth(size, line) * s;
-            float x = std::round(origin.x - (alignment == TextAlignment::Center  ? lw * 0.5f
-                                             : alignment == TextAlignment::Right ? lw
-                                                                                 : 0.0f));
-            std::size_t pos = 0;
-            bool broke = false;
-            while (pos < line.size()) {
-                const char32_t cp = utf8::Next(line, pos);
-                if (cp == U'\n') {
-                    broke = true;
-                    break;
-                }
-                const Glyph& g = font_.glyph(size, cp);
-                if (g.x1 > g.x0) {
-                    const float x0 = std::round(x + g.x0 * s), y0 = std::round(baseline + g.y0 * s);
-                    Quad(x0, y0, x0 + (g.x1 - g.x0) * s, y0 + (g.y1 - g.y0) * s, g.u0, g.v0, g.u1,
-                         g.v1, color);
-                }
-                x += g.advance * s;
-            }
-            if (!broke)
-                break;
-            lineStart += pos;
-            baseline -= std::round(font_.lineHeight(size) * s);
-        }
+        TextLayout layout;
+        layout.size = font_.SizeFor(pixelHeight);
+        layout.scale = pixelHeight / font_.pixelSize(layout.size);
+        layout.lineAdvance = std::round(font_.lineHeight(layout.size) * layout.scale);
+        layout.align = AlignShare(alignment);
+        layout.snap = true;
+        LayOutText(font_, text, origin.x, std::round(origin.y), layout,
+                   [&](float x0, float y0, float x1, float y1, const Glyph& g) {
+                       Quad(x0, y0, x1, y1, g.u0, g.v0, g.u1, g.v1, color);
+                   });
     }
     Vector2 MeasureText(std::string_view text, float pixelHeight) const override {
         if (pixelHeight <= 0.0f)
             return Vector2(0.0f);
         const int size = font_.SizeFor(pixelHeight);
         const float s = pixelHeight / font_.pixelSize(size);
-        float widest = 0.0f;
-        int lines = 0;
-        for (std::size_t start = 0;;) {
-            ++lines;
-            widest = std::max(widest, font_.LineWidth(size, text.substr(start)));
-            const std::size_t nl = text.find('\n', start);
-            if (nl == std::string_view::npos)
-                break;
-            start = nl + 1;
-        }
-        return {widest * s, static_cast<float>(lines) * font_.lineHeight(size) * s};
+        const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+        return {font_.WidestLine(size, text) * s, lines * font_.lineHeight(size) * s};
     }
     int quads = 0;
 
@@ -233,6 +223,8 @@ private:
     const FontAtlas& font_;
     std::vector<GlyphVertex>& out_;
 };
+
+// --- Backend state -------------------------------------------------------------------------------
 
 struct GlBackend::Impl {
     GlBackendConfig config;
@@ -260,10 +252,10 @@ struct GlBackend::Impl {
     GLsizeiptr instanceCapacity = 0;
     std::vector<ParticleInstance> instances;
 
-    GLuint glyphVao = 0, glyphVbo = 0, quadIbo = 0;
-    GLsizeiptr glyphCapacity = 0;
-    std::vector<GlyphVertex> glyphs;
-    std::vector<GlyphVertex> overlayVertices;
+    GLuint quadIbo = 0;
+    GlyphStream labels;  // 3D labels of the last view drawn
+    GlyphStream screen;  // the overlay
+    Matrix4 labelsViewProj{1.0f}, screenProj{1.0f};
     std::unique_ptr<OverlayCanvas> canvas;
     OverlayPainter* overlay = nullptr;
 
@@ -303,11 +295,7 @@ struct GlBackend::Impl {
     void DrawParticles(const CameraView& view);
     void DrawLabels(const CameraView& view);
     void LayoutLabel(const TextMesh& label);
-    void LayoutLabelPass(const TextMesh& label, int size, float s, float left, float top,
-                         float widest, float advance, const Matrix4& m, float dx, float dy,
-                         std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t al);
-    void StreamGlyphs(const std::vector<GlyphVertex>& vertices, GLuint textured = 0,
-                      GLuint solidProgram = 0);
+    void StreamGlyphs(GlyphStream& stream, GLuint textured = 0, GLuint solidProgram = 0);
     void DrawOverlay();
     void ThrottleFrames();
     void Sweep();
@@ -320,6 +308,8 @@ struct GlBackend::Impl {
                                                      : fallback;
     }
 };
+
+// --- Setup and teardown --------------------------------------------------------------------------
 
 bool GlBackend::Impl::Init(std::string& error) {
     const bool glesContext = !epoxy_is_desktop_gl();
@@ -365,9 +355,11 @@ bool GlBackend::Impl::Init(std::string& error) {
     transparent.reserve(512);
     litInstances.reserve(4096);
     instances.reserve(4096);
-    glyphs.reserve(4096 * 4);
-    overlayVertices.reserve(4096 * 4);
-    canvas = std::make_unique<OverlayCanvas>(font, overlayVertices);
+    for (GlyphStream* g : {&labels, &screen}) {
+        g->vertices.reserve(4096 * 4);
+        g->held.reserve(4096 * 4);
+    }
+    canvas = std::make_unique<OverlayCanvas>(font, screen.vertices);
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "OpenGL reported error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -460,15 +452,6 @@ void GlBackend::Impl::MakeBuffers() {
     glBufferData(GL_ARRAY_BUFFER, litInstanceCapacity, nullptr, GL_STREAM_DRAW);
 
     // Glyphs and overlay quads: streamed vertices over one static index list of quads.
-    glGenVertexArrays(1, &glyphVao);
-    glBindVertexArray(glyphVao);
-    glGenBuffers(1, &glyphVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, glyphVbo);
-    glyphCapacity = 4096 * 4 * static_cast<GLsizeiptr>(sizeof(GlyphVertex));
-    glBufferData(GL_ARRAY_BUFFER, glyphCapacity, nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(sh::kPosition);
-    glEnableVertexAttribArray(sh::kUv);
-    glEnableVertexAttribArray(sh::kColor);
     std::vector<std::uint16_t> quadIndices(kQuadsPerBatch * 6);
     for (std::size_t q = 0; q < kQuadsPerBatch; ++q) {
         const auto v = static_cast<std::uint16_t>(q * 4);
@@ -478,10 +461,22 @@ void GlBackend::Impl::MakeBuffers() {
         std::copy(std::begin(six), std::end(six), quadIndices.begin() + static_cast<long>(q * 6));
     }
     glGenBuffers(1, &quadIbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(quadIndices.size() * sizeof(std::uint16_t)),
-                 quadIndices.data(), GL_STATIC_DRAW);
+    for (GlyphStream* g : {&labels, &screen}) {
+        glGenVertexArrays(1, &g->vao);
+        glBindVertexArray(g->vao);
+        glGenBuffers(1, &g->vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+        g->capacity = 4096 * 4 * static_cast<GLsizeiptr>(sizeof(GlyphVertex));
+        glBufferData(GL_ARRAY_BUFFER, g->capacity, nullptr, GL_DYNAMIC_DRAW);
+        glEnableVertexAttribArray(sh::kPosition);
+        glEnableVertexAttribArray(sh::kUv);
+        glEnableVertexAttribArray(sh::kColor);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+        if (g == &labels)
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(quadIndices.size() * sizeof(std::uint16_t)),
+                         quadIndices.data(), GL_STATIC_DRAW);
+    }
     glBindVertexArray(0);
 }
 
@@ -502,10 +497,11 @@ void GlBackend::Impl::Release() {
     for (GLuint p : programs)
         if (p)
             glDeleteProgram(p);
-    const GLuint buffers[] = {cornerVbo, instanceVbo, glyphVbo, quadIbo, litInstanceVbo};
-    glDeleteBuffers(5, buffers);
-    const GLuint vaos[] = {emptyVao, particleVao, glyphVao};
-    glDeleteVertexArrays(3, vaos);
+    const GLuint buffers[] = {cornerVbo,  instanceVbo, labels.vbo,
+                              screen.vbo, quadIbo,     litInstanceVbo};
+    glDeleteBuffers(6, buffers);
+    const GLuint vaos[] = {emptyVao, particleVao, labels.vao, screen.vao};
+    glDeleteVertexArrays(4, vaos);
     if (atlas)
         glDeleteTextures(1, &atlas);
     if (fbo) {
@@ -514,6 +510,8 @@ void GlBackend::Impl::Release() {
         glDeleteRenderbuffers(1, &depthRb);
     }
 }
+
+// --- Lit meshes: upload, listing into runs, instanced draws --------------------------------------
 
 void GlBackend::Impl::SetFog(const FogUniforms& fog, const RenderSettings& settings,
                              const Vector3& eye) {
@@ -749,6 +747,8 @@ void GlBackend::Impl::DrawItems(const std::vector<DrawItem>& items, std::size_t 
     }
 }
 
+// --- Particles -----------------------------------------------------------------------------------
+
 void GlBackend::Impl::DrawParticles(const CameraView& view) {
     if (view.particleSystems.empty())
         return;
@@ -807,27 +807,25 @@ void GlBackend::Impl::DrawParticles(const CameraView& view) {
     }
 }
 
+// --- Text: 3D labels and the quad streams --------------------------------------------------------
+
 void GlBackend::Impl::LayoutLabel(const TextMesh& label) {
     const std::string_view t = label.text;
     if (t.empty() || label.characterSize <= 0.0f)
         return;
-    const int size = font.largest();
-    const float s = label.characterSize / font.lineHeight(size);
-    const float advance = label.characterSize * label.lineSpacing;
-    const int lines = label.lineCount();
-    float widest = 0.0f;
-    for (std::size_t start = 0;;) {
-        widest = std::max(widest, font.LineWidth(size, t.substr(start)) * s);
-        const std::size_t nl = t.find('\n', start);
-        if (nl == std::string_view::npos)
-            break;
-        start = nl + 1;
-    }
+    TextLayout layout;
+    layout.size = font.largest();
+    layout.scale = label.characterSize / font.lineHeight(layout.size);
+    layout.lineAdvance = label.characterSize * label.lineSpacing;
+    layout.align = AlignShare(label.alignment);
+    const float widest = font.WidestLine(layout.size, t) * layout.scale;
     // The anchor point sits at the local origin, as TextMesh's bounds have it.
     const int a = static_cast<int>(label.anchor);
     const int column = a % 3, row = a / 3;
     const float left = -widest * 0.5f * static_cast<float>(column);
-    const float top = static_cast<float>(lines) * advance * 0.5f * static_cast<float>(row);
+    const float top =
+        static_cast<float>(label.lineCount()) * layout.lineAdvance * 0.5f * static_cast<float>(row);
+    const float firstBaseline = top - font.ascent(layout.size) * layout.scale;
     const Matrix4& m = label.transform()->localToWorld();
     const Color& c = label.color;
     // A soft dark copy a little down and right goes first: light labels stay readable over the
@@ -839,66 +837,37 @@ void GlBackend::Impl::LayoutLabel(const TextMesh& label) {
         const std::uint8_t r = isShadow ? 0 : Byte(c.r), g = isShadow ? 0 : Byte(c.g),
                            b = isShadow ? 0 : Byte(c.b),
                            al = Byte(isShadow ? c.a * kLabelShadowAlpha : c.a);
-        LayoutLabelPass(label, size, s, left, top, widest, advance, m, dx, dy, r, g, b, al);
-    }
-}
-
-void GlBackend::Impl::LayoutLabelPass(const TextMesh& label, int size, float s, float left,
-                                      float top, float widest, float advance, const Matrix4& m,
-                                      float dx, float dy, std::uint8_t r, std::uint8_t g,
-                                      std::uint8_t b, std::uint8_t al) {
-    const std::string_view t = label.text;
-    float baseline = top - font.ascent(size) * s + dy;
-    for (std::size_t start = 0; start <= t.size();) {
-        const std::string_view line = t.substr(start);
-        const float lw = font.LineWidth(size, line) * s;
-        float x = left + dx;
-        if (label.alignment == TextAlignment::Center)
-            x += (widest - lw) * 0.5f;
-        else if (label.alignment == TextAlignment::Right)
-            x += widest - lw;
-        std::size_t pos = 0;
-        bool broke = false;
-        while (pos < line.size()) {
-            const char32_t cp = utf8::Next(line, pos);
-            if (cp == U'\n') {
-                broke = true;
-                break;
-            }
-            const Glyph& gl = font.glyph(size, cp);
-            if (gl.x1 > gl.x0) {
-                const float x0 = x + gl.x0 * s, x1 = x + gl.x1 * s;
-                const float y0 = baseline + gl.y0 * s, y1 = baseline + gl.y1 * s;
-                const Vector3 p00 = Vector3(m * Vector4(x0, y0, 0, 1));
-                const Vector3 p10 = Vector3(m * Vector4(x1, y0, 0, 1));
-                const Vector3 p11 = Vector3(m * Vector4(x1, y1, 0, 1));
-                const Vector3 p01 = Vector3(m * Vector4(x0, y1, 0, 1));
-                glyphs.push_back({p00.x, p00.y, p00.z, gl.u0, gl.v0, r, g, b, al});
-                glyphs.push_back({p10.x, p10.y, p10.z, gl.u1, gl.v0, r, g, b, al});
-                glyphs.push_back({p11.x, p11.y, p11.z, gl.u1, gl.v1, r, g, b, al});
-                glyphs.push_back({p01.x, p01.y, p01.z, gl.u0, gl.v1, r, g, b, al});
-            }
-            x += gl.advance * s;
-        }
-        if (!broke)
-            break;
-        start += pos;
-        baseline -= advance;
+        LayOutText(font, t, left + dx + widest * layout.align, firstBaseline + dy, layout,
+                   [&](float x0, float y0, float x1, float y1, const Glyph& gl) {
+                       const Vector3 p00 = Vector3(m * Vector4(x0, y0, 0, 1));
+                       const Vector3 p10 = Vector3(m * Vector4(x1, y0, 0, 1));
+                       const Vector3 p11 = Vector3(m * Vector4(x1, y1, 0, 1));
+                       const Vector3 p01 = Vector3(m * Vector4(x0, y1, 0, 1));
+                       labels.vertices.push_back({p00.x, p00.y, p00.z, gl.u0, gl.v0, r, g, b, al});
+                       labels.vertices.push_back({p10.x, p10.y, p10.z, gl.u1, gl.v0, r, g, b, al});
+                       labels.vertices.push_back({p11.x, p11.y, p11.z, gl.u1, gl.v1, r, g, b, al});
+                       labels.vertices.push_back({p01.x, p01.y, p01.z, gl.u0, gl.v1, r, g, b, al});
+                   });
     }
 }
 
 // With `solidProgram`, runs of untextured quads (u below 0) draw with it and the rest with
 // `textured`: in a software rasteriser the atlas lookup is most of an overlay pixel's cost.
 // Without, everything draws with the program in use.
-void GlBackend::Impl::StreamGlyphs(const std::vector<GlyphVertex>& vertices, GLuint textured,
-                                   GLuint solidProgram) {
-    glBindVertexArray(glyphVao);
-    glBindBuffer(GL_ARRAY_BUFFER, glyphVbo);
-    const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(GlyphVertex));
-    if (bytes > glyphCapacity)
-        glyphCapacity = std::max(bytes, glyphCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, glyphCapacity, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+void GlBackend::Impl::StreamGlyphs(GlyphStream& stream, GLuint textured, GLuint solidProgram) {
+    glBindVertexArray(stream.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.vbo);
+    if (!stream.Holds(stream.vertices)) {
+        const auto bytes = static_cast<GLsizeiptr>(stream.vertices.size() * sizeof(GlyphVertex));
+        if (bytes > stream.capacity)
+            stream.capacity = std::max(bytes, stream.capacity * 2);
+        // A fresh store: the driver need not wait for frames still drawing from the old one.
+        glBufferData(GL_ARRAY_BUFFER, stream.capacity, nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, stream.vertices.data());
+        stream.vertices.swap(stream.held);
+        ++stats.textUploads;
+    }
+    const std::vector<GlyphVertex>& vertices = stream.held;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas);
     GLuint current = 0;
@@ -938,19 +907,24 @@ void GlBackend::Impl::StreamGlyphs(const std::vector<GlyphVertex>& vertices, GLu
 }
 
 void GlBackend::Impl::DrawLabels(const CameraView& view) {
-    glyphs.clear();
+    labels.vertices.clear();
     for (Renderer* r : view.renderers)
         if (r->kind() == RendererKind::Text)
             LayoutLabel(*static_cast<const TextMesh*>(r));
-    if (glyphs.empty())
+    labelsViewProj = view.viewProjection;
+    if (labels.vertices.empty()) {
+        labels.held.clear();
         return;
+    }
     glUseProgram(text.id);
     Uniform(text.viewProj, view.viewProjection);
     glUniform1i(text.atlas, 0);
     glUniform1f(text.lodBias, 0.0f);
-    stats.glyphs += static_cast<int>(glyphs.size() / 8);  // each glyph has its shadow
-    StreamGlyphs(glyphs);
+    stats.glyphs += static_cast<int>(labels.vertices.size() / 8);  // each glyph has its shadow
+    StreamGlyphs(labels);
 }
+
+// --- One camera's view: lit passes, sky, blended things ------------------------------------------
 
 void GlBackend::Impl::SetupLit(const LitProgram& p, const CameraView& view,
                                const RenderSettings& settings, const Light* sun,
@@ -1038,32 +1012,40 @@ void GlBackend::Impl::DrawView(const CameraView& view, const RenderSettings& set
     glDepthMask(GL_TRUE);
 }
 
+// --- Screen overlay ------------------------------------------------------------------------------
+
 void GlBackend::Impl::DrawOverlay() {
-    if (!overlay)
+    if (!overlay) {
+        screen.held.clear();  // the frame drew none: LastFrameQuads has none to give
         return;
-    overlayVertices.clear();
+    }
+    screen.vertices.clear();
     canvas->quads = 0;
     canvas->Begin(width, height);
     overlay->Paint(*canvas);
     stats.overlayQuads = canvas->quads;
-    if (overlayVertices.empty())
+    if (screen.vertices.empty()) {
+        screen.held.clear();
         return;
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    const Matrix4 screen =
+    screenProj =
         glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     glUseProgram(overlaySolid.id);
-    Uniform(overlaySolid.viewProj, screen);
+    Uniform(overlaySolid.viewProj, screenProj);
     glUseProgram(overlayText.id);
-    Uniform(overlayText.viewProj, screen);
+    Uniform(overlayText.viewProj, screenProj);
     glUniform1i(overlayText.atlas, 0);
     // Screen text is drawn from the next baked size up, at most about 1.4 times too big: the full
     // atlas level keeps it sharp where the mip blend would soften it.
     glUniform1f(overlayText.lodBias, -1.0f);
-    StreamGlyphs(overlayVertices, overlayText.id, overlaySolid.id);
+    StreamGlyphs(screen, overlayText.id, overlaySolid.id);
     glEnable(GL_DEPTH_TEST);
 }
+
+// --- The frame: fences, sweeping, Render ---------------------------------------------------------
 
 // Waits for the frame that used this fence slot before (kFramesInFlight frames ago), then marks
 // the end of this one.
@@ -1129,6 +1111,8 @@ void GlBackend::Impl::Render(RenderWorld& world) {
     }
     const RenderSettings& settings = eng.Extension<RenderSettings>();
     const Light* sun = world.sun();
+    if (views.empty())
+        labels.held.clear();
     for (const CameraView& view : views)
         DrawView(view, settings, sun);
     DrawOverlay();
@@ -1274,6 +1258,17 @@ bool GlBackend::drawing() const {
 
 void GlBackend::SetOverlay(OverlayPainter* overlay) {
     impl_->overlay = overlay;
+}
+
+void GlBackend::LastFrameQuads(std::vector<Vector4>& labels, std::vector<Vector4>& overlay) const {
+    const Impl& d = *impl_;
+    auto corners = [](const GlyphStream& stream, const Matrix4& proj, std::vector<Vector4>& out) {
+        out.clear();
+        for (const GlyphVertex& v : stream.held)
+            out.push_back(proj * Vector4(v.x, v.y, v.z, 1.0f));
+    };
+    corners(d.labels, d.labelsViewProj, labels);
+    corners(d.screen, d.screenProj, overlay);
 }
 
 const GlFrameStats& GlBackend::lastFrame() const {

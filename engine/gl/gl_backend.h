@@ -17,7 +17,8 @@
 // background of cameras that clear to the skybox.
 //
 // A steady frame allocates nothing: mesh buffers are uploaded per mesh version and reused,
-// particle and glyph vertices stream through buffers that only grow.
+// particle and glyph vertices stream through buffers that only grow, and glyph and overlay
+// vertices are sent only when they differ from the last frame's.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,7 @@ struct GlFrameStats {
     int drawCalls = 0;
     std::uint64_t triangles = 0;
     int meshUploads = 0;  // meshes (re)uploaded this frame
+    int textUploads = 0;  // label and overlay vertex lists sent (each is kept while unchanged)
     int glyphs = 0;       // 3D label glyphs drawn
     int particles = 0;
     int overlayQuads = 0;
@@ -125,6 +127,9 @@ public:
 
     void SetOverlay(OverlayPainter* overlay);
     const GlFrameStats& lastFrame() const;
+    // Corners of the quads the last frame drew for 3D labels and for the overlay, four a quad, in
+    // clip space: what any program drawing that frame draws too (the benchmarks' floors).
+    void LastFrameQuads(std::vector<Vector4>& labels, std::vector<Vector4>& overlay) const;
     const FontAtlas& font() const;
     // The shading language the programs were built in.
     bool glesShaders() const;

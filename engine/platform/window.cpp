@@ -11,6 +11,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "engine/core/driver_allocations.h"
 #include "engine/core/log.h"
 #include "engine/device/haptics.h"
 #include "engine/platform/web.h"
@@ -25,18 +26,6 @@ extern "C" const char* __lsan_default_options() {
 
 namespace engine {
 namespace {
-
-// The GL driver keeps allocations for the life of the process; they are not ours to free.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
 
 // The mouse is touch 0; SDL finger ids map onto the next free slots.
 constexpr int kMouseFinger = 0;

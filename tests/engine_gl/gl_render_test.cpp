@@ -123,6 +123,18 @@ protected:
         return mr;
     }
 
+    // A centred label at `pos`.
+    TextMesh* AddLabel(const Vector3& pos, const char* text, float size, const Color& color) {
+        GameObject* go = eng->CreateGameObject("Label");
+        go->transform()->SetLocalPosition(pos);
+        auto* label = go->AddComponent<TextMesh>();
+        label->SetText(text);
+        label->characterSize = size;
+        label->alignment = TextAlignment::Center;
+        label->SetColor(color);
+        return label;
+    }
+
     void Render() {
         eng->Step();
         int w = 0, h = 0;
@@ -322,13 +334,7 @@ TEST_F(GlRenderTest, TextLabelDrawsGlyphPixels) {
 TEST_F(GlRenderTest, LabelCastsADarkShadowDownRight) {
     AddWorld(false);
     Camera* cam = AddCamera(Vector3(0, 2, -8), Vector3(0, 2, 0));
-    GameObject* go = eng->CreateGameObject("Label");
-    go->transform()->SetLocalPosition(Vector3(0, 2, 0));
-    auto* label = go->AddComponent<TextMesh>();
-    label->SetText("DANGER");
-    label->characterSize = 1.0f;
-    label->alignment = TextAlignment::Center;
-    label->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    AddLabel(Vector3(0, 2, 0), "DANGER", 1.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
     Render();
     const Vector3 c = cam->WorldToScreenPoint(Vector3(0, 2, 0));
     const int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
@@ -510,6 +516,68 @@ TEST_F(GlRenderTest, OverlayPaintsRectsAndTextOnTop) {
     gl->SetOverlay(nullptr);
 }
 
+// Text that stands still is sent to the GPU once and drawn from what the buffer holds; a change
+// to a label or to the overlay sends that list again, and the frame shows the change.
+TEST_F(GlRenderTest, StillTextIsSentOnceAndChangesShow) {
+    AddWorld(false);
+    AddCamera(Vector3(0, 2, -8), Vector3(0, 2, 0));
+    TextMesh* label = AddLabel(Vector3(0, 3, 0), "12", 1.0f, Color(1.0f, 0.95f, 0.0f, 1.0f));
+    Transform* at = label->transform();
+    struct Painter : OverlayPainter {
+        std::string text = "Coins 5";
+        void Paint(Canvas2D& c) override {
+            c.FillRect(Vector2(0, 0), Vector2(240, 40), Color(0, 0, 0, 1));
+            c.DrawText(text, Vector2(10.0f, 12.0f), 20.0f, Color(1, 1, 1, 1));
+        }
+    } painter;
+    gl->SetOverlay(&painter);
+    Render();
+    EXPECT_EQ(gl->lastFrame().textUploads, 2) << "labels and overlay, the first time";
+    const std::vector<std::uint8_t> first = pixels;
+
+    struct Step {
+        const char* what;
+        const char* labelText;
+        const char* overlayText;
+        int uploads;
+        bool samePixels;
+    };
+    const Step steps[] = {
+        {"nothing changed", "12", "Coins 5", 0, true},
+        {"again", "12", "Coins 5", 0, true},
+        {"the label's text", "13", "Coins 5", 1, false},
+        {"the overlay's text", "13", "Coins 6", 1, false},
+        {"both back", "12", "Coins 5", 2, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        label->SetText(step.labelText);
+        painter.text = step.overlayText;
+        Render();
+        EXPECT_EQ(gl->lastFrame().textUploads, step.uploads);
+        EXPECT_EQ(pixels == first, step.samePixels);
+    }
+
+    // A moved label lays out to other vertices: sent again, drawn in its new place.
+    at->SetLocalPosition(Vector3(1.5f, 3, 0));
+    Render();
+    EXPECT_EQ(gl->lastFrame().textUploads, 1);
+    EXPECT_NE(pixels, first);
+
+    // Nothing left to draw: the next text is sent, not taken for what was held.
+    label->SetText("");
+    gl->SetOverlay(nullptr);
+    Render();
+    EXPECT_EQ(gl->lastFrame().textUploads, 0);
+    label->SetText("12");
+    at->SetLocalPosition(Vector3(0, 3, 0));
+    gl->SetOverlay(&painter);
+    Render();
+    EXPECT_EQ(gl->lastFrame().textUploads, 2);
+    EXPECT_EQ(pixels, first);
+    gl->SetOverlay(nullptr);
+}
+
 // Screen text lands on whole pixels, as its glyphs were baked: a fractional origin draws the same
 // pixels as the whole one, so labels keep their edges at any layout position.
 TEST_F(GlRenderTest, OverlayTextSnapsToWholePixels) {
@@ -624,6 +692,65 @@ TEST(FontAtlas, BakesSeveralSizesAndFallsBackForUnknownCodePoints) {
     FontAtlas missing;
     EXPECT_FALSE(missing.Load("/nonexistent/font.ttf", FontAtlas::kDefaultSizes, error));
     EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+}
+
+// Lines sit by their anchor share: left ends, centres or right ends line up under the anchor,
+// whatever the lengths of the lines; baselines step down by the line advance; snapped text lies
+// on whole units with its glyphs' baked sizes.
+TEST(FontAtlas, LaysOutLinesByTheirAnchor) {
+    FontAtlas font;
+    std::string error;
+    ASSERT_TRUE(font.Load(FontAtlas::kDefaultFontPath, FontAtlas::kDefaultSizes, error)) << error;
+    struct Quad {
+        float x0, y0, x1, y1;
+    };
+    struct Case {
+        const char* text;
+        float align;
+        bool snap;
+        std::size_t a, b;  // quads that must share their left edge
+    };
+    // "A" alone and the A in the same place in a longer line.
+    const Case cases[] = {
+        {"AX\nA", 0.0f, false, 0, 2}, {"XA\nA", 1.0f, false, 1, 2}, {"XAX\nA", 0.5f, false, 1, 3},
+        {"AX\nA", 0.0f, true, 0, 2},  {"XA\nA", 1.0f, true, 1, 2},  {"A\nXAX", 0.5f, false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " align " + std::to_string(c.align) +
+                     (c.snap ? " snapped" : ""));
+        TextLayout layout;
+        layout.size = 3;
+        layout.scale = 1.25f;
+        layout.lineAdvance = 50.0f;
+        layout.align = c.align;
+        layout.snap = c.snap;
+        std::vector<Quad> quads;
+        LayOutText(font, c.text, 100.3f, 200.0f, layout,
+                   [&](float x0, float y0, float x1, float y1, const Glyph&) {
+                       quads.push_back({x0, y0, x1, y1});
+                   });
+        ASSERT_EQ(quads.size(), std::string_view(c.text).size() - 1) << "every glyph but '\\n'";
+        EXPECT_NEAR(quads[c.a].x0, quads[c.b].x0, c.snap ? 1.0f : 1e-3f);
+        EXPECT_NEAR(quads[c.a].y0 - quads[c.b].y0, c.a < c.b ? 50.0f : -50.0f, 1.0f);
+        if (c.snap)
+            for (const Quad& q : quads) {
+                EXPECT_EQ(q.x0, std::round(q.x0));
+                EXPECT_EQ(q.y0, std::round(q.y0));
+            }
+        // The anchor lies within the line's span by its share.
+        const float width = font.LineWidth(3, "A") * 1.25f;
+        const std::size_t lone =
+            std::string_view(c.text).find("\nA") != std::string_view::npos ? quads.size() - 1 : 0;
+        const Glyph& g = font.glyph(3, U'A');
+        const float pen = quads[lone].x0 - g.x0 * 1.25f;
+        EXPECT_NEAR(pen + width * c.align, 100.3f, c.snap ? 1.0f : 1e-3f);
+    }
+    int none = 0;
+    for (const char* empty : {"", "\n", "\n\n"})
+        LayOutText(font, empty, 0.0f, 0.0f, TextLayout{},
+                   [&](float, float, float, float, const Glyph&) { ++none; });
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(font.WidestLine(2, "ab\ncdef\ng"), font.LineWidth(2, "cdef"));
 }
 
 }  // namespace
