@@ -28,12 +28,15 @@
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/modules.h"
+#include "game/rules/game_rules.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/upgrade_keys.h"
 
 namespace app {
 
 namespace {
+
+namespace Rules = Corvane::Game::Rules;
 
 using Corvane::Framework::Game::GameState;
 using Corvane::Framework::Game::Motor;
@@ -62,7 +65,6 @@ constexpr int kMenuTapFrames = 30;
 constexpr double kIdleSeconds = 0.6;
 constexpr double kMaxStandSeconds = 8.0;
 
-constexpr int kMaxUpgradeLevel = 100;
 // Kept between the player and the reach of an enemy that is waited out.
 constexpr float kRangeMargin = 1.0f;
 
@@ -89,10 +91,6 @@ constexpr const char* kButtonResume = "ButtonResume";
 // the first one over no UI element wins. The upgrade panel and the bars sit at the edges.
 constexpr float kRunPoints[][2] = {
     {0.5f, 0.57f}, {0.5f, 0.65f}, {0.25f, 0.6f}, {0.75f, 0.6f}, {0.5f, 0.45f}};
-
-std::int64_t PriceOf(int level) {
-    return 1000 + 200 * static_cast<std::int64_t>(level);
-}
 
 double Wrap01(double x) {
     x -= std::floor(x);
@@ -337,7 +335,8 @@ bool AutoplayBot::OutOfEnemyRange(const engine::Vector3& at) const {
 
 int AutoplayBot::UpgradeLevel(int i) {
     if (upgradeLevels_[i] < 0)
-        upgradeLevels_[i] = engine::PlayerPrefs::GetInt(kUpgrades[i].key, 1);
+        upgradeLevels_[i] =
+            engine::PlayerPrefs::GetInt(kUpgrades[i].key, Rules::kFirstUpgradeLevel);
     return upgradeLevels_[i];
 }
 
@@ -351,9 +350,9 @@ int AutoplayBot::CheapestAffordableUpgrade() {
     int best = -1;
     for (int i = 0; i < 4; ++i) {
         const int level = UpgradeLevel(i);
-        if (level >= kMaxUpgradeLevel || PriceOf(level) > coins)
+        if (level >= Rules::kMaxUpgradeLevel || Rules::UpgradePrice(level) > coins)
             continue;
-        if (best < 0 || PriceOf(level) < PriceOf(UpgradeLevel(best)))
+        if (best < 0 || Rules::UpgradePrice(level) < Rules::UpgradePrice(UpgradeLevel(best)))
             best = i;
     }
     return best;

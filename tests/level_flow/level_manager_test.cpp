@@ -377,7 +377,7 @@ TEST_P(PurchaseTest, PriceTableAndExactPriceLeavesZero) {
     const struct {
         int nLevel;
         int nPrice;
-    } prices[] = {{1, 1200}, {2, 1400}, {50, 11000}, {99, 1000 + 200 * 99}};
+    } prices[] = {{1, 1200}, {2, 1400}, {50, 11000}, {99, 20800}};
     for (const auto& row : prices) {
         engine::PlayerPrefs::SetInt(GetParam().strKey, row.nLevel);
         inventory->SetCoinsCount(row.nPrice);

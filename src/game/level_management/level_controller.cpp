@@ -18,6 +18,7 @@
 #include "game/storage/inventory_manager.h"
 
 #include "game/level_mechanics/character/player_character_controller.h"
+#include "game/rules/game_rules.h"
 
 namespace Corvane::Game::LevelManagement {
 
@@ -276,19 +277,19 @@ void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
         if (!run->bIsLevelFinished)
             CompleteLevel(nLevel);
     }
-    PayCoins(nCoinsPerTowerDeath);
+    PayCoins(Rules::kCoinsPerTowerDeath);
 }
 
 void LevelController::OnMinionHitsTower(EnemyTowerController* /*tower*/,
                                         MinionCharacterController* /*minion*/) {
     bProgressStale = true;
-    PayCoins(nCoinsPerMinionHit);
+    PayCoins(Rules::kCoinsPerMinionHit);
 }
 
 void LevelController::OnPlayerShootsTower(PlayerCharacterController* /*character*/,
                                           EnemyTowerController* /*tower*/) {
     bProgressStale = true;
-    PayCoins(nCoinsPerPlayerHit);
+    PayCoins(Rules::kCoinsPerPlayerHit);
 }
 
 }  // namespace Corvane::Game::LevelManagement

@@ -21,6 +21,7 @@
 #include "pooling/pooling_manager.h"
 
 #include "game/level_mechanics/character/player_animations_controller.h"
+#include "game/rules/game_rules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -221,7 +222,8 @@ void PlayerCharacterController::IncreasePaintStackCapacity(std::int32_t n) {
 }
 
 std::int32_t PlayerCharacterController::GetCurrentPaintStackCapacity() {
-    return engine::PlayerPrefs::GetInt(strPlayerCapacityLevel, 1) + 20;
+    return Rules::PaintStackCapacity(
+        engine::PlayerPrefs::GetInt(strPlayerCapacityLevel, Rules::kFirstUpgradeLevel));
 }
 
 void PlayerCharacterController::NotifyHealth() {

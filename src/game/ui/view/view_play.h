@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "framework/ui/view/view_play.h"
 #include "game/events/events_manager.h"
+#include "game/rules/game_rules.h"
 #include "game/ui/meta_upgrade_button_controller.h"
 #include "game/ui/play_hints.h"
 
@@ -37,7 +38,7 @@ public:
 
     static constexpr std::string_view strMax = "MAX LV.";
     static constexpr std::string_view strMaxStack = "MAX";
-    static constexpr std::int32_t nMetaMax = 100;
+    static constexpr std::int32_t nMetaMax = Rules::kMaxUpgradeLevel;
     static constexpr float fOSDLabelSeconds = 2.0f;
 
     engine::Ref<engine::Transform> trUpgradesInteractionPanel;
