@@ -26,6 +26,7 @@ class LevelController;
 
 class LevelManager : public engine::Component, public RelayHooks {
     PL_COMPONENT(LevelManager, engine::Component, "Corvane.Framework.Level.LevelManager")
+    PL_RELAY_HOOKS(LevelManager)
     PL_FIELDS(LevelManager, PL_FIELD(trLevelEnvironmentHolder), PL_FIELD(trLevelPlatformHolder),
               PL_FIELD(trLevelDestructiblesHolder), PL_FIELD(trLevelPooledObjectsHolder),
               PL_FIELD(aLevelThemes))

@@ -26,6 +26,7 @@ namespace Corvane::Framework::UI {
 
 class UIView : public engine::Component, public Level::RelayHooks {
     PL_COMPONENT(UIView, engine::Component, "Corvane.Framework.UI.UIView")
+    PL_RELAY_HOOKS(UIView)
     PL_FIELDS(UIView, PL_FIELD(view))
 public:
     // Called with the package view's visibility: OnShow on exactly 1 in the visible state,

@@ -14,6 +14,7 @@ namespace Corvane::Game::UI::View {
 
 class ViewFinish : public Framework::UI::View::ViewFinish {
     PL_COMPONENT(ViewFinish, Framework::UI::View::ViewFinish, "Corvane.Game.UI.View.ViewFinish")
+    PL_RELAY_HOOKS(ViewFinish)
     PL_FIELDS(ViewFinish, PL_FIELD(tmpLevel), PL_FIELD(tmpCoinsEarned), PL_FIELD(tmpFailReason))
 public:
     static constexpr std::string_view strOutOfPaint = "Out of paint under fire";

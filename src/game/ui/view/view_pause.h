@@ -13,6 +13,7 @@ namespace Corvane::Game::UI::View {
 
 class ViewPause : public Framework::UI::UIView {
     PL_COMPONENT(ViewPause, Framework::UI::UIView, "Corvane.Game.UI.View.ViewPause")
+    PL_RELAY_HOOKS(ViewPause)
     PL_FIELDS(ViewPause, PL_FIELD(buttonResume), PL_FIELD(buttonHome))
 public:
     // Bound to the handlers below on creation.

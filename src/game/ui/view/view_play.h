@@ -27,6 +27,7 @@ namespace Corvane::Game::UI::View {
 
 class ViewPlay : public Framework::UI::View::ViewPlay {
     PL_COMPONENT(ViewPlay, Framework::UI::View::ViewPlay, "Corvane.Game.UI.View.ViewPlay")
+    PL_RELAY_HOOKS(ViewPlay)
     PL_FIELDS(ViewPlay, PL_FIELD(trUpgradesInteractionPanel), PL_FIELD(buttonPlayerMovementSpeed),
               PL_FIELD(buttonPlayerCapacity), PL_FIELD(buttonPlayerDamagePower),
               PL_FIELD(buttonPlayerMinionPower), PL_FIELD(trTextPlayerOSD),
