@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/audio/mixer.h"
+#include "engine/core/connection.h"
 #include "engine/core/engine.h"
 
 namespace engine::audio {
@@ -51,6 +52,7 @@ private:
 
     Engine& eng_;
     Mixer mixer_;
+    Connection pauseConnection_;
     std::unique_ptr<AudioDevice> device_;
     std::FILE* log_ = nullptr;
     double pendingFrames_ = 0.0;
