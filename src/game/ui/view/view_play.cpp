@@ -104,23 +104,23 @@ void ViewPlay::SubscribeGameplay() {
 // --- clicks ------------------------------------------------------------------------------------
 
 void ViewPlay::OnButtonPlayerMovementSpeedUpgradeClick() {
-    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerMovementSpeedUpgradeClick.Empty())
-        hub->OnButtonPlayerMovementSpeedUpgradeClick.Raise();
+    if (Hub* hub = Modules::Hub())
+        hub->ButtonPlayerMovementSpeedUpgradeClick();
 }
 
 void ViewPlay::OnButtonPlayerCapacityUpgradeClick() {
-    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerCapacityUpgradeClick.Empty())
-        hub->OnButtonPlayerCapacityUpgradeClick.Raise();
+    if (Hub* hub = Modules::Hub())
+        hub->ButtonPlayerCapacityUpgradeClick();
 }
 
 void ViewPlay::OnButtonPlayerDamagePowerUpgradeClick() {
-    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerDamagePowerUpgradeClick.Empty())
-        hub->OnButtonPlayerDamagePowerUpgradeClick.Raise();
+    if (Hub* hub = Modules::Hub())
+        hub->ButtonPlayerDamagePowerUpgradeClick();
 }
 
 void ViewPlay::OnButtonPlayerMinionPowerUpgradeClick() {
-    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerMinionPowerUpgradeClick.Empty())
-        hub->OnButtonPlayerMinionPowerUpgradeClick.Raise();
+    if (Hub* hub = Modules::Hub())
+        hub->ButtonPlayerMinionPowerUpgradeClick();
 }
 
 // --- upgrade panel -----------------------------------------------------------------------------
