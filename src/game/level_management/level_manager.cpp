@@ -385,7 +385,10 @@ bool LevelManager::CheckAuthored(std::string& field, std::string& why) const {
             return false;
         }
     }
-    return true;
+    return RequireReferences(
+        field, why,
+        {{"ccPlayerPrefab", static_cast<bool>(ccPlayerPrefab)},
+         {"trCollectiblePaintPrefab", static_cast<bool>(trCollectiblePaintPrefab)}});
 }
 
 // --- purchases ---------------------------------------------------------------------------------

@@ -27,6 +27,12 @@ namespace Corvane::Game::LevelMechanics::Character {
 
 PL_REGISTER_COMPONENT(PlayerCharacterController);
 
+bool PlayerCharacterController::CheckAuthored(std::string& field, std::string& why) const {
+    return RequireReferences(field, why,
+                             {{"trWeapon", static_cast<bool>(trWeapon)},
+                              {"trWeaponMuzzle", static_cast<bool>(trWeaponMuzzle)}});
+}
+
 using Framework::Utility::Debug;
 
 namespace {
