@@ -2,7 +2,8 @@
 // The player's coin balance, kept only in the preference store ("CoinsCount", 0 when missing),
 // with a Before/On/After triple raised after every change, once the new balance is stored. Also
 // offers change triples for highscore, gems, played games and the maximum unlocked milestone.
-// Amounts are not validated: a balance can go negative, and 32-bit overflow wraps.
+// Amounts are not validated, so a balance can go negative; increases and decreases saturate at
+// the 32-bit limits instead of wrapping.
 #include <cstdint>
 #include <string_view>
 
