@@ -28,12 +28,15 @@
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
 #include "game/modules.h"
+#include "game/rules/game_rules.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/upgrade_keys.h"
 
 namespace app {
 
 namespace {
+
+namespace Rules = Corvane::Game::Rules;
 
 using Corvane::Framework::Game::GameState;
 using Corvane::Framework::Game::Motor;
@@ -62,7 +65,6 @@ constexpr int kMenuTapFrames = 30;
 constexpr double kIdleSeconds = 0.6;
 constexpr double kMaxStandSeconds = 8.0;
 
-constexpr int kMaxUpgradeLevel = 100;
 // Kept between the player and the reach of an enemy that is waited out.
 constexpr float kRangeMargin = 1.0f;
 
@@ -89,10 +91,6 @@ constexpr const char* kButtonResume = "ButtonResume";
 // the first one over no UI element wins. The upgrade panel and the bars sit at the edges.
 constexpr float kRunPoints[][2] = {
     {0.5f, 0.57f}, {0.5f, 0.65f}, {0.25f, 0.6f}, {0.75f, 0.6f}, {0.5f, 0.45f}};
-
-std::int64_t PriceOf(int level) {
-    return 1000 + 200 * static_cast<std::int64_t>(level);
-}
 
 double Wrap01(double x) {
     x -= std::floor(x);
@@ -337,7 +335,8 @@ bool AutoplayBot::OutOfEnemyRange(const engine::Vector3& at) const {
 
 int AutoplayBot::UpgradeLevel(int i) {
     if (upgradeLevels_[i] < 0)
-        upgradeLevels_[i] = engine::PlayerPrefs::GetInt(kUpgrades[i].key, 1);
+        upgradeLevels_[i] =
+            engine::PlayerPrefs::GetInt(kUpgrades[i].key, Rules::kFirstUpgradeLevel);
     return upgradeLevels_[i];
 }
 
@@ -351,9 +350,9 @@ int AutoplayBot::CheapestAffordableUpgrade() {
     int best = -1;
     for (int i = 0; i < 4; ++i) {
         const int level = UpgradeLevel(i);
-        if (level >= kMaxUpgradeLevel || PriceOf(level) > coins)
+        if (level >= Rules::kMaxUpgradeLevel || Rules::UpgradePrice(level) > coins)
             continue;
-        if (best < 0 || PriceOf(level) < PriceOf(UpgradeLevel(best)))
+        if (best < 0 || Rules::UpgradePrice(level) < Rules::UpgradePrice(UpgradeLevel(best)))
             best = i;
     }
     return best;
@@ -372,16 +371,35 @@ bool AutoplayBot::TryBuyUpgrade() {
 }
 
 void AutoplayBot::PlayFrame() {
+    FrameView view;
+    if (!Observe(view)) {
+        Release();
+        return;
+    }
+    ForgetUnitLeftBehind(view);
+    Stop want = DangerStop(view);
+    if (want == Stop::None && !view.inStretch)
+        want = UnitStop(view);
+    want = EndFruitlessStop(view, want);
+    if (want != stop_) {
+        stop_ = want;
+        stopSince_ = view.now;
+    }
+    if (stop_ == Stop::None)
+        Hold();
+    else
+        Release();
+}
+
+bool AutoplayBot::Observe(FrameView& view) {
     LevelManager* manager = Corvane::Game::Modules::LevelManager();
     LevelController* level = manager ? manager->controller.get() : nullptr;
     PlayerCharacterController* player = level ? level->GetPlayer() : nullptr;
     PlayerMovementController* movement = player ? player->GetMovementController() : nullptr;
     engine::splines::SplineFollower* follower = movement ? movement->splineFollower.get() : nullptr;
     engine::splines::SplinePath* path = follower ? follower->GetPath() : nullptr;
-    if (!path) {
-        Release();
-        return;
-    }
+    if (!path)
+        return false;
     if (level != level_.get()) {
         level_ = level;
         lastDanger_ = level->bIsDanger;
@@ -395,116 +413,114 @@ void AutoplayBot::PlayFrame() {
         speed_ = static_cast<double>(follower->followSpeed);
     direction_ = static_cast<int>(follower->direction);
 
-    const double now = eng_.time().time;
-    const double f = follower->result().fraction;
-    const double v = std::max(0.1, speed_);
-    const double step = v * eng_.config().fixedFrameTime;
-    const int paint = player->nPaintStack;
-    if (paint != lastPaint_) {
-        lastPaint_ = paint;
-        lastPaintChange_ = now;
+    view.level = level;
+    view.player = player;
+    view.now = eng_.time().time;
+    view.f = follower->result().fraction;
+    view.v = std::max(0.1, speed_);
+    view.step = view.v * eng_.config().fixedFrameTime;
+    view.paint = player->nPaintStack;
+    if (view.paint != lastPaint_) {
+        lastPaint_ = view.paint;
+        lastPaintChange_ = view.now;
     }
-    const bool danger = level->bIsDanger;
+    view.danger = level->bIsDanger;
 
     const engine::splines::SplineMeshChannel* channel = movement->GetDangerChannel();
-    bool inStretch = false;
-    double enterDist = std::numeric_limits<double>::infinity();
-    double stretchLength = 0.0;
     if (channel && channel->clipTo > channel->clipFrom) {
         // The movement's own test, on the fraction as a float.
-        const double p = static_cast<double>(static_cast<float>(f));
-        inStretch = channel->clipFrom <= p && p <= channel->clipTo;
-        stretchLength = (channel->clipTo - channel->clipFrom) * pathLength_;
-        enterDist = Ahead(f, direction_ >= 0 ? channel->clipFrom : channel->clipTo);
+        const double p = static_cast<double>(static_cast<float>(view.f));
+        view.inStretch = channel->clipFrom <= p && p <= channel->clipTo;
+        view.stretchLength = (channel->clipTo - channel->clipFrom) * pathLength_;
+        view.enterDist = Ahead(view.f, direction_ >= 0 ? channel->clipFrom : channel->clipTo);
     }
-    const double exitEdge = channel ? (direction_ >= 0 ? channel->clipTo : channel->clipFrom) : 0.0;
-    const int reserve = PaintReserve(stretchLength / v, player->nPaintStackCapacity);
+    view.exitEdge = channel ? (direction_ >= 0 ? channel->clipTo : channel->clipFrom) : 0.0;
+    view.reserve = PaintReserve(view.stretchLength / view.v, player->nPaintStackCapacity);
+    return true;
+}
 
-    // Forget the unit stood on once the player has moved away from it.
+void AutoplayBot::ForgetUnitLeftBehind(const FrameView& view) {
     if (stopFraction_ >= 0.0 &&
-        std::min(Ahead(f, stopFraction_), Ahead(stopFraction_, f)) > kLeaveUnitDistance)
+        std::min(Ahead(view.f, stopFraction_), Ahead(stopFraction_, view.f)) > kLeaveUnitDistance)
         stopFraction_ = -1.0;
+}
 
+AutoplayBot::Stop AutoplayBot::DangerStop(const FrameView& view) {
     Stop want = Stop::None;
-    if (inStretch) {
-        if (!danger) {
-            const double exitDist = Ahead(f, exitEdge);
-            const double exitTime = exitDist / v;
+    if (view.inStretch) {
+        if (!view.danger) {
+            const double exitDist = Ahead(view.f, view.exitEdge);
+            const double exitTime = exitDist / view.v;
             const double toDanger = SecondsToDanger();
-            if (toDanger > exitTime + kDangerMargin && paint > 0 && SectionHasTowers() &&
-                exitDist <= kShootSpotBeforeEnd + step)
+            if (toDanger > exitTime + kDangerMargin && view.paint > 0 && SectionHasTowers() &&
+                exitDist <= kShootSpotBeforeEnd + view.step)
                 want = Stop::InDanger;
         }
         // During a danger phase the way out is forward, unless no enemy can reach the player
         // where it is.
-        if (danger && OutOfEnemyRange(player->transform()->position()))
+        if (view.danger && OutOfEnemyRange(view.player->transform()->position()))
             want = Stop::InDanger;
-    } else if (enterDist <= 2.0 * step + 0.05) {
+    } else if (view.enterDist <= 2.0 * view.step + 0.05) {
         // About to enter: only when the stretch can be crossed (or stood in) before the next
         // danger phase. A stretch too long for one safe phase is entered the moment it is safe.
-        if (danger) {
+        if (view.danger) {
             want = Stop::BeforeDanger;
         } else {
-            const double interval = static_cast<double>(level->fDangerInterval);
-            const double cross = (enterDist + stretchLength) / v + kDangerMargin;
+            const double interval = static_cast<double>(view.level->fDangerInterval);
+            const double cross = (view.enterDist + view.stretchLength) / view.v + kDangerMargin;
             const double toDanger = SecondsToDanger();
             const bool crossable = cross < interval;
             if (crossable ? toDanger < cross : toDanger < interval - 0.25)
                 want = Stop::BeforeDanger;
         }
     }
+    return want;
+}
 
-    if (want == Stop::None && !inStretch) {
-        for (const UnitSpot& unit : units_) {
-            const double ahead = Ahead(f, unit.fraction);
-            const double behind = Ahead(unit.fraction, f);
-            if (std::min(ahead, behind) > kOnUnitDistance)
-                continue;
-            if (stopFraction_ >= 0.0 && std::abs(stopFraction_ - unit.fraction) < 1e-9)
-                continue;  // done with this one
-            if (unit.production) {
-                if (paint > reserve && SectionHasTowers())
-                    want = Stop::Production;
-            } else if (CheapestAffordableUpgrade() >= 0) {
-                want = Stop::Upgrade;
-            }
-            if (want != Stop::None) {
-                if (stop_ != want)
-                    unitFraction_ = unit.fraction;
-                break;
-            }
+AutoplayBot::Stop AutoplayBot::UnitStop(const FrameView& view) {
+    for (const UnitSpot& unit : units_) {
+        const double ahead = Ahead(view.f, unit.fraction);
+        const double behind = Ahead(unit.fraction, view.f);
+        if (std::min(ahead, behind) > kOnUnitDistance)
+            continue;
+        if (stopFraction_ >= 0.0 && std::abs(stopFraction_ - unit.fraction) < 1e-9)
+            continue;  // done with this one
+        Stop want = Stop::None;
+        if (unit.production) {
+            if (view.paint > view.reserve && SectionHasTowers())
+                want = Stop::Production;
+        } else if (CheapestAffordableUpgrade() >= 0) {
+            want = Stop::Upgrade;
+        }
+        if (want != Stop::None) {
+            if (stop_ != want)
+                unitFraction_ = unit.fraction;
+            return want;
         }
     }
+    return Stop::None;
+}
 
-    // A stop at a unit that achieves nothing ends; the unit is then left alone until the player
-    // has moved. Waits for the danger cycle end with the cycle.
-    if (want == stop_ && (want == Stop::Production || want == Stop::Upgrade)) {
-        const double stood = now - stopSince_;
-        bool over = stood > kMaxStandSeconds;
-        if (want == Stop::Production)
-            over = over || paint <= reserve ||
-                   (stood > kIdleSeconds && now - lastPaintChange_ > kIdleSeconds);
-        if (want == Stop::Upgrade) {
-            if (tapCooldown_ == 0 && !fingerDown_ && stood > 0.1) {
-                if (TryBuyUpgrade())
-                    tapCooldown_ = kTapFrames;
-                else if (stood > kIdleSeconds)
-                    over = true;
-            }
-        }
-        if (over) {
-            stopFraction_ = unitFraction_;
-            want = Stop::None;
+AutoplayBot::Stop AutoplayBot::EndFruitlessStop(const FrameView& view, Stop want) {
+    if (want != stop_ || (want != Stop::Production && want != Stop::Upgrade))
+        return want;
+    const double stood = view.now - stopSince_;
+    bool over = stood > kMaxStandSeconds;
+    if (want == Stop::Production)
+        over = over || view.paint <= view.reserve ||
+               (stood > kIdleSeconds && view.now - lastPaintChange_ > kIdleSeconds);
+    if (want == Stop::Upgrade) {
+        if (tapCooldown_ == 0 && !fingerDown_ && stood > 0.1) {
+            if (TryBuyUpgrade())
+                tapCooldown_ = kTapFrames;
+            else if (stood > kIdleSeconds)
+                over = true;
         }
     }
-    if (want != stop_) {
-        stop_ = want;
-        stopSince_ = now;
-    }
-    if (stop_ == Stop::None)
-        Hold();
-    else
-        Release();
+    if (!over)
+        return want;
+    stopFraction_ = unitFraction_;
+    return Stop::None;
 }
 
 }  // namespace app

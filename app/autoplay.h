@@ -20,6 +20,7 @@
 // steady frame allocates nothing.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "app/level_outcomes.h"
@@ -36,6 +37,9 @@ class SplinePath;
 namespace Corvane::Game::LevelManagement {
 class LevelController;
 }  // namespace Corvane::Game::LevelManagement
+namespace Corvane::Game::LevelMechanics::Character {
+class PlayerCharacterController;
+}  // namespace Corvane::Game::LevelMechanics::Character
 
 namespace app {
 
@@ -64,7 +68,35 @@ private:
     };
     enum class Stop : std::uint8_t { None, Production, Upgrade, BeforeDanger, InDanger };
 
+    // What the bot reads of the level in play in one frame.
+    struct FrameView {
+        Corvane::Game::LevelManagement::LevelController* level = nullptr;
+        Corvane::Game::LevelMechanics::Character::PlayerCharacterController* player = nullptr;
+        double now = 0.0;   // game seconds
+        double f = 0.0;     // the player's fraction of the path
+        double v = 0.1;     // run speed, units per second
+        double step = 0.0;  // distance run in one fixed step
+        int paint = 0;
+        bool danger = false;     // a danger phase is on
+        bool inStretch = false;  // the player is in the path's danger stretch
+        double enterDist = std::numeric_limits<double>::infinity();  // ahead to the stretch
+        double stretchLength = 0.0;
+        double exitEdge = 0.0;  // fraction where the stretch is left in the travel direction
+        int reserve = 0;        // paint kept for the stretch
+    };
+
+    // One frame of play: look, then decide to stop (for danger, at a unit) or run.
     void PlayFrame();
+    // Fills `view`; false when there is no player on a path to play.
+    bool Observe(FrameView& view);
+    // The unit stood on last is free again once the player is away from it.
+    void ForgetUnitLeftBehind(const FrameView& view);
+    // Standing in the stretch to shoot or to wait out a phase, or before it until it is safe.
+    Stop DangerStop(const FrameView& view);
+    // A production or upgrade unit under the player worth standing on.
+    Stop UnitStop(const FrameView& view);
+    // A stop at a unit that achieves nothing ends (the upgrade stop buys while it can).
+    Stop EndFruitlessStop(const FrameView& view, Stop want);
     void MenuFrame(const char* button);
     void RefreshPath(engine::splines::SplinePath* path);
     bool SectionHasTowers() const;

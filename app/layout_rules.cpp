@@ -19,6 +19,7 @@
 #include "game/level_mechanics/building/upgrade_building_controller.h"
 #include "game/level_mechanics/character/enemy_character_controller.h"
 #include "game/level_mechanics/character/junction_switch.h"
+#include "game/rules/game_rules.h"
 
 namespace app {
 namespace {
@@ -140,8 +141,8 @@ private:
                             " of the path; keep it under " + Number(kMaxStretchShare) +
                             " so paint lies outside it");
                 if (controller_ && HasStretch(*path)) {
-                    const double seconds =
-                        path->CalculateLength(d->clipFrom, d->clipTo) / kBaseRunSpeed;
+                    const double seconds = path->CalculateLength(d->clipFrom, d->clipTo) /
+                                           static_cast<double>(Corvane::Game::Rules::kBaseRunSpeed);
                     if (!(seconds < controller_->fDangerInterval - 1.0))
                         Add(go, kDangerChannel,
                             "the stretch takes " + Number(seconds) +

@@ -20,8 +20,6 @@ struct LayoutProblem {
     std::string message;
 };
 
-// Base speed of a player without upgrades, units per second.
-constexpr double kBaseRunSpeed = 10.05;
 // Towers stand at least this far off the road.
 constexpr float kTowerRoadClearance = 3.0f;
 

@@ -8,8 +8,10 @@
 
 namespace engine::audio {
 
-Audio::Audio(Engine& eng) : eng_(eng), mixer_(kSampleRate) {
-    eng_.applicationPause.Subscribe(this, &Audio::OnApplicationPause);
+Audio::Audio(Engine& eng)
+    : eng_(eng),
+      mixer_(kSampleRate),
+      pauseConnection_(eng_.applicationPause.Connect(this, &Audio::OnApplicationPause)) {
     eng_.AddSystem(this);
 }
 
@@ -23,7 +25,7 @@ void Audio::EndOfFrame() {
 }
 
 Audio::~Audio() {
-    eng_.applicationPause.Unsubscribe(this, &Audio::OnApplicationPause);
+    pauseConnection_.Disconnect();
     eng_.RemoveSystem(this);
     device_.reset();  // the audio thread stops before the mixer goes
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/audio/mixer.h"
+#include "engine/core/connection.h"
 #include "engine/core/engine.h"
 #include "engine/core/outside_file.h"
 
@@ -52,6 +53,7 @@ private:
 
     Engine& eng_;
     Mixer mixer_;
+    Connection pauseConnection_;
     std::unique_ptr<AudioDevice> device_;
     OutputFile log_{"the sound log"};
     double pendingFrames_ = 0.0;

@@ -157,38 +157,39 @@ bool AssetDatabase::Load(std::string_view path, GameObject*& tmpl, Asset*& asset
     return true;
 }
 
-GameObject* AssetDatabase::LoadTemplate(std::string_view path, LoadError* error) {
+namespace {
+
+// Loads `path` and gives the part `pick` takes of it (the template or the asset); null with the
+// error reported when the load fails or the file holds the other kind (`otherKind` says so).
+template <class Pick>
+auto LoadPart(AssetDatabase& db, std::string_view path, LoadError* error, const char* otherKind,
+              Pick pick) {
     GameObject* tmpl = nullptr;
     Asset* asset = nullptr;
     LoadError e;
-    if (!Load(path, tmpl, asset, e)) {
+    if (!db.Load(path, tmpl, asset, e)) {
         Report(e, error);
-        return nullptr;
+        return decltype(pick(tmpl, asset)){};
     }
-    if (!tmpl) {
+    auto* part = pick(tmpl, asset);
+    if (!part) {
         e.file = std::string(path);
-        e.message = "is a data asset, not a template";
+        e.message = otherKind;
         Report(e, error);
-        return nullptr;
     }
-    return tmpl;
+    return part;
+}
+
+}  // namespace
+
+GameObject* AssetDatabase::LoadTemplate(std::string_view path, LoadError* error) {
+    return LoadPart(*this, path, error, "is a data asset, not a template",
+                    [](GameObject* tmpl, Asset*) { return tmpl; });
 }
 
 Asset* AssetDatabase::LoadAsset(std::string_view path, LoadError* error) {
-    GameObject* tmpl = nullptr;
-    Asset* asset = nullptr;
-    LoadError e;
-    if (!Load(path, tmpl, asset, e)) {
-        Report(e, error);
-        return nullptr;
-    }
-    if (!asset) {
-        e.file = std::string(path);
-        e.message = "is a template, not a data asset";
-        Report(e, error);
-        return nullptr;
-    }
-    return asset;
+    return LoadPart(*this, path, error, "is a template, not a data asset",
+                    [](GameObject*, Asset* asset) { return asset; });
 }
 
 bool AssetDatabase::CheckType(const Asset& asset, const TypeInfo& type, LoadError* error) const {

@@ -572,12 +572,8 @@ bool FileBuilder::BuildComponent(const Json& j, GameObject& go, std::size_t inde
         if (!ReadFields(*it, *type, *c))
             return false;
     }
-    std::string badField;
-    std::string why;
-    if (!c->CheckAuthored(badField, why)) {
-        field_ = typeName + "." + badField;
-        return Fail(why);
-    }
+    // Asked once every reference of the file is resolved, "@id" ones too.
+    checks_.push_back({c.get(), ObjectPath(), typeName});
     go.AttachComponent(std::move(c));
     field_.clear();
     return true;
@@ -942,6 +938,19 @@ bool FileBuilder::Resolve() {
         }
     }
     pending_.clear();
+    for (const PendingCheck& check : checks_) {
+        std::string badField;
+        std::string why;
+        if (!check.component->CheckAuthored(badField, why)) {
+            error = {};
+            error.file = file_;
+            error.object = check.object;
+            error.field = check.type + "." + badField;
+            error.message = why;
+            return false;
+        }
+    }
+    checks_.clear();
     return true;
 }
 

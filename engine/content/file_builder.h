@@ -55,6 +55,12 @@ private:
         std::string object;
         std::string field;
     };
+    // A built component whose authored values are asked after the references resolve.
+    struct PendingCheck {
+        Component* component;
+        std::string object;
+        std::string type;
+    };
 
     bool Fail(std::string message);
     std::string ObjectPath() const;
@@ -89,6 +95,7 @@ private:
     std::string field_;              // field being read, for messages
     std::unordered_map<std::string, Target> ids_;
     std::vector<PendingRef> pending_;
+    std::vector<PendingCheck> checks_;
 };
 
 }  // namespace engine::detail

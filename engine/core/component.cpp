@@ -15,6 +15,18 @@ TypeInfo& Component::StaticType() {
 
 Component::~Component() = default;
 
+bool Component::RequireReferences(std::string& field, std::string& why,
+                                  std::initializer_list<std::pair<const char*, bool>> references) {
+    for (const auto& [name, set] : references) {
+        if (!set) {
+            field = name;
+            why = "a required reference, not set";
+            return false;
+        }
+    }
+    return true;
+}
+
 Transform* Component::transform() const {
     return owner_ ? owner_->transform() : nullptr;
 }

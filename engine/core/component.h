@@ -1,9 +1,11 @@
 #pragma once
 // Components: behaviour attached to a GameObject, called by the frame loop.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/inplace_function.h"
@@ -84,10 +86,15 @@ public:
     static TypeInfo& StaticType();
     virtual const TypeInfo& GetType() const { return StaticType(); }
 
-    // Authored values the type cannot work with, asked by the content loader once the
-    // component's fields are read (asset references resolved, "@id" references not yet): false
-    // with the field's name and what is wrong, and the file is refused.
+    // Authored values the type cannot work with, asked by the content loader once the file is
+    // built and every reference in it resolved (asset and "@id" ones): false with the field's
+    // name and what is wrong, and the file is refused. Required references are checked here, so
+    // the code that uses them may take them as given.
     virtual bool CheckAuthored(std::string& /*field*/, std::string& /*why*/) const { return true; }
+    // For CheckAuthored: each (field name, whether it is set) of `references`; false naming the
+    // first one that is not set.
+    static bool RequireReferences(std::string& field, std::string& why,
+                                  std::initializer_list<std::pair<const char*, bool>> references);
 
     GameObject* gameObject() const { return owner_; }
     Transform* transform() const;

@@ -419,38 +419,36 @@ void Engine::ClearScene() {
     invokes_.clear();
 }
 
+namespace {
+
+// The first active object, depth first in scene order, that `match` accepts; inactive subtrees
+// are skipped whole.
+GameObject* FindActive(GameObject* g, const auto& match) {
+    if (!g->activeInHierarchy())
+        return nullptr;
+    if (match(*g))
+        return g;
+    for (const auto& c : g->children())
+        if (GameObject* found = FindActive(c.get(), match))
+            return found;
+    return nullptr;
+}
+
+GameObject* FindActiveIn(const auto& roots, const auto& match) {
+    for (const auto& r : roots)
+        if (GameObject* found = FindActive(r.get(), match))
+            return found;
+    return nullptr;
+}
+
+}  // namespace
+
 GameObject* Engine::Find(std::string_view name) const {
-    GameObject* found = nullptr;
-    auto visit = [&](auto& self, GameObject* g) -> void {
-        if (found || !g->activeInHierarchy())
-            return;
-        if (g->name() == name) {
-            found = g;
-            return;
-        }
-        for (const auto& c : g->children())
-            self(self, c.get());
-    };
-    for (const auto& r : roots_)
-        visit(visit, r.get());
-    return found;
+    return FindActiveIn(roots_, [name](const GameObject& g) { return g.name() == name; });
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    auto visit = [&](auto& self, GameObject* g) -> void {
-        if (found || !g->activeInHierarchy())
-            return;
-        if (g->tag() == tag) {
-            found = g;
-            return;
-        }
-        for (const auto& c : g->children())
-            self(self, c.get());
-    };
-    for (const auto& r : roots_)
-        visit(visit, r.get());
-    return found;
+    return FindActiveIn(roots_, [tag](const GameObject& g) { return g.tag() == tag; });
 }
 
 // --- invokes --------------------------------------------------------------------------------

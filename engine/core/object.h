@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/assert.h"
+
 namespace engine {
 
 class Object;
@@ -121,8 +123,18 @@ public:
         Object* o = Object::Resolve(id_);
         return o ? static_cast<T*>(o) : nullptr;
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through an empty handle is a programmer error: test for it first (`if (ref)`)
+    // where the target may be gone.
+    T* operator->() const {
+        T* p = get();
+        PL_ASSERT(p != nullptr, "use of an empty Ref");
+        return p;
+    }
+    T& operator*() const {
+        T* p = get();
+        PL_ASSERT(p != nullptr, "use of an empty Ref");
+        return *p;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }

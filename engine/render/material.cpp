@@ -57,9 +57,7 @@ MaterialProperty* Material::Find(int id) {
     return const_cast<MaterialProperty*>(static_cast<const Material*>(this)->Find(id));
 }
 
-void Material::Set(int id, MaterialPropertyType type, const Vector4& v) {
-    if (id < 0)
-        return;
+MaterialProperty& Material::Write(int id, MaterialPropertyType type) {
     MaterialProperty* p = Find(id);
     if (!p) {
         properties_.push_back({});
@@ -67,9 +65,16 @@ void Material::Set(int id, MaterialPropertyType type, const Vector4& v) {
         p->id = id;
     }
     p->type = type;
-    p->value = v;
-    p->texture.clear();
     ++version_;
+    return *p;
+}
+
+void Material::Set(int id, MaterialPropertyType type, const Vector4& v) {
+    if (id < 0)
+        return;
+    MaterialProperty& p = Write(id, type);
+    p.value = v;
+    p.texture.clear();
 }
 
 Vector4 Material::Get(int id, MaterialPropertyType type) const {
@@ -80,16 +85,9 @@ Vector4 Material::Get(int id, MaterialPropertyType type) const {
 void Material::SetTexture(int id, std::string_view texture) {
     if (id < 0)
         return;
-    MaterialProperty* p = Find(id);
-    if (!p) {
-        properties_.push_back({});
-        p = &properties_.back();
-        p->id = id;
-    }
-    p->type = MaterialPropertyType::Texture;
-    p->value = Vector4(0.0f);
-    p->texture.assign(texture);
-    ++version_;
+    MaterialProperty& p = Write(id, MaterialPropertyType::Texture);
+    p.value = Vector4(0.0f);
+    p.texture.assign(texture);
 }
 
 const std::string& Material::GetTexture(int id) const {

@@ -91,6 +91,9 @@ private:
     static int FindID(std::string_view name);
     const MaterialProperty* Find(int id) const;
     MaterialProperty* Find(int id);
+    // The property `id` as `type`, added when missing; the value and texture are the caller's to
+    // write, and the material counts as changed.
+    MaterialProperty& Write(int id, MaterialPropertyType type);
     void Set(int id, MaterialPropertyType type, const Vector4& v);
     Vector4 Get(int id, MaterialPropertyType type) const;
 

@@ -321,7 +321,6 @@ TEST_F(PlayerAnimations, RequestBeforeInitIsFiredAfterIt) {
     fresh->SetInitialized(true);
     Frames(2);
     EXPECT_TRUE(fresh->animator->IsInState("Run-1"));
-    EXPECT_TRUE(log.Contains("Character (anim) initialized: </color>Player"));
 }
 
 TEST_F(PlayerAnimations, WalkingSpeedAddsOneWhenPositive) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "paintline_paths.h"
 #include "support/run_program.h"
 
 namespace {
@@ -34,6 +35,24 @@ TEST(HeadlessRun, RunsItsFramesAndExitsCleanWithoutInput) {
     auto r = RunProgram({"--headless", "--frames", "30", "--data-dir", dir + "/data"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(CountOf(r.out, kFirstInput), 0) << r.out;
+}
+
+// A level whose chunk asset names no template is a fault a player can hit: it reaches the
+// console at the shipping build's level, and the run goes on without the level.
+TEST(HeadlessRun, ALevelChunkWithoutATemplateIsReportedAsAnError) {
+    namespace fs = std::filesystem;
+    const fs::path dir = MakeTempDir("paintline-chunkless");
+    const fs::path content = dir / "content";
+    fs::copy(fs::path(PAINTLINE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    WriteFile(
+        (content / "levels" / "level_01.json").string(),
+        R"({ "asset": { "type": "Corvane.Game.LevelManagement.LevelDataSO", "fields": {} } })");
+    // Long enough for the entry scene to hand over and the first level to be spawned.
+    auto r = RunProgram({"--headless", "--seconds", "10", "--content", content.string(),
+                         "--data-dir", (dir / "data").string(), "--log-level", "warning"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountOf(r.out, "[error] LEVEL-INIT: level chunk asset has no chunk template\n"), 1)
+        << r.out;
 }
 
 }  // namespace

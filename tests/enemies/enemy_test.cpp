@@ -45,6 +45,7 @@ using engine::Vector3;
 class QuietLevelManager : public Corvane::Game::LevelManagement::LevelManager {
     PL_COMPONENT(QuietLevelManager, Corvane::Game::LevelManagement::LevelManager,
                  "Tests.Enemies.QuietLevelManager")
+    PL_RELAY_HOOKS(QuietLevelManager)
 protected:
     void OnCreate() override {
         Corvane::Framework::Game::Motor::Instance()->RegisterModule(this);

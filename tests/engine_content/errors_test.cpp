@@ -331,6 +331,20 @@ std::vector<BadCase> Cases() {
          "Level/Towers/Tower2",
          ev + "go",
          "is a scene"},
+        {"RequiredReferenceMissing",
+         R"({"type": "Test.Needy"})",
+         {},
+         "scenes/level.json",
+         "Level/Towers/Tower2",
+         "Test.Needy.target",
+         "a required reference, not set"},
+        {"RequiredReferenceToAMissingId",
+         R"({"type": "Test.Needy", "fields": {"target": "@nobody"}})",
+         {},
+         "scenes/level.json",
+         "Level/Towers/Tower2",
+         "Test.Needy.target",
+         "no object or component has \"@id\": \"nobody\""},
         {"DuplicateId",
          R"({"type": "Test.Other", "@id": "o"})",
          {},
@@ -428,6 +442,17 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"scene": [{"name": "A", "instance": "asset:layers.json"}]})", "A", "instance",
                  "layers.json"}),
     [](const ::testing::TestParamInfo<FileCase>& i) { return std::string(i.param.name); });
+
+// Required references are checked once the file's "@id" references are resolved, so one given
+// by id satisfies the check.
+TEST_F(ContentTest, ARequiredReferenceGivenByIdIsCheckedOnceResolved) {
+    Write("scenes/level.json", SceneWith(R"({"type": "Test.Needy", "fields": {"target": "@t2"}})"));
+    LoadError err;
+    ASSERT_TRUE(LoadScene(*eng, "scenes/level.json", &err)) << err.ToString();
+    const engine::GameObject* tower = eng->Find("Tower2");
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->GetComponent<Needy>()->target.get(), tower->GetComponent<Target>());
+}
 
 TEST_F(ContentTest, MalformedJsonNamesLineAndColumn) {
     Write("scenes/broken.json", "{\n  \"scene\": [\n    {\"name\": }\n  ]\n}\n");

@@ -122,6 +122,17 @@ private:
     std::int32_t nSecret = 0;  // authored but private
 };
 
+// Cannot work without its target, which content gives as an "@id" reference.
+class Needy : public engine::Component {
+    PL_COMPONENT(Needy, engine::Component, "Test.Needy")
+    PL_FIELDS(Needy, PL_FIELD(target))
+public:
+    engine::Ref<Target> target;
+    bool CheckAuthored(std::string& field, std::string& why) const override {
+        return RequireReferences(field, why, {{"target", static_cast<bool>(target)}});
+    }
+};
+
 // Notes creation and start, in order, by object name.
 class Probe : public engine::Component {
     PL_COMPONENT(Probe, engine::Component, "Test.Probe")

@@ -139,6 +139,21 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrame) {
     EXPECT_FALSE(ref);
 }
 
+#if defined(PAINTLINE_ASSERTS) && PAINTLINE_ASSERTS
+// Reaching through a handle whose target is gone stops with the place, instead of reading freed
+// or null memory somewhere later.
+TEST_F(LifecycleTest, UsingAHandleToADestroyedObjectStops) {
+    GameObject* go = eng->CreateGameObject("gone");
+    Ref<GameObject> ref(go);
+    eng->Destroy(go);
+    Frames(1);
+    ASSERT_FALSE(ref);
+    EXPECT_DEATH(ref->SetActive(true), "object.h:[0-9]+: assertion failed: .*use of an empty Ref");
+    Ref<GameObject> empty;
+    EXPECT_DEATH((*empty).SetActive(true), "use of an empty Ref");
+}
+#endif
+
 TEST_F(LifecycleTest, DisablingComponentCallsOnDisableOnly) {
     GameObject* go = eng->CreateGameObject("e");
     auto* r = AddRecorder(go, "e");

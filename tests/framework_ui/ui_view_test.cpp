@@ -32,6 +32,7 @@ std::string Arg(float f) {
 // Notes every hook with its arguments.
 class RecordingView : public FUI::UIView {
     PL_COMPONENT(RecordingView, FUI::UIView, "Test.RecordingView")
+    PL_RELAY_HOOKS(RecordingView)
 public:
     std::vector<std::string> hooks;
     int shows = 0;
@@ -93,6 +94,26 @@ protected:
     void OnHide() override {
         ++hides;
     }
+};
+
+// Views that override one hook, and one more below it: only those are connected.
+class PauseOnlyView : public FUI::UIView {
+    PL_COMPONENT(PauseOnlyView, FUI::UIView, "Test.PauseOnlyView")
+    PL_RELAY_HOOKS(PauseOnlyView)
+public:
+    int pauses = 0;
+
+protected:
+    void AfterGamePause() override { ++pauses; }
+};
+class PauseAndResumeView : public PauseOnlyView {
+    PL_COMPONENT(PauseAndResumeView, PauseOnlyView, "Test.PauseAndResumeView")
+    PL_RELAY_HOOKS(PauseAndResumeView)
+public:
+    int resumes = 0;
+
+protected:
+    void OnGameResume() override { ++resumes; }
 };
 
 class UIViewTest : public UiSceneTest {
@@ -199,6 +220,39 @@ TEST_F(UIViewTest, AllThirtyLifecycleHooksAreRelayed) {
         for (const char* p : {"Before", "On", "After"})
             EXPECT_EQ(names.count(std::string(p) + s), 1u) << p << s;
     EXPECT_EQ(names.count("OnGameGotFirstInputAfterGameStart"), 0u);
+}
+
+TEST_F(UIViewTest, OnlyTheHooksAClassOverridesAreConnected) {
+    struct Counts {
+        std::size_t beforePause, afterPause, onResume, levelStart;
+    };
+    auto counts = [&] {
+        return Counts{motor->BeforeGamePause.Count(), motor->AfterGamePause.Count(),
+                      motor->OnGameResume.Count(), Hub()->OnLevelStart.Count()};
+    };
+    const Counts c0 = counts();
+    auto* pauseOnly = eng->CreateGameObject("PauseOnly")->AddComponent<PauseOnlyView>();
+    Frames(1);
+    const Counts c1 = counts();
+    EXPECT_EQ(c1.afterPause, c0.afterPause + 1);
+    EXPECT_EQ(c1.beforePause, c0.beforePause);
+    EXPECT_EQ(c1.onResume, c0.onResume);
+    EXPECT_EQ(c1.levelStart, c0.levelStart);
+
+    // A subclass hears its base's hooks and its own.
+    auto* both = eng->CreateGameObject("Both")->AddComponent<PauseAndResumeView>();
+    Frames(1);
+    const Counts c2 = counts();
+    EXPECT_EQ(c2.afterPause, c1.afterPause + 1);
+    EXPECT_EQ(c2.onResume, c1.onResume + 1);
+    EXPECT_EQ(c2.beforePause, c0.beforePause);
+
+    motor->StartGame();
+    motor->PauseGame();
+    motor->ResumeGame();
+    EXPECT_EQ(pauseOnly->pauses, 1);
+    EXPECT_EQ(both->pauses, 1);
+    EXPECT_EQ(both->resumes, 1);
 }
 
 TEST_F(UIViewTest, CoinChangesReachTheStorageHook) {

@@ -17,14 +17,16 @@ TEST_F(DebugTest, FormattedFormsReachTheLog) {
     Debug::LogErrorFormat(context, "bad {}", "chunk");
     Debug::AssertFormat(false, "assert {}", 1);
     Debug::Log(42);
-#if PAINTLINE_DEV_LOG
-    EXPECT_TRUE(log.Contains("tower 3 at 2.2"));
+    // Warnings, errors and assertions reach the log in every build; plain messages only in a
+    // development build.
     EXPECT_TRUE(log.Contains("7 left"));
     EXPECT_TRUE(log.Contains("bad chunk"));
     EXPECT_TRUE(log.Contains("assert 1"));
+#if PAINTLINE_DEV_LOG
+    EXPECT_TRUE(log.Contains("tower 3 at 2.2"));
     EXPECT_TRUE(log.Contains("42"));
 #else
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_FALSE(log.Contains("tower 3 at 2.2"));
 #endif
 }
 

@@ -20,6 +20,7 @@
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/level_mechanics/character/player_movement_controller.h"
+#include "game/rules/game_rules.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"
 #include "game/ui/play_hints.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+namespace Rules = Corvane::Game::Rules;
 using Corvane::Game::UI::PlayHints;
 using Corvane::Game::UI::PlayMeters;
 
@@ -374,7 +376,7 @@ TEST_F(NewPlayerScreens, TheFinishScreenCountsUpTheLevelsCoinsIncludingTheLastTo
         tower->nDamage = tower->nHealth;
     Hub()->EnemyTowerDie(level->listEnemyTowers.back().get());
     const std::int32_t nEarned =
-        45 + Corvane::Game::LevelManagement::LevelController::nCoinsPerTowerDeath;
+        Rules::kCoinsPerPlayerHit + Rules::kCoinsPerMinionHit + Rules::kCoinsPerTowerDeath;
     EXPECT_EQ(finish->GetCoinsEarned(), nEarned);
     Frames(10);
     EXPECT_GT(finish->GetCoinsShown(), 0);

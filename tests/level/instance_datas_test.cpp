@@ -25,7 +25,6 @@ protected:
 TEST_F(InstanceDatasTest, FreshInstallStartsAtLevelOne) {
     motor->LaunchNewGame(false);
     EXPECT_EQ(datas().nLevelNumber, 1);
-    EXPECT_TRUE(log.Contains("SetCurrentLevel: 1"));
 }
 
 TEST_F(InstanceDatasTest, WinStoresTheLevelAndAdvances) {
@@ -97,7 +96,6 @@ TEST_F(InstanceDatasTest, RunDurationIsGameTimeInPlaying) {
     motor->FinishGame(true);
     EXPECT_NEAR(datas().fRunDuration, 1.5f, 1e-4f);
     EXPECT_NEAR(stats->GetTotalPlayDuration(), 1.5f, 1e-4f);
-    EXPECT_TRUE(log.Contains("Total Play Duration: 0"));
     // The finished stretch is over: later frames add nothing until the next run.
     Frames(20);
     Play(false, 60);

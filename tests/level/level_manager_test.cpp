@@ -44,6 +44,7 @@ void Note(const char* name, A... a) {
 // The gameplay level manager's place: a direct subclass of the base, as the gameplay one is.
 class RecordingLevelManager : public BaseLevelManager {
     PL_COMPONENT(RecordingLevelManager, BaseLevelManager, "Tests.RecordingLevelManager")
+    PL_RELAY_HOOKS(RecordingLevelManager)
 public:
     void SetHolders(engine::Transform* platform, engine::Transform* environment,
                     engine::Transform* destructibles, engine::Transform* pooled) {

@@ -77,9 +77,6 @@ TEST_F(LevelControllerTest, SetUpFindsPathsAndTowersDepthFirstAndLogs) {
     EXPECT_EQ(ctrl->aSplines[1]->gameObject()->name(), "Inner");
     ASSERT_EQ(ctrl->listEnemyTowers.size(), 3u);
     EXPECT_EQ(Tower(ctrl, 2)->gameObject()->name(), "InnerTower");
-    EXPECT_TRUE(log.Contains(" <color='yellow'>LEVEL CONTROLLER</color>"));
-    EXPECT_TRUE(log.Contains(" LEVEL CONTROLLER aSplines: <color='green'>2</color>"));
-    EXPECT_TRUE(log.Contains(" LEVEL CONTROLLER aEnemyTowers: <color='green'>3</color>"));
 }
 
 TEST_F(LevelControllerTest, PathsWithThreeMaterialsStartSafeOthersStayUntouched) {
@@ -154,7 +151,6 @@ TEST_F(LevelControllerTest, EveryTowerPaysAndTheLastCompletesBeforeItsPayment) {
     EXPECT_EQ(g_rec.nCoinsAtCompletion, 10000);
     EXPECT_EQ(inventory->GetCoinsCount(), 15000);
     EXPECT_EQ(motor->GetState(), GameState::FINISHED);
-    EXPECT_TRUE(log.Contains("<color='green'>OnEnemyTowerDie CompleteLevel</color> APPROVED"));
 }
 
 TEST_F(LevelControllerTest, TowersOfAnotherChunkChangeNothing) {
@@ -163,12 +159,12 @@ TEST_F(LevelControllerTest, TowersOfAnotherChunkChangeNothing) {
     auto* other = stray->AddComponent<EnemyTowerController>();
     Kill(other);
     inventory->SetCoinsCount(0);
-    log.Clear();
+    const int nCompletions = g_rec.nCompletions;
     hub->EnemyTowerDie(other);
     hub->EnemyTowerDie(nullptr);
     EXPECT_EQ(inventory->GetCoinsCount(), 0);
-    EXPECT_EQ(log.Count("<color='orange'>OnEnemyTowerDie</color> CHECK"), 2);
-    EXPECT_FALSE(log.Contains("APPROVED"));
+    EXPECT_EQ(g_rec.nCompletions, nCompletions);
+    EXPECT_NE(motor->GetState(), GameState::FINISHED);
     EXPECT_EQ(ctrl->GetAliveEnemyTowersCount(), 1);
 }
 

@@ -36,6 +36,7 @@ using engine::splines::SplinePositioner;
 class TestLevelManager : public Corvane::Game::LevelManagement::LevelManager {
     PL_COMPONENT(TestLevelManager, Corvane::Game::LevelManagement::LevelManager,
                  "Tests.LevelFlow.TestLevelManager")
+    PL_RELAY_HOOKS(TestLevelManager)
 public:
     using LevelManager::aLevelThemes;
     using LevelManager::amatGroundMaterials;

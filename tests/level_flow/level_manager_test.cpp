@@ -49,7 +49,6 @@ TEST_F(LevelManagerTest, RegistersWithTheMotorAndCarriesHubAndRunData) {
     // The base's own hub, run data and controller are not made.
     EXPECT_EQ(manager->Events.get(), nullptr);
     EXPECT_EQ(manager->GetComponent<Corvane::Framework::Level::LevelController>(), nullptr);
-    EXPECT_TRUE(log.Contains("Hello from <color='green'>user</color> Awake"));
 }
 
 TEST_F(LevelManagerTest, SpawnsChunkControllerPlayerAndPaintOverThreeFrames) {
@@ -62,7 +61,6 @@ TEST_F(LevelManagerTest, SpawnsChunkControllerPlayerAndPaintOverThreeFrames) {
     EXPECT_EQ(datas->nLevelChunkIndex, 0);
     EXPECT_EQ(manager->GetCurrentLevelChunk(), manager->listLevels[0].get());
     EXPECT_EQ(SpawnedChunk(), nullptr);
-    EXPECT_TRUE(log.Contains("<color='green'> USER LevelManager </color> OnLaunchNewGame"));
 
     Frames(1);  // the chunk, under the holder at the origin
     GameObject* spawned = SpawnedChunk();
@@ -377,7 +375,7 @@ TEST_P(PurchaseTest, PriceTableAndExactPriceLeavesZero) {
     const struct {
         int nLevel;
         int nPrice;
-    } prices[] = {{1, 1200}, {2, 1400}, {50, 11000}, {99, 1000 + 200 * 99}};
+    } prices[] = {{1, 1200}, {2, 1400}, {50, 11000}, {99, 20800}};
     for (const auto& row : prices) {
         engine::PlayerPrefs::SetInt(GetParam().strKey, row.nLevel);
         inventory->SetCoinsCount(row.nPrice);
@@ -439,10 +437,7 @@ TEST_F(LevelManagerTest, SaveDataNeedsANonEmptySaveString) {
     engine::PlayerPrefs::SetString("Level0_save", "x");
     EXPECT_TRUE(manager->IsLevelSaveDataExists(level));
     EXPECT_TRUE(manager->LoadLevelSaveData(level, nullptr));
-    EXPECT_TRUE(log.Contains("LEVEL-INIT: IsLevelSaveDataExists invoked"));
-    EXPECT_TRUE(log.Contains("LEVEL-INIT: LoadLevelSaveData invoked"));
     manager->SaveLevelsProgression();
-    EXPECT_TRUE(log.Contains("LEVEL-INIT: SaveLevelsProgression invoked"));
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("Level1_save"));
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("Level0_meta"));
 }
@@ -452,9 +447,12 @@ TEST_F(LevelManagerTest, SaveDataNeedsANonEmptySaveString) {
 TEST_F(LevelManagerTest, FirstInputStartsTheLevelAndCompletionFinishesAsWon) {
     BuildWithChunks({MakeChunk("C0"), MakeChunk("C1")});
     Frames(4);
+    static std::int32_t nStarted = 0;
+    nStarted = 0;
+    engine::Connection started =
+        hub->OnLevelStart.Connect(+[](std::int32_t nLevel) { nStarted = nLevel; });
     motor->GameGotFirstInputAfterGameStart();
-    EXPECT_TRUE(
-        log.Contains("Hello from <color='green'>user</color> OnGameGotFirstInputAfterGameStart"));
+    EXPECT_EQ(nStarted, 1) << "the first input starts the run's level";
     motor->StartGame();
     datas->nScore = 7;
     hub->CompleteLevel(1);

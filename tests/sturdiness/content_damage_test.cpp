@@ -355,6 +355,20 @@ INSTANTIATE_TEST_SUITE_P(
                                    text = doc.dump(2);
                                },
                                {"listLevels[1]:", "got null"}},
+                    Unplayable{"NoPlayerTemplate",
+                               "scenes/game.json",
+                               SetValue("ccPlayerPrefab", nullptr),
+                               {"ccPlayerPrefab:", "a required reference, not set"}},
+                    Unplayable{"PlayerWithoutMuzzle",
+                               "templates/player.json",
+                               [](std::string& text) {
+                                   Json doc = Json::parse(text);
+                                   Json* muzzle = FindKey(doc, "trWeaponMuzzle");
+                                   ASSERT_NE(muzzle, nullptr);
+                                   *muzzle = nullptr;
+                                   text = doc.dump(2);
+                               },
+                               {"trWeaponMuzzle:", "a required reference, not set"}},
                     Unplayable{"NegativeTowerHealth",
                                "templates/tower.json",
                                SetValue("nHealth", -5),

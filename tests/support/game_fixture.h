@@ -23,6 +23,7 @@ namespace testing_support {
 class LevelManagerStandIn : public Corvane::Framework::Level::LevelManager {
     PL_COMPONENT(LevelManagerStandIn, Corvane::Framework::Level::LevelManager,
                  "Tests.LevelManagerStandIn")
+    PL_RELAY_HOOKS(LevelManagerStandIn)
 public:
     Corvane::Game::LevelManagement::EventsManager* eventsManager = nullptr;
     Corvane::Game::LevelManagement::InstanceDatas* datas = nullptr;

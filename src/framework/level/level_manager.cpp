@@ -29,7 +29,7 @@ void LevelManager::OnStart() {
 }
 
 void LevelManager::OnEnable() {
-    ConnectRelays(connections, Game::Motor::Instance(), EventsManager::Hub());
+    ConnectRelays(connections, GetType(), Game::Motor::Instance(), EventsManager::Hub());
 }
 
 void LevelManager::OnDisable() {

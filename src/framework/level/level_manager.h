@@ -1,7 +1,8 @@
 #pragma once
 // Base of the game's level manager. It relays the motor's lifecycle events and the level events
 // to the virtual hooks of RelayHooks (same names and parameters), so a subclass reacts by
-// overriding hooks; an override of a hook that has a body here calls the base hook first. It owns
+// overriding hooks and names itself with PL_RELAY_HOOKS; only overridden hooks are connected. An
+// override of a hook that has a body here calls the base hook first. It owns
 // the holders a level's objects are placed under and clears the previous level's objects before
 // each launch.
 #include <cstdint>
@@ -26,6 +27,7 @@ class LevelController;
 
 class LevelManager : public engine::Component, public RelayHooks {
     PL_COMPONENT(LevelManager, engine::Component, "Corvane.Framework.Level.LevelManager")
+    PL_RELAY_HOOKS(LevelManager)
     PL_FIELDS(LevelManager, PL_FIELD(trLevelEnvironmentHolder), PL_FIELD(trLevelPlatformHolder),
               PL_FIELD(trLevelDestructiblesHolder), PL_FIELD(trLevelPooledObjectsHolder),
               PL_FIELD(aLevelThemes))

@@ -50,7 +50,7 @@ void UIView::ConnectAll() {
     Game::Motor* motor = Game::Motor::Instance();
     if (!motor)
         return;
-    ConnectRelays(connections, motor, Level::EventsManager::Hub());
+    ConnectRelays(connections, GetType(), motor, Level::EventsManager::Hub());
     if (auto* inventory = motor->InventoryManager<Storage::InventoryManager>())
         connections.Connect(inventory->AfterStorageCoinsCountChange, this,
                             &UIView::AfterStorageCoinsCountChange);

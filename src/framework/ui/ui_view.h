@@ -2,9 +2,11 @@
 // Base of every screen's logic. It sits next to a package view (engine::ui::View) on the same
 // object and turns the motor's 30 lifecycle and state events, the 27 level events and the coin
 // balance change into calls of its virtual hooks, and the view's visibility reports into OnShow
-// and OnHide. A screen reacts by overriding hooks; every hook does nothing here.
+// and OnHide. A screen reacts by overriding hooks (and names itself with PL_RELAY_HOOKS); every
+// hook does nothing here.
 //
-// The 58 relays and the visibility listener are connected before the first frame and ended
+// The relays of the hooks the screen's class overrides, the coin relay and the visibility
+// listener are connected before the first frame and ended
 // when the component is disabled. Enabling it again after that connects them again (once:
 // a view that is already connected is left alone), so a screen that was switched off and on
 // keeps following the game. Subclasses that override OnEnable, OnStart or OnDisable call the
@@ -26,6 +28,7 @@ namespace Corvane::Framework::UI {
 
 class UIView : public engine::Component, public Level::RelayHooks {
     PL_COMPONENT(UIView, engine::Component, "Corvane.Framework.UI.UIView")
+    PL_RELAY_HOOKS(UIView)
     PL_FIELDS(UIView, PL_FIELD(view))
 public:
     // Called with the package view's visibility: OnShow on exactly 1 in the visible state,

@@ -1,7 +1,9 @@
 #pragma once
 // The game's debug log. Development builds (PAINTLINE_DEV_LOG=1) forward every message to the
-// engine log; release builds compile each operation to nothing. Callers still evaluate their
-// arguments, so keep expensive texts out of hot paths either way.
+// engine log. Release builds compile plain messages (the developer's chatter) to nothing but keep
+// warnings, errors, assertions and exceptions: those are faults a player can hit, and the shipping
+// console shows them. Callers still evaluate their arguments, so keep expensive texts out of hot
+// paths either way.
 #include <fmt/core.h>
 
 #include <cstdint>
@@ -239,23 +241,20 @@ public:
 private:
     static constexpr std::string_view kAssertionFailed = "Assertion failed";
 
+    // Whether a build writes this type at all; constant at every call site, so a release build's
+    // plain messages fold away.
+    static constexpr bool Compiled(LogType type) {
+        return PAINTLINE_DEV_LOG != 0 || type != LogType::Log;
+    }
     static void Emit(LogType type, std::string_view message, const engine::Object* context) {
-#if PAINTLINE_DEV_LOG
-        if (logger_.IsLogTypeAllowed(type))
+        if (Compiled(type) && logger_.IsLogTypeAllowed(type))
             Write(type, message, context);
-#else
-        (void)type, (void)message, (void)context;
-#endif
     }
     template <class... Args>
     static void Formatted(LogType type, const engine::Object* context, fmt::string_view format,
                           Args&... args) {
-#if PAINTLINE_DEV_LOG
-        if (logger_.IsLogTypeAllowed(type))
+        if (Compiled(type) && logger_.IsLogTypeAllowed(type))
             WriteFormatted(type, context, format, fmt::make_format_args(args...));
-#else
-        (void)type, (void)context, (void)format, ((void)args, ...);
-#endif
     }
 
     static void Write(LogType type, std::string_view message, const engine::Object* context);

@@ -19,6 +19,7 @@
 #include "game/storage/inventory_manager.h"
 
 #include "game/level_mechanics/character/player_character_controller.h"
+#include "game/rules/game_rules.h"
 
 namespace Corvane::Game::LevelManagement {
 
@@ -313,19 +314,19 @@ void LevelController::OnEnemyTowerDie(EnemyTowerController* tower) {
         if (!run->bIsLevelFinished)
             CompleteLevel(nLevel);
     }
-    PayCoins(nCoinsPerTowerDeath, true);
+    PayCoins(Rules::kCoinsPerTowerDeath, true);
 }
 
 void LevelController::OnMinionHitsTower(EnemyTowerController* /*tower*/,
                                         MinionCharacterController* /*minion*/) {
     bProgressStale = true;
-    PayCoins(nCoinsPerMinionHit, false);
+    PayCoins(Rules::kCoinsPerMinionHit, false);
 }
 
 void LevelController::OnPlayerShootsTower(PlayerCharacterController* /*character*/,
                                           EnemyTowerController* /*tower*/) {
     bProgressStale = true;
-    PayCoins(nCoinsPerPlayerHit, false);
+    PayCoins(Rules::kCoinsPerPlayerHit, false);
 }
 
 }  // namespace Corvane::Game::LevelManagement

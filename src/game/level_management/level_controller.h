@@ -49,9 +49,6 @@ public:
     using DangerZoneTriggerController = LevelMechanics::Zone::DangerZoneTriggerController;
     using SplineComputer = engine::splines::SplinePath;
 
-    static constexpr std::int32_t nCoinsPerMinionHit = 15;
-    static constexpr std::int32_t nCoinsPerPlayerHit = 30;
-    static constexpr std::int32_t nCoinsPerTowerDeath = 5000;
     static inline const engine::Color colSafePath{0.1411765f, 0.8000001f, 1.0f, 1.0f};
     static inline const engine::Color colDangerPath{1.0f, 0.1058824f, 0.1215686f, 1.0f};
     // The path pulses between its colours this long before a danger phase begins.

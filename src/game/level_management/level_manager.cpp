@@ -21,6 +21,7 @@
 #include "game/storage/inventory_manager.h"
 
 #include "game/level_mechanics/character/player_character_controller.h"
+#include "game/rules/game_rules.h"
 #include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Game::LevelManagement {
@@ -31,7 +32,6 @@ using Framework::Utility::Debug;
 
 namespace {
 
-constexpr std::int32_t kMaxUpgradeLevel = 100;
 // Distance between two collectibles of a row, world units.
 constexpr float kCollectibleStep = 1.4f;
 constexpr int kDangerChannel = 1;
@@ -385,16 +385,21 @@ bool LevelManager::CheckAuthored(std::string& field, std::string& why) const {
             return false;
         }
     }
-    return true;
+    return RequireReferences(
+        field, why,
+        {{"ccPlayerPrefab", static_cast<bool>(ccPlayerPrefab)},
+         {"trCollectiblePaintPrefab", static_cast<bool>(trCollectiblePaintPrefab)}});
 }
 
 // --- purchases ---------------------------------------------------------------------------------
 
 void LevelManager::CheckPurchase(const Upgrade& upgrade) {
-    const std::int32_t nLevel = engine::PlayerPrefs::GetInt(upgrade.strKey, 1);
-    const std::int32_t nPrice = nLevel * 200 + 1000;
-    if (nLevel >= kMaxUpgradeLevel) {
-        Debug::Log(fmt::format("{}{}) ", upgrade.strMaxText, kMaxUpgradeLevel), gameObject());
+    const std::int32_t nLevel =
+        engine::PlayerPrefs::GetInt(upgrade.strKey, Rules::kFirstUpgradeLevel);
+    const std::int32_t nPrice = Rules::UpgradePrice(nLevel);
+    if (nLevel >= Rules::kMaxUpgradeLevel) {
+        Debug::Log(fmt::format("{}{}) ", upgrade.strMaxText, Rules::kMaxUpgradeLevel),
+                   gameObject());
         return;
     }
     Storage::InventoryManager* inventory = Modules::InventoryManager();

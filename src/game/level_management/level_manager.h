@@ -31,6 +31,7 @@ class LevelController;
 class LevelManager : public Framework::Level::LevelManager, public LevelInPlay {
     PL_COMPONENT(LevelManager, Framework::Level::LevelManager,
                  "Corvane.Game.LevelManagement.LevelManager")
+    PL_RELAY_HOOKS(LevelManager)
     PL_FIELDS(LevelManager, PL_FIELD(listLevels), PL_FIELD(ccPlayerPrefab),
               PL_FIELD(trCollectiblePaintPrefab), PL_FIELD(matSkybox),
               PL_FIELD(amatGroundMaterials), PL_FIELD(amatRoadMaterials))

@@ -5,6 +5,7 @@
 #include "engine/prefs/prefs.h"
 #include "framework/storage/inventory_manager.h"
 #include "framework/storage/player_stats_manager.h"
+#include "game/rules/game_rules.h"
 #include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Game::Storage {
@@ -21,10 +22,13 @@ constexpr StoredRange kRanges[] = {
     {PlayerStatsManager::strKeyHighscore, 0, kIntMax},
     {PlayerStatsManager::strKeyPlayedGamesCount, 0, kIntMax},
     {PlayerStatsManager::strKeyMaxUnlockedMilestone, 0, kMaxStoredLevel},
-    {UpgradeLevelKey(Upgrade::PlayerMovementSpeed), 1, kMaxUpgradeLevel},
-    {UpgradeLevelKey(Upgrade::PlayerCapacity), 1, kMaxUpgradeLevel},
-    {UpgradeLevelKey(Upgrade::PlayerDamagePower), 1, kMaxUpgradeLevel},
-    {UpgradeLevelKey(Upgrade::PlayerMinionPower), 1, kMaxUpgradeLevel},
+    {UpgradeLevelKey(Upgrade::PlayerMovementSpeed), Rules::kFirstUpgradeLevel,
+     Rules::kMaxUpgradeLevel},
+    {UpgradeLevelKey(Upgrade::PlayerCapacity), Rules::kFirstUpgradeLevel, Rules::kMaxUpgradeLevel},
+    {UpgradeLevelKey(Upgrade::PlayerDamagePower), Rules::kFirstUpgradeLevel,
+     Rules::kMaxUpgradeLevel},
+    {UpgradeLevelKey(Upgrade::PlayerMinionPower), Rules::kFirstUpgradeLevel,
+     Rules::kMaxUpgradeLevel},
 };
 
 }  // namespace

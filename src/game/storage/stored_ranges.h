@@ -21,8 +21,6 @@ struct StoredRange {
 
 // Levels far beyond any player, low enough that level + 1 and every sum of levels stay in range.
 inline constexpr std::int32_t kMaxStoredLevel = 1'000'000;
-// The highest level an upgrade can reach (a fresh upgrade is level 1).
-inline constexpr std::int32_t kMaxUpgradeLevel = 100;
 
 std::span<const StoredRange> StoredRanges();
 // Clamps each stored value in `prefs` into its range, one warning per key that was out of it.

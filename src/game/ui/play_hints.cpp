@@ -66,7 +66,7 @@ float PlayHints::FlashAlpha() const {
 }
 
 void PlayHints::OnStart() {
-    Listen(true);
+    ConnectHub();
     // The seen flags get their place in the store now: the first write of a new key mid-level
     // would take heap in a frame of play. Not yet seen stays 0.
     for (std::string_view key : {strKeyWaitSeen, strKeyUpgradeSeen, strKeyProductionSeen})
@@ -75,35 +75,21 @@ void PlayHints::OnStart() {
 }
 
 void PlayHints::OnDisable() {
-    Listen(false);
+    connections.DisconnectAll();
 }
 
-void PlayHints::Listen(bool on) {
-    Hub* h = nullptr;
-    if (on) {
-        h = Modules::Hub();
-        if (hub || !h)
-            return;
-        hub = h;
-    } else {
-        h = hub.get();
-        hub = nullptr;
-        if (!h)
-            return;
-    }
-    auto apply = [&](auto& event, auto handler) {
-        if (on)
-            event.Subscribe(this, handler);
-        else
-            event.Unsubscribe(this, handler);
-    };
-    apply(h->OnPlayerStartedMoving, &PlayHints::OnPlayerStartedMoving);
-    apply(h->OnPlayerGotDamageAtPoint, &PlayHints::OnPlayerGotDamageAtPoint);
-    apply(h->OnPlayerInteractsWithsUpgradeUnit, &PlayHints::OnPlayerInteractsWithsUpgradeUnit);
-    apply(h->OnPlayerInteractsWithsProductionUnit,
-          &PlayHints::OnPlayerInteractsWithsProductionUnit);
-    apply(h->OnLevelComplete, &PlayHints::OnLevelWon);
-    apply(h->OnLevelFail, &PlayHints::OnLevelEnded);
+void PlayHints::ConnectHub() {
+    Hub* h = Modules::Hub();
+    if (!h || !connections.empty())
+        return;
+    connections.Connect(h->OnPlayerStartedMoving, this, &PlayHints::OnPlayerStartedMoving);
+    connections.Connect(h->OnPlayerGotDamageAtPoint, this, &PlayHints::OnPlayerGotDamageAtPoint);
+    connections.Connect(h->OnPlayerInteractsWithsUpgradeUnit, this,
+                        &PlayHints::OnPlayerInteractsWithsUpgradeUnit);
+    connections.Connect(h->OnPlayerInteractsWithsProductionUnit, this,
+                        &PlayHints::OnPlayerInteractsWithsProductionUnit);
+    connections.Connect(h->OnLevelComplete, this, &PlayHints::OnLevelWon);
+    connections.Connect(h->OnLevelFail, this, &PlayHints::OnLevelEnded);
 }
 
 bool PlayHints::OnRunStarted() {

@@ -18,6 +18,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/connection.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -82,7 +83,8 @@ protected:
 private:
     using PlayerCharacterController = Hub::PlayerCharacterController;
 
-    void Listen(bool on);
+    // The hub's events the hints follow, from the start until the component is disabled.
+    void ConnectHub();
     void OnPlayerStartedMoving(PlayerCharacterController* character);
     void OnPlayerGotDamageAtPoint(PlayerCharacterController* player, engine::Vector3 v3HitPoint);
     void OnPlayerInteractsWithsUpgradeUnit(Hub::UpgradeBuildingController* building);
@@ -93,7 +95,7 @@ private:
     void UpdateWaitHint();
     static void SetActive(const engine::Ref<engine::GameObject>& go, bool b);
 
-    engine::Ref<Hub> hub;
+    engine::Connections connections;
     engine::Ref<engine::Transform> trPlayer;
     engine::Vector3 v3PaintLossFrom{0.0f};
     engine::Vector2 v2HandRest{0.0f};

@@ -14,6 +14,7 @@ namespace Corvane::Framework::UI::View {
 
 class ViewFinish : public UIView {
     PL_COMPONENT(ViewFinish, UIView, "Corvane.Framework.UI.View.ViewFinish")
+    PL_RELAY_HOOKS(ViewFinish)
     PL_FIELDS(ViewFinish, PL_FIELD(goWinScreen), PL_FIELD(goFailScreen), PL_FIELD(buttonPlay),
               PL_FIELD(buttonRetry))
 public:

@@ -6,6 +6,7 @@ namespace Corvane::Framework::UI::View {
 
 class ViewLoading : public UIView {
     PL_COMPONENT(ViewLoading, UIView, "Corvane.Framework.UI.View.ViewLoading")
+    PL_RELAY_HOOKS(ViewLoading)
 };
 
 }  // namespace Corvane::Framework::UI::View

@@ -11,6 +11,7 @@ namespace Corvane::Framework::UI::View {
 
 class ViewMain : public UIView {
     PL_COMPONENT(ViewMain, UIView, "Corvane.Framework.UI.View.ViewMain")
+    PL_RELAY_HOOKS(ViewMain)
     PL_FIELDS(ViewMain, PL_FIELD(goButtonSettings), PL_FIELD(goButtonPlay))
 public:
     engine::Ref<engine::GameObject> goButtonSettings;

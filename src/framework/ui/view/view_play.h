@@ -19,6 +19,7 @@ namespace Corvane::Framework::UI::View {
 
 class ViewPlay : public UIView {
     PL_COMPONENT(ViewPlay, UIView, "Corvane.Framework.UI.View.ViewPlay")
+    PL_RELAY_HOOKS(ViewPlay)
     PL_FIELDS(ViewPlay, PL_FIELD(sliderLevelProgress), PL_FIELD(tmpLevelFrom), PL_FIELD(tmpLevelTo),
               PL_FIELD(tmpScore), PL_FIELD(trVirtualCurrencyIcon), PL_FIELD(tmpVirtualCurrency),
               PL_FIELD(goControlsHelpers), PL_FIELD(buttonPause), PL_FIELD(buttonExit))

@@ -9,6 +9,7 @@ namespace Corvane::Framework::UI::View {
 
 class ViewSettings : public UIView {
     PL_COMPONENT(ViewSettings, UIView, "Corvane.Framework.UI.View.ViewSettings")
+    PL_RELAY_HOOKS(ViewSettings)
     PL_FIELDS(ViewSettings, PL_FIELD(buttonSettings), PL_FIELD(buttonSFX), PL_FIELD(buttonHaptics),
               PL_FIELD(buttonInfo))
 public:

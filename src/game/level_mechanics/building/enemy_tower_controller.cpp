@@ -15,6 +15,7 @@
 #include "game/utility/auxiliary/gizmo_indicator_drawer.h"
 
 #include "game/level_mechanics/character/enemy_character_controller.h"
+#include "game/rules/game_rules.h"
 #include "game/storage/upgrade_keys.h"
 
 namespace Corvane::Game::LevelMechanics::Building {
@@ -64,8 +65,10 @@ void EnemyTowerController::OnStart() {
         if (enemy)
             enemy->SetEnemyTower(this);
 
-    nPlayerDamagePowerLevel = engine::PlayerPrefs::GetInt(kPrefDamagePowerLevel, 1);
-    nPlayerMinionPowerLevel = engine::PlayerPrefs::GetInt(kPrefMinionPowerLevel, 1);
+    nPlayerDamagePowerLevel =
+        engine::PlayerPrefs::GetInt(kPrefDamagePowerLevel, Rules::kFirstUpgradeLevel);
+    nPlayerMinionPowerLevel =
+        engine::PlayerPrefs::GetInt(kPrefMinionPowerLevel, Rules::kFirstUpgradeLevel);
 }
 
 void EnemyTowerController::OnDisable() {
@@ -84,14 +87,14 @@ void EnemyTowerController::Subscribe() {
 void EnemyTowerController::GetDamageFromPlayer() {
     if (IsDead())
         return;
-    nDamage += nPlayerDamagePowerLevel + 10;
+    nDamage += Rules::PlayerShotDamage(nPlayerDamagePowerLevel);
     OnHealthOrDamageChanged();
 }
 
 void EnemyTowerController::GetDamageFromMinion() {
     if (IsDead())
         return;
-    nDamage += nPlayerMinionPowerLevel + 5;
+    nDamage += Rules::MinionHitDamage(nPlayerMinionPowerLevel);
     OnHealthOrDamageChanged();
 }
 

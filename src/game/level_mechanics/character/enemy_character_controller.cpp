@@ -16,6 +16,7 @@
 #include "pooling/pooling_manager.h"
 
 #include "game/level_mechanics/character/enemy_animations_controller.h"
+#include "game/rules/game_rules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -75,7 +76,7 @@ float EnemyCharacterController::GetPlayerSpeed(const PlayerCharacterController* 
     const PlayerMovementController* movement = player ? player->GetMovementController() : nullptr;
     if (movement)
         return movement->GetCurrentMovementSpeed();
-    return 10.0f + 0.05f * 1.0f;
+    return Rules::kBaseRunSpeed;
 }
 
 void EnemyCharacterController::OnEnemyFiredShotAtPlayer(EnemyCharacterController* enemy,

@@ -21,10 +21,17 @@
 #include "pooling/pooling_manager.h"
 
 #include "game/level_mechanics/character/player_animations_controller.h"
+#include "game/rules/game_rules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
 PL_REGISTER_COMPONENT(PlayerCharacterController);
+
+bool PlayerCharacterController::CheckAuthored(std::string& field, std::string& why) const {
+    return RequireReferences(field, why,
+                             {{"trWeapon", static_cast<bool>(trWeapon)},
+                              {"trWeaponMuzzle", static_cast<bool>(trWeaponMuzzle)}});
+}
 
 using Framework::Utility::Debug;
 
@@ -221,7 +228,8 @@ void PlayerCharacterController::IncreasePaintStackCapacity(std::int32_t n) {
 }
 
 std::int32_t PlayerCharacterController::GetCurrentPaintStackCapacity() {
-    return engine::PlayerPrefs::GetInt(strPlayerCapacityLevel, 1) + 20;
+    return Rules::PaintStackCapacity(
+        engine::PlayerPrefs::GetInt(strPlayerCapacityLevel, Rules::kFirstUpgradeLevel));
 }
 
 void PlayerCharacterController::NotifyHealth() {

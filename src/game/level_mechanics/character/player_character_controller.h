@@ -4,6 +4,7 @@
 // paint stack, and the shot. Paint is both ammunition and health: a shot costs one unit, an enemy
 // hit costs one unit, and a hit on an empty stack fails the level.
 #include <cstdint>
+#include <string>
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
@@ -47,6 +48,8 @@ class PlayerCharacterController : public engine::Component {
     PL_FIELDS(PlayerCharacterController, PL_FIELD(characterUnit), PL_FIELD(trWeapon),
               PL_FIELD(trWeaponMuzzle), PL_FIELD(nHealth), PL_FIELD(fScaleMin), PL_FIELD(fScaleMax))
 public:
+    // The weapon and its muzzle, where shots start.
+    bool CheckAuthored(std::string& field, std::string& why) const override;
     using EnemyTowerController = Building::EnemyTowerController;
     using CollectibleController = Collectible::CollectibleController;
     using DangerZoneTriggerController = Zone::DangerZoneTriggerController;

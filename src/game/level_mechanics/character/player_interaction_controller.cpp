@@ -35,6 +35,12 @@ namespace Corvane::Game::LevelMechanics::Character {
 
 PL_REGISTER_COMPONENT(PlayerInteractionController);
 
+bool PlayerInteractionController::CheckAuthored(std::string& field, std::string& why) const {
+    return RequireReferences(field, why,
+                             {{"rigidbody", static_cast<bool>(rigidbody)},
+                              {"capsuleCollider", static_cast<bool>(capsuleCollider)}});
+}
+
 using Framework::Utility::Debug;
 
 // --- lifecycle ---------------------------------------------------------------------------------

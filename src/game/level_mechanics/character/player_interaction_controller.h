@@ -5,6 +5,7 @@
 // character, which must have subscribed its movement to the taps first.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
@@ -41,6 +42,8 @@ class PlayerInteractionController : public engine::Component {
     PL_FIELDS(PlayerInteractionController, PL_FIELD(psFootTrailPaint), PL_FIELD(psFootTrailRoad),
               PL_FIELD(rigidbody), PL_FIELD(capsuleCollider))
 public:
+    // The body and capsule that meet collectibles and units.
+    bool CheckAuthored(std::string& field, std::string& why) const override;
     using EnemyTowerController = Building::EnemyTowerController;
     using MinionBuildingController = Building::MinionBuildingController;
     using DangerZoneTriggerController = Zone::DangerZoneTriggerController;

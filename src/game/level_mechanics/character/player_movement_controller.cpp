@@ -13,6 +13,7 @@
 #include "game/level_mechanics/character/junction_switch.h"
 #include "game/level_mechanics/character/player_character_controller.h"
 #include "game/modules.h"
+#include "game/rules/game_rules.h"
 
 namespace Corvane::Game::LevelMechanics::Character {
 
@@ -161,8 +162,9 @@ void PlayerMovementController::SetFollowSpeed(float f) {
 }
 
 float PlayerMovementController::GetCurrentMovementSpeed() const {
-    const std::int32_t nLevel = engine::PlayerPrefs::GetInt(strPlayerMovementSpeedLevel, 1);
-    return static_cast<float>(nLevel) * 0.05f + 10.0f;
+    const std::int32_t nLevel =
+        engine::PlayerPrefs::GetInt(strPlayerMovementSpeedLevel, Rules::kFirstUpgradeLevel);
+    return Rules::RunSpeed(nLevel);
 }
 
 void PlayerMovementController::OnTapDown() {

@@ -17,6 +17,7 @@ namespace Corvane::Game::UI::View {
 
 class ViewFinish : public Framework::UI::View::ViewFinish {
     PL_COMPONENT(ViewFinish, Framework::UI::View::ViewFinish, "Corvane.Game.UI.View.ViewFinish")
+    PL_RELAY_HOOKS(ViewFinish)
     PL_FIELDS(ViewFinish, PL_FIELD(tmpLevel), PL_FIELD(tmpCoinsEarned), PL_FIELD(tmpFailReason),
               PL_FIELD(tmpTowers), PL_FIELD(tmpHits))
 public:

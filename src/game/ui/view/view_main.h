@@ -11,6 +11,7 @@ namespace Corvane::Game::UI::View {
 
 class ViewMain : public Framework::UI::View::ViewMain {
     PL_COMPONENT(ViewMain, Framework::UI::View::ViewMain, "Corvane.Game.UI.View.ViewMain")
+    PL_RELAY_HOOKS(ViewMain)
     PL_FIELDS(ViewMain, PL_FIELD(tmpLevel), PL_FIELD(tmpCoins))
 public:
     // "LEVEL " + the run's level number.

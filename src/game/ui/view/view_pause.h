@@ -21,6 +21,7 @@ namespace Corvane::Game::UI::View {
 
 class ViewPause : public Framework::UI::UIView {
     PL_COMPONENT(ViewPause, Framework::UI::UIView, "Corvane.Game.UI.View.ViewPause")
+    PL_RELAY_HOOKS(ViewPause)
     PL_FIELDS(ViewPause, PL_FIELD(buttonResume), PL_FIELD(buttonHome), PL_FIELD(goResumeCountdown),
               PL_FIELD(tmpResumeCountdown), PL_FIELD(fResumeCountdownSeconds))
 public:

@@ -12,6 +12,7 @@
 #include "framework/storage/inventory_manager.h"
 #include "framework/utility/input/input_helper.h"
 #include "game/modules.h"
+#include "game/rules/game_rules.h"
 #include "game/storage/upgrade_keys.h"
 #include "game/utility/component_transform.h"
 
@@ -42,11 +43,6 @@ const UpgradeSlot kSlots[4] = {
     {Storage::UpgradeLevelKey(Storage::Upgrade::PlayerMinionPower),
      &ViewPlay::buttonPlayerMinionPower, &ViewPlay::OnButtonPlayerMinionPowerUpgradeClick},
 };
-
-// 1000 + 200 x level, the level manager's price of the next level.
-constexpr std::int32_t PriceOf(std::int32_t nLevel) {
-    return 1000 + 200 * nLevel;
-}
 
 }  // namespace
 
@@ -108,23 +104,23 @@ void ViewPlay::SubscribeGameplay() {
 // --- clicks ------------------------------------------------------------------------------------
 
 void ViewPlay::OnButtonPlayerMovementSpeedUpgradeClick() {
-    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerMovementSpeedUpgradeClick.Empty())
-        hub->OnButtonPlayerMovementSpeedUpgradeClick.Raise();
+    if (Hub* hub = Modules::Hub())
+        hub->ButtonPlayerMovementSpeedUpgradeClick();
 }
 
 void ViewPlay::OnButtonPlayerCapacityUpgradeClick() {
-    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerCapacityUpgradeClick.Empty())
-        hub->OnButtonPlayerCapacityUpgradeClick.Raise();
+    if (Hub* hub = Modules::Hub())
+        hub->ButtonPlayerCapacityUpgradeClick();
 }
 
 void ViewPlay::OnButtonPlayerDamagePowerUpgradeClick() {
-    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerDamagePowerUpgradeClick.Empty())
-        hub->OnButtonPlayerDamagePowerUpgradeClick.Raise();
+    if (Hub* hub = Modules::Hub())
+        hub->ButtonPlayerDamagePowerUpgradeClick();
 }
 
 void ViewPlay::OnButtonPlayerMinionPowerUpgradeClick() {
-    if (Hub* hub = Modules::Hub(); hub && !hub->OnButtonPlayerMinionPowerUpgradeClick.Empty())
-        hub->OnButtonPlayerMinionPowerUpgradeClick.Raise();
+    if (Hub* hub = Modules::Hub())
+        hub->ButtonPlayerMinionPowerUpgradeClick();
 }
 
 // --- upgrade panel -----------------------------------------------------------------------------
@@ -154,8 +150,10 @@ void ViewPlay::UpdateMetaButtonValues(MetaUpgradeButtonController* button, std::
 void ViewPlay::BeforeUpgradesInteractionPanelShow() {
     bPanelStale = false;
     for (const UpgradeSlot& slot : kSlots) {
-        const std::int32_t nLevel = engine::PlayerPrefs::GetInt(slot.strKey, 1);
-        UpdateMetaButtonValues((this->*slot.button).get(), nMetaMax, nLevel, PriceOf(nLevel));
+        const std::int32_t nLevel =
+            engine::PlayerPrefs::GetInt(slot.strKey, Rules::kFirstUpgradeLevel);
+        UpdateMetaButtonValues((this->*slot.button).get(), nMetaMax, nLevel,
+                               Rules::UpgradePrice(nLevel));
     }
 }
 

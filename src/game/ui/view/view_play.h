@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "framework/ui/view/view_play.h"
 #include "game/events/events_manager.h"
+#include "game/rules/game_rules.h"
 #include "game/ui/meta_upgrade_button_controller.h"
 #include "game/ui/play_hints.h"
 #include "game/ui/play_meters.h"
@@ -27,6 +28,7 @@ namespace Corvane::Game::UI::View {
 
 class ViewPlay : public Framework::UI::View::ViewPlay {
     PL_COMPONENT(ViewPlay, Framework::UI::View::ViewPlay, "Corvane.Game.UI.View.ViewPlay")
+    PL_RELAY_HOOKS(ViewPlay)
     PL_FIELDS(ViewPlay, PL_FIELD(trUpgradesInteractionPanel), PL_FIELD(buttonPlayerMovementSpeed),
               PL_FIELD(buttonPlayerCapacity), PL_FIELD(buttonPlayerDamagePower),
               PL_FIELD(buttonPlayerMinionPower), PL_FIELD(trTextPlayerOSD),
@@ -38,7 +40,7 @@ public:
 
     static constexpr std::string_view strMax = "MAX LV.";
     static constexpr std::string_view strMaxStack = "MAX";
-    static constexpr std::int32_t nMetaMax = 100;
+    static constexpr std::int32_t nMetaMax = Rules::kMaxUpgradeLevel;
     static constexpr float fOSDLabelSeconds = 2.0f;
 
     engine::Ref<engine::Transform> trUpgradesInteractionPanel;

@@ -16,6 +16,7 @@ namespace Corvane::Game::UI::View {
 class ViewSettings : public Framework::UI::View::ViewSettings {
     PL_COMPONENT(ViewSettings, Framework::UI::View::ViewSettings,
                  "Corvane.Game.UI.View.ViewSettings")
+    PL_RELAY_HOOKS(ViewSettings)
     PL_FIELDS(ViewSettings, PL_FIELD(tmpSound), PL_FIELD(tmpHaptics), PL_FIELD(goInfoPanel),
               PL_FIELD(tmpInfo))
 public:
