@@ -384,10 +384,8 @@ TEST_F(NewPlayerScreens, TheFinishScreenCountsUpTheLevelsCoinsIncludingTheLastTo
     Frames(90);
     EXPECT_EQ(TextAt("Canvas/ViewFinish/Earned/Text"), std::to_string(nEarned));
     // Itemised: the tower brought down (its reward landing after the verdict) and the hits.
-    EXPECT_EQ(
-        TextAt("Canvas/ViewFinish/TextTowers"),
-        "1 TOWER DOWN  +" +
-            std::to_string(Corvane::Game::LevelManagement::LevelController::nCoinsPerTowerDeath));
+    EXPECT_EQ(TextAt("Canvas/ViewFinish/TextTowers"),
+              "1 TOWER DOWN  +" + std::to_string(Corvane::Game::Rules::kCoinsPerTowerDeath));
     EXPECT_EQ(TextAt("Canvas/ViewFinish/TextHits"), "HITS ON TOWERS  +45");
     EXPECT_EQ(TextAt("Canvas/ViewFinish/TextLevel"), "LEVEL 1");
     EXPECT_TRUE(engine::ui::FindTouchTarget("ButtonPlay").has_value());
