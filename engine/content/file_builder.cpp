@@ -612,7 +612,10 @@ bool FileBuilder::BadArray(const Json& v, const std::string& what, bool wholeNum
                                        : ToFloat(e, f);
         if (fits)
             continue;
-        field_ += "[" + std::to_string(i) + "]";
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "[" + string.
+        field_ += '[';
+        field_ += std::to_string(i);
+        field_ += ']';
         if (!e.is_number())
             return Fail(std::string("expected a number, got ") + Describe(e));
         return Fail(wholeNumbers ? "expected a whole number 0-255" : "out of range for a float");
@@ -783,7 +786,10 @@ bool FileBuilder::ReadList(const Json& v, const ValueType& type, void* dst) {
     const std::size_t keep = field_.size();
     for (std::size_t i = 0; i < v.size(); ++i) {
         field_.resize(keep);
-        field_ += "[" + std::to_string(i) + "]";
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "[" + string.
+        field_ += '[';
+        field_ += std::to_string(i);
+        field_ += ']';
         if (!ReadValue(v[i], *type.element, type.at(dst, i)))
             return false;
     }

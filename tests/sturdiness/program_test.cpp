@@ -110,6 +110,21 @@ TEST(Program, AWindowRunStopsAfterItsSecondsOfGameTimeAtTheDisplayRate) {
     fs::remove_all(dir);
 }
 
+// A time limit shorter than half a frame rounds to no frames, which would mean no limit: it runs
+// one frame and ends.
+TEST(Program, AHeadlessLimitBelowOneFrameRunsOneFrame) {
+    const fs::path dir = MakeTempDir("paintline-short-seconds");
+    for (const char* seconds : {"0.008", "0.0001", "1e-300"}) {
+        SCOPED_TRACE(seconds);
+        std::string out, err;
+        const int code = RunFor({"--headless", "--seconds", seconds, "--data-dir",
+                                 (dir / "data").string(), "--log-level", "warning"},
+                                dir, 300, out, err);
+        EXPECT_EQ(code, 0) << "-1: still running after 300 s\n" << err;
+    }
+    fs::remove_all(dir);
+}
+
 // Control bytes of a path are spelled out and a huge one is cut short: the terminal gets neither
 // an escape sequence nor a flood.
 TEST(Program, MessagesQuotingInputEscapeControlBytesAndStayShort) {
