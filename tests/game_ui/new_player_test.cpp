@@ -133,6 +133,10 @@ TEST_F(NewPlayerScreens, WaitPulsesOnceInFrontOfADangerStretchWhileDangerIsOn) {
     follower->SetFraction(follower->ClipFraction(at));
     Frames(1);
     EXPECT_FALSE(hints->IsWaitHintShown()) << "no danger phase, no wait";
+    // Outside a phase the stretch is pointed out as the place to shoot from, once.
+    EXPECT_TRUE(hints->IsUnitHintShown());
+    EXPECT_EQ(TextAt("Canvas/ViewPlay/HintUnit/Text"), PlayHints::strStretchHint);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(PlayHints::strKeyStretchSeen, 0), 1);
     level->bIsDanger = true;
     Frames(1);
     EXPECT_TRUE(hints->IsWaitHintShown());

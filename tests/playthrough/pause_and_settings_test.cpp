@@ -205,7 +205,14 @@ TEST_F(PauseAndSettings, TheResumeCountdownCountsDownAndFocusLossBringsThePauseS
     eng->SetApplicationPaused(false);
     Frames(30);
     EXPECT_EQ(Motor::Instance()->GetState(), GameState::PAUSED);
-    // A second RESUME counts from 3 again.
+    // A second RESUME counts from 3 again; PAUSE during the count brings the pause screen back.
+    ASSERT_TRUE(pilot.Tap("ButtonResume"));
+    EXPECT_EQ(Label(number), "3");
+    ASSERT_TRUE(pilot.Tap("ButtonPause"));
+    Frames(30);
+    EXPECT_EQ(Motor::Instance()->GetState(), GameState::PAUSED);
+    EXPECT_FALSE(Active("Canvas/ViewPlay/ResumeCountdown"));
+    EXPECT_TRUE(Visible("Canvas/ViewPause"));
     ASSERT_TRUE(pilot.Tap("ButtonResume"));
     EXPECT_EQ(Label(number), "3");
     Frames(60 * 3 + 2);

@@ -69,7 +69,8 @@ void PlayHints::OnStart() {
     ConnectHub();
     // The seen flags get their place in the store now: the first write of a new key mid-level
     // would take heap in a frame of play. Not yet seen stays 0.
-    for (std::string_view key : {strKeyWaitSeen, strKeyUpgradeSeen, strKeyProductionSeen})
+    for (std::string_view key :
+         {strKeyWaitSeen, strKeyUpgradeSeen, strKeyProductionSeen, strKeyStretchSeen})
         if (!engine::PlayerPrefs::HasKey(key))
             engine::PlayerPrefs::SetInt(key, 0);
 }
@@ -191,7 +192,10 @@ void PlayHints::UpdateWaitHint() {
         }
         return;
     }
-    if (!goWaitHint || !level || !player || !level->bIsDanger || level->bIsPlayerInDangerZone)
+    if (!goWaitHint || !level || !player || level->bIsPlayerInDangerZone)
+        return;
+    // Outside a phase only the stretch hint can come, and only once.
+    if (!level->bIsDanger && Seen(strKeyStretchSeen))
         return;
     const auto* movement =
         player->gameObject()->GetComponent<LevelMechanics::Character::PlayerMovementController>();
@@ -203,7 +207,13 @@ void PlayHints::UpdateWaitHint() {
     const double d = DistanceToDangerAhead(
         follower->result().fraction, follower->direction == engine::splines::Direction::Forward,
         channel->clipFrom, channel->clipTo, path->length());
-    if (d < 0.0 || d > fWaitDistance || Seen(strKeyWaitSeen))
+    if (d < 0.0 || d > fWaitDistance)
+        return;
+    if (!level->bIsDanger) {
+        ShowUnitHint(strKeyStretchSeen, strStretchHint);
+        return;
+    }
+    if (Seen(strKeyWaitSeen))
         return;
     engine::PlayerPrefs::SetInt(strKeyWaitSeen, 1);
     fWaitTime = 0.0f;

@@ -8,6 +8,8 @@
 // - Wait hint: the first time the player comes up to a danger stretch while a danger phase is on,
 //   a pulsing "WAIT" until the phase passes or the player is inside.
 // - Unit hints: a short line the first time the player stands at an upgrade or a production unit.
+// - Stretch hint: the first time the player comes up to a danger stretch outside a danger phase,
+//   the same short line says that the stretch is where towers are shot from.
 // - Hit feedback: a red flash at the screen edges and a "-1" rising from the player.
 // - The win: a "LEVEL CLEAR!" banner pops up over the play screen for the beat before the
 //   finish screen.
@@ -40,6 +42,8 @@ public:
     static constexpr std::string_view strKeyWaitSeen = "Hints_DangerWaitSeen";
     static constexpr std::string_view strKeyUpgradeSeen = "Hints_UpgradeUnitSeen";
     static constexpr std::string_view strKeyProductionSeen = "Hints_ProductionUnitSeen";
+    static constexpr std::string_view strKeyStretchSeen = "Hints_ShootingStretchSeen";
+    static constexpr std::string_view strStretchHint = "THE RED IS WHERE YOU SHOOT";
     static constexpr std::string_view strUpgradeHint = "TAP AN UPGRADE TO BUY IT";
     static constexpr std::string_view strProductionHint = "STAND HERE TO SEND MINIONS";
     // The wait hint comes up this far (world units) before a danger stretch.

@@ -20,6 +20,8 @@ void ViewPause::OnCreate() {
         clickConnections.Connect(b->onClick, this, &ViewPause::OnButtonResumeClick);
     if (engine::ui::Button* b = buttonHome.get())
         clickConnections.Connect(b->onClick, this, &ViewPause::OnButtonHomeClick);
+    if (engine::ui::Button* b = buttonPlayPause.get())
+        clickConnections.Connect(b->onClick, this, &ViewPause::OnButtonPlayPauseClick);
     if (engine::Engine* eng = engine::Engine::CurrentOrNull())
         clickConnections.Connect(eng->applicationPause, this, &ViewPause::OnApplicationPause);
 }

@@ -7,7 +7,7 @@
 //
 // With a countdown set, RESUME first hides the screen and counts 3, 2, 1 on real time with the
 // level still frozen, so the player sees where it stands before play goes on; losing focus during
-// the count brings the screen back.
+// the count, or the play screen's pause button, brings the screen back.
 #include <cstdint>
 
 #include "engine/content/fields.h"
@@ -23,7 +23,8 @@ class ViewPause : public Framework::UI::UIView {
     PL_COMPONENT(ViewPause, Framework::UI::UIView, "Corvane.Game.UI.View.ViewPause")
     PL_RELAY_HOOKS(ViewPause)
     PL_FIELDS(ViewPause, PL_FIELD(buttonResume), PL_FIELD(buttonHome), PL_FIELD(goResumeCountdown),
-              PL_FIELD(tmpResumeCountdown), PL_FIELD(fResumeCountdownSeconds))
+              PL_FIELD(tmpResumeCountdown), PL_FIELD(fResumeCountdownSeconds),
+              PL_FIELD(buttonPlayPause))
 public:
     // Bound to the handlers below on creation.
     engine::Ref<engine::ui::Button> buttonResume;
@@ -32,6 +33,9 @@ public:
     engine::Ref<engine::GameObject> goResumeCountdown;
     engine::Ref<engine::ui::Text> tmpResumeCountdown;
     float fResumeCountdownSeconds = 3.0f;
+    // The play screen's pause button: during the count (the game is still paused, so the play
+    // screen's own handler has nothing to pause) it brings the pause screen back.
+    engine::Ref<engine::ui::Button> buttonPlayPause;
 
     bool IsCountingDown() const { return bCountingDown; }
     // The number shown for `fLeft` real seconds left: 3, 2, 1.
@@ -54,6 +58,10 @@ private:
     // Hides the countdown; the screen comes back when `bShowView`.
     void StopCountdown(bool bShowView);
     void ShowCountdownNumber();
+    void OnButtonPlayPauseClick() {
+        if (bCountingDown)
+            StopCountdown(true);
+    }
 
     bool bResumeRequested = false;
     bool bCountingDown = false;
