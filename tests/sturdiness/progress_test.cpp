@@ -508,6 +508,9 @@ TEST_F(DiskFull, TheEndSaysWhetherTheLastProgressWasSaved) {
             for (int frame = 0; frame < 200000 && game.outcomes().size() < 1; ++frame)
                 game.StepFrame();
             ASSERT_EQ(game.outcomes().size(), 1u);
+            // Earnings reach the store at most every 250 ms: let the last tower's payout in.
+            for (int frame = 0; frame < 30; ++frame)
+                game.StepFrame();
             ASSERT_TRUE(engine::PlayerPrefs::Store().HasUnsaved());
             if (roomAtTheEnd)
                 fs::remove(filler);  // inside the retry interval: only the end can save it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/dmath.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/mesh_renderer.h"
@@ -184,7 +185,7 @@ void LevelController::PulsePlayerPath() {
     if (!renderer)
         return;
     // Three blinks a second, ending on the danger colour's side as the phase begins.
-    const float t = 0.5f - 0.5f * std::cos(fLeft * 6.2831853f * 3.0f);
+    const float t = 0.5f - 0.5f * engine::dmath::cos(fLeft * 6.2831853f * 3.0f);
     renderer->material(nPathTintMaterial)
         ->SetColor(engine::math::LerpColor(colSafePath, colDangerPath, 0.75f * (1.0f - t)));
 }

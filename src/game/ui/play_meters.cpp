@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/dmath.h"
 #include "engine/core/time.h"
 #include "game/level_management/level_controller.h"
 #include "game/level_management/level_manager.h"
@@ -95,7 +96,7 @@ void PlayMeters::UpdatePaint(float dt) {
                           : colPaint;
     bPaintWarning = IsOneHitFromFailing(n);
     fWarnTime = bPaintWarning ? fWarnTime + dt : 0.0f;
-    const float pulse = 0.5f + 0.5f * std::sin(fWarnTime * 9.0f);
+    const float pulse = 0.5f + 0.5f * engine::dmath::sin(fWarnTime * 9.0f);
     if (engine::ui::Image* back = imgPaintBack.get())
         back->color =
             bPaintWarning ? engine::math::LerpColor(colBack, colBackWarn, pulse) : colBack;
