@@ -334,7 +334,7 @@ await check('the session recorded in the browser replays natively to the same fi
   if (native !== browserLevel1) {
     const e = new Error(`browser "${browserLevel1}", native replay "${native || 'no level end'}" (recording kept as ${keep()})`);
     e.expected = !replayMustMatch;
-    if (e.expected) e.message += '; the wasm simulation does not compute the same bits yet';
+    if (e.expected) e.message += '; the web simulation does not compute the same bits as the native one yet';
     throw e;
   }
 });
