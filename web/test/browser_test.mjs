@@ -151,8 +151,10 @@ async function check(name, fn) {
   if (probe.status !== 0) skip(`chromium cannot run here: ${(probe.stderr || probe.error || '').toString().trim().split('\n').slice(-2).join(' | ')}`);
 }
 
+// The touch checks play on a profile of their own: the bot's session starts from a fresh store,
+// which its recording then describes whole.
 const profile = path.join(work, 'profile');
-let browser = await openBrowser(profile);
+let browser = await openBrowser(path.join(work, 'profile-touch'));
 let recording = null;
 let browserLevel1 = null;
 
@@ -312,6 +314,18 @@ await check('a second tab says why it does not play, and nothing is lost', async
 });
 
 await browser.close();
+
+await check('the session recorded in the browser replays in the web build itself (node) to the same finish', async () => {
+  if (!recording) throw new Error('no recording (the bot check failed)');
+  const out = spawnSync(process.execPath, ['--no-experimental-fetch', path.join(here, '../tools/node-run.cjs'), site,
+    '--headless', '--replay', recording, '--log-level', 'off', '--data-dir', fs.mkdtempSync(path.join(work, 'node-replay-'))],
+  { encoding: 'utf8', timeout: LONG });
+  const line = out.stdout.split('\n').find((l) => levelLine.test(l));
+  if (out.status !== 0 || line !== browserLevel1) {
+    throw new Error(`browser "${browserLevel1}", wasm replay "${line || 'no level end'}" (exit ${out.status}): ` +
+      (out.stdout + out.stderr).trim().split('\n').slice(-3).join(' | '));
+  }
+});
 
 await check('the session recorded in the browser replays natively to the same finish', async () => {
   if (!recording) throw new Error('no recording (the bot check failed)');
