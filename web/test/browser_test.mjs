@@ -66,10 +66,10 @@ const chromiumArgs = ['--headless=new', '--use-gl=swiftshader', '--enable-unsafe
 if (process.getuid && process.getuid() === 0) chromiumArgs.push('--no-sandbox');
 
 // A phone-shaped browser with touch; the profile folder keeps IndexedDB between browsers.
-async function openBrowser(profile) {
+async function openBrowser(profile, deviceScaleFactor = 1) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM, headless: true, args: chromiumArgs,
-    viewport: { width: 540, height: 960 }, hasTouch: true, acceptDownloads: true,
+    viewport: { width: 540, height: 960 }, hasTouch: true, acceptDownloads: true, deviceScaleFactor,
   });
   return context;
 }
@@ -151,8 +151,10 @@ async function check(name, fn) {
   if (probe.status !== 0) skip(`chromium cannot run here: ${(probe.stderr || probe.error || '').toString().trim().split('\n').slice(-2).join(' | ')}`);
 }
 
+// The touch checks play on a profile of their own: the bot's session starts from a fresh store,
+// which its recording then describes whole.
 const profile = path.join(work, 'profile');
-let browser = await openBrowser(profile);
+let browser = await openBrowser(path.join(work, 'profile-touch'));
 let recording = null;
 let browserLevel1 = null;
 
@@ -174,6 +176,14 @@ await check('the page loads, WebGL 2 starts and the main screen draws', async ()
   if (info.scrollable) throw new Error('the page scrolls');
   const error = log.lines.find((l) => /^\[error\]|pageerror/.test(l));
   if (error) throw new Error('error on the console: ' + error);
+  // Turned to landscape and back: the drawing surface follows, the game goes on.
+  for (const [w, h] of [[960, 540], [540, 960]]) {
+    await page.setViewportSize({ width: w, height: h });
+    const t = await gameSeconds(page);
+    await waitGameTime(page, t + 0.3, 'frames after turning');
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    if (size[0] !== w || size[1] !== h) throw new Error(`after turning to ${w}x${h} the canvas is ${size[0]}x${size[1]}`);
+  }
 });
 
 await check('the first finger runs the character (touch events, not mouse), a second is ignored', async () => {
@@ -229,11 +239,13 @@ await check('a hidden page pauses the game and it stays paused when shown again'
   if (later !== paused) throw new Error(`game time went on from ${paused} to ${later} s after the page was hidden`);
 });
 
-await check('audio is locked until the first tap, then runs', async () => {
-  const context = await openBrowser(path.join(work, 'profile-audio'));
+await check('audio is locked until the first tap, then runs; a 3x screen draws at 2x', async () => {
+  const context = await openBrowser(path.join(work, 'profile-audio'), 3);
   try {
     const { page } = await open(context, '');
     await waitGameTime(page, 0.3, 'first frames');
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    if (size[0] !== 1080 || size[1] !== 1920) throw new Error(`canvas ${size[0]}x${size[1]} on a 3x 540x960 screen, expected 1080x1920`);
     const state = () => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext ? window.Module.SDL2.audioContext.state : 'none'));
     const before = await state();
     if (before === 'none') throw new Error('the game opened no audio context');
@@ -303,21 +315,40 @@ await check('a second tab says why it does not play, and nothing is lost', async
 
 await browser.close();
 
+await check('the session recorded in the browser replays in the web build itself (node) to the same finish', async () => {
+  if (!recording) throw new Error('no recording (the bot check failed)');
+  const out = spawnSync(process.execPath, ['--no-experimental-fetch', path.join(here, '../tools/node-run.cjs'), site,
+    '--headless', '--replay', recording, '--log-level', 'off', '--data-dir', fs.mkdtempSync(path.join(work, 'node-replay-'))],
+  { encoding: 'utf8', timeout: LONG });
+  const line = out.stdout.split('\n').find((l) => levelLine.test(l));
+  if (out.status !== 0 || line !== browserLevel1) {
+    throw new Error(`browser "${browserLevel1}", wasm replay "${line || 'no level end'}" (exit ${out.status}): ` +
+      (out.stdout + out.stderr).trim().split('\n').slice(-3).join(' | '));
+  }
+});
+
 await check('the session recorded in the browser replays natively to the same finish', async () => {
   if (!recording) throw new Error('no recording (the bot check failed)');
   const out = spawnSync(nativeApp, ['--headless', '--replay', recording, '--log-level', 'off',
     '--data-dir', path.join(work, 'replay-data')], { encoding: 'utf8', timeout: LONG });
-  const native = out.stdout.split('\n').find((l) => levelLine.test(l));
-  if (out.status !== 0 || !native) {
+  const keep = () => {
     const kept = path.join(os.tmpdir(), 'paintline-web-session.rec');
     fs.copyFileSync(recording, kept);
-    throw new Error(`replay exit ${out.status}, no level line (recording kept as ${kept}): ` +
-      `${(out.stdout + out.stderr).trim().split('\n').slice(-4).join(' | ')}`);
+    return kept;
+  };
+  const tail = () => (out.stdout + out.stderr).trim().split('\n').slice(-4).join(' | ');
+  // The native program takes the browser's file and plays every frame of it...
+  const recorded = fs.readFileSync(recording, 'utf8').split('\n').filter((l) => l.startsWith('frame ')).length;
+  const summary = /^replay levels=\d+ won=\d+ .*frames=(\d+)$/m.exec(out.stdout);
+  if (out.status !== 0 || !summary || Number(summary[1]) !== recorded) {
+    throw new Error(`replay exit ${out.status}, expected ${recorded} frames played (recording kept as ${keep()}): ${tail()}`);
   }
+  // ...to the same level line, once both builds compute the same bits.
+  const native = out.stdout.split('\n').find((l) => levelLine.test(l));
   if (native !== browserLevel1) {
-    const e = new Error(`browser "${browserLevel1}", native replay "${native}"`);
+    const e = new Error(`browser "${browserLevel1}", native replay "${native || 'no level end'}" (recording kept as ${keep()})`);
     e.expected = !replayMustMatch;
-    if (e.expected) e.message += ' (the wasm simulation does not compute the same bits yet)';
+    if (e.expected) e.message += '; the web simulation does not compute the same bits as the native one yet';
     throw e;
   }
 });
@@ -325,5 +356,6 @@ await check('the session recorded in the browser replays natively to the same fi
 server.kill();
 const failed = results.filter((r) => !r.ok).length;
 const xfail = results.filter((r) => r.xfail).length;
-console.log(`browser: ${results.length - failed - xfail} passed, ${failed} failed` + (xfail ? `, ${xfail} expected failure` : ''));
+if (xfail) console.log(`browser test: ${xfail} expected failure (known, counted as skipped below)`);
+console.log(`browser: ${results.length - failed - xfail} passed, ${failed} failed` + (xfail ? `, ${xfail} skipped` : ''));
 process.exit(failed ? 1 : 0);
