@@ -2,6 +2,9 @@
 // rotation of spinning bodies with sinf and cosf and measures angles with acosf and atan2f; on the
 // desktop it is Debian's shared library, in the browser it is compiled from source against musl,
 // and the two C libraries differ in the last bit, enough for a body to come to rest elsewhere.
+// expf, logf and powf stay the C library's: glibc and musl share one implementation of them
+// and agree bit for bit (two million inputs each), and Bullet's damping calls powf for every
+// body in every step, where ours would cost the frame a tenth more.
 // A program's own definitions take precedence over the C library's in both: the dynamic linker
 // binds a shared library's calls to the program's symbols, and a static link takes these before
 // the library's archive. Game code calls engine::dmath directly (the suite checks that it calls
@@ -37,15 +40,6 @@ float atanf(float x) {
 }
 float atan2f(float y, float x) {
     return engine::dmath::atan2(y, x);
-}
-float expf(float x) {
-    return engine::dmath::exp(x);
-}
-float logf(float x) {
-    return engine::dmath::log(x);
-}
-float powf(float x, float y) {
-    return engine::dmath::pow(x, y);
 }
 
 }  // extern "C"
