@@ -5,8 +5,8 @@
 // with file and line; the optimised builds compile them out.
 
 #if defined(PAINTLINE_ASSERTS) && PAINTLINE_ASSERTS
-#define PL_ASSERT(condition, message)                                                         \
-    ((condition) ? static_cast<void>(0)                                                       \
+#define PL_ASSERT(condition, message)   \
+    ((condition) ? static_cast<void>(0) \
                  : ::engine::detail::AssertFailed(#condition, message, __FILE__, __LINE__))
 #else
 #define PL_ASSERT(condition, message) static_cast<void>(0)
