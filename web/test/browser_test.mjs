@@ -4,9 +4,8 @@
 //   node web/test/browser_test.mjs SITE_DIR NATIVE_PAINTLINE
 //
 // Each check waits on the game's own progress (its console lines, its game time), with generous
-// bounds. A session recorded in the browser is replayed by the native program; until the native
-// and wasm simulations compute the same bits, its finish differs, and that check counts as an
-// expected failure unless PAINTLINE_WEB_REPLAY_MUST_MATCH=1.
+// bounds. A session recorded in the browser is replayed by the native program to the same finish:
+// both builds compute the same bits.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -21,7 +20,6 @@ if (!site || !nativeApp) {
   process.exit(2);
 }
 const CHROMIUM = process.env.PAINTLINE_CHROMIUM || '/usr/bin/chromium';
-const replayMustMatch = process.env.PAINTLINE_WEB_REPLAY_MUST_MATCH === '1';
 // Game frames on a busy 2-core machine with a software GPU: minutes, not seconds.
 const LONG = 300_000;
 
@@ -134,13 +132,8 @@ async function check(name, fn) {
     results.push({ name, ok: true });
     console.log(`[ ok ] ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
   } catch (e) {
-    if (e.expected) {
-      results.push({ name, ok: true, xfail: true });
-      console.log(`[xfail] ${name}: ${e.message}`);
-    } else {
-      results.push({ name, ok: false });
-      console.log(`[FAIL] ${name}: ${e.message}`);
-    }
+    results.push({ name, ok: false });
+    console.log(`[FAIL] ${name}: ${e.message}`);
   }
 }
 
@@ -192,19 +185,19 @@ await check('the first finger runs the character (touch events, not mouse), a se
   const cdp = await browser.newCDPSession(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const start = await gameSeconds(page);
-  // Tap PLAY, then hold below it: the character runs while the finger is down.
-  await touch('touchStart', [{ x: 270, y: 720, id: 1 }]);
+  // Tap PLAY (near the bottom), then hold over the road: the character runs while the finger is down.
+  await touch('touchStart', [{ x: 270, y: 845, id: 1 }]);
   await waitGameTime(page, start + 0.2, 'PLAY held a few frames');
   await touch('touchEnd', []);
   await log.waitFor(/GameMotor\.StartGame/, 'the tap on PLAY started the level');
-  await touch('touchStart', [{ x: 270, y: 850, id: 1 }]);
+  await touch('touchStart', [{ x: 270, y: 450, id: 1 }]);
   await log.waitFor(/OnGameGotFirstInputAfterGameStart/, 'the held finger reached the level');
   // A second finger comes and goes while the first holds: it must not stop the run.
   const held = await gameSeconds(page);
-  await touch('touchStart', [{ x: 270, y: 850, id: 1 }, { x: 100, y: 300, id: 2 }]);
+  await touch('touchStart', [{ x: 270, y: 450, id: 1 }, { x: 100, y: 600, id: 2 }]);
   await waitGameTime(page, held + 0.2, 'two fingers down');
   // The points listed are those still down: this lifts the second finger only.
-  await touch('touchMove', [{ x: 270, y: 850, id: 1 }]);
+  await touch('touchMove', [{ x: 270, y: 450, id: 1 }]);
   await waitGameTime(page, held + 2, 'running');
   // Painting the line moves the level's progress: only a running character does that.
   await log.waitFor(/LevelProgressValueChange.* Val: [1-9]/, 'the character ran and painted');
@@ -343,19 +336,14 @@ await check('the session recorded in the browser replays natively to the same fi
   if (out.status !== 0 || !summary || Number(summary[1]) !== recorded) {
     throw new Error(`replay exit ${out.status}, expected ${recorded} frames played (recording kept as ${keep()}): ${tail()}`);
   }
-  // ...to the same level line, once both builds compute the same bits.
+  // ...to the same level line: both builds compute the same bits.
   const native = out.stdout.split('\n').find((l) => levelLine.test(l));
   if (native !== browserLevel1) {
-    const e = new Error(`browser "${browserLevel1}", native replay "${native || 'no level end'}" (recording kept as ${keep()})`);
-    e.expected = !replayMustMatch;
-    if (e.expected) e.message += '; the web simulation does not compute the same bits as the native one yet';
-    throw e;
+    throw new Error(`browser "${browserLevel1}", native replay "${native || 'no level end'}" (recording kept as ${keep()})`);
   }
 });
 
 server.kill();
 const failed = results.filter((r) => !r.ok).length;
-const xfail = results.filter((r) => r.xfail).length;
-if (xfail) console.log(`browser test: ${xfail} expected failure (known, counted as skipped below)`);
-console.log(`browser: ${results.length - failed - xfail} passed, ${failed} failed` + (xfail ? `, ${xfail} skipped` : ''));
+console.log(`browser: ${results.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
