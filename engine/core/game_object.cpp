@@ -9,8 +9,14 @@ namespace engine {
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() {
-    // Children first, then components, so nothing outlives what it points at.
+    // Children first, then components, so nothing outlives what it points at. Each list front to
+    // back, written out: standard libraries differ in the order clear() destroys, and the order
+    // objects are freed decides the ids (and so the trigger and event order) of later objects.
+    for (std::unique_ptr<GameObject>& child : children_)
+        child.reset();
     children_.clear();
+    for (std::unique_ptr<Component>& c : components_)
+        c.reset();
     components_.clear();
 }
 

@@ -209,3 +209,32 @@ TEST_F(LifecycleTest, TransformWorldPoseFollowsParent) {
     EXPECT_NEAR(c->transform()->position().x, 11.0f, 1e-5f);
     EXPECT_EQ(eng->roots().size(), 2u);
 }
+
+namespace {
+std::vector<std::string> gFreed;
+
+class Freed : public Component {
+    PL_COMPONENT(Freed, Component, "Test.Freed")
+public:
+    std::string tag;
+    ~Freed() override { gFreed.push_back(tag); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, DestroyingFreesChildrenThenComponentsFrontToBack) {
+    // The order objects are freed decides the ids later objects get, so it must not be left to
+    // the standard library.
+    gFreed.clear();
+    auto root = std::make_unique<GameObject>("p");
+    root->AddComponent<Freed>()->tag = "p0";
+    root->AddComponent<Freed>()->tag = "p1";
+    for (const char* tag : {"c0", "c1", "c2"}) {
+        auto child = std::make_unique<GameObject>(tag);
+        child->AddComponent<Freed>()->tag = tag;
+        root->AddChild(std::move(child));
+    }
+    GameObject* p = eng->AddToScene(std::move(root));
+    eng->Destroy(p);
+    Frames(1);
+    EXPECT_EQ(gFreed, (std::vector<std::string>{"c0", "c1", "c2", "p0", "p1"}));
+}
