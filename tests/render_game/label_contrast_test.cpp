@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_world.h"
 #include "engine/render/text_mesh.h"
+#include "render_game/offscreen_window.h"
 #include "support/run_program.h"
 
 using engine::Color;
@@ -83,13 +84,7 @@ struct Measured {
 class LabelContrast : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::WindowConfig wc;
-        wc.width = 64;
-        wc.height = 64;
-        wc.vsync = false;
-        wc.resizable = false;
-        window_ = engine::Window::Open(wc, error_).release();
+        window_ = render_game::OpenOffscreenWindow(error_).release();
         if (!window_)
             return;
         app::Options o;
