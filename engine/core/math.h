@@ -55,6 +55,19 @@ inline Color LerpColor(const Color& a, const Color& b, float t) {
     return a + (b - a) * Clamp01(t);
 }
 
+// Relative luminance of an sRGB colour (alpha ignored), and the contrast ratio of two colours
+// (1 to 21): how far apart text and what is behind it read.
+inline float SrgbToLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+inline float RelativeLuminance(const Color& c) {
+    return 0.2126f * SrgbToLinear(c.r) + 0.7152f * SrgbToLinear(c.g) + 0.0722f * SrgbToLinear(c.b);
+}
+inline float ContrastRatio(const Color& a, const Color& b) {
+    const float la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 // Below this squared length an axis of a matrix counts as scaled to nothing.
 inline constexpr float kCollapsedAxis2 = 1e-12f;
 // How many axes of the rotate-and-scale part of `m` are scaled to nothing.

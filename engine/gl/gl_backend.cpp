@@ -65,6 +65,13 @@ const Color kDefaultLiquid{0.93f, 0.22f, 0.55f, 1.0f};
 // The drop shadow of 3D labels: offset as a share of the character size, and its opacity.
 constexpr float kLabelShadowOffset = 0.06f;
 constexpr float kLabelShadowAlpha = 0.55f;
+// The panel behind 3D labels, so a label reads against any ground, road or tower behind it:
+// its margin as a share of the character size, its opacity, and the relative luminance above
+// which a text gets a dark panel (below, a light one).
+constexpr float kLabelBackingMarginX = 0.3f;
+constexpr float kLabelBackingMarginY = 0.18f;
+constexpr float kLabelBackingAlpha = 0.72f;
+constexpr float kLabelDarkBackingAbove = 0.18f;
 
 // --- Vertex records, programs, small helpers -----------------------------------------------------
 
@@ -296,6 +303,9 @@ struct GlBackend::Impl {
     void DrawLabels(const CameraView& view);
     void LayoutLabel(const TextMesh& label);
     void StreamGlyphs(GlyphStream& stream, GLuint textured = 0, GLuint solidProgram = 0);
+    void PushLabelBacking(const TextMesh& label, const Color& c, float left, float top,
+                          float widest, float advance, int lines, const Matrix4& m);
+    std::size_t labelBackings = 0;
     void DrawOverlay();
     void ThrottleFrames();
     void Sweep();
@@ -828,6 +838,7 @@ void GlBackend::Impl::LayoutLabel(const TextMesh& label) {
     const float firstBaseline = top - font.ascent(layout.size) * layout.scale;
     const Matrix4& m = label.transform()->localToWorld();
     const Color& c = label.color;
+    PushLabelBacking(label, c, left, top, widest, layout.lineAdvance, label.lineCount(), m);
     // A soft dark copy a little down and right goes first: light labels stay readable over the
     // light ground and sky.
     const float shadow = label.characterSize * kLabelShadowOffset;
@@ -849,6 +860,27 @@ void GlBackend::Impl::LayoutLabel(const TextMesh& label) {
                        labels.vertices.push_back({p01.x, p01.y, p01.z, gl.u0, gl.v1, r, g, b, al});
                    });
     }
+}
+
+void GlBackend::Impl::PushLabelBacking(const TextMesh& label, const Color& c, float left, float top,
+                                       float widest, float advance, int lines, const Matrix4& m) {
+    const float mx = label.characterSize * kLabelBackingMarginX;
+    const float my = label.characterSize * kLabelBackingMarginY;
+    const float x0 = left - mx, x1 = left + widest + mx;
+    const float y1 = top + my;
+    const float y0 = top - static_cast<float>(lines - 1) * advance - label.characterSize - my;
+    const bool dark = math::RelativeLuminance(c) > kLabelDarkBackingAbove;
+    const std::uint8_t v = dark ? 0 : 255, al = Byte(c.a * kLabelBackingAlpha);
+    const Vector3 p00 = Vector3(m * Vector4(x0, y0, 0, 1));
+    const Vector3 p10 = Vector3(m * Vector4(x1, y0, 0, 1));
+    const Vector3 p11 = Vector3(m * Vector4(x1, y1, 0, 1));
+    const Vector3 p01 = Vector3(m * Vector4(x0, y1, 0, 1));
+    // A u below 0 is a solid quad to the text shader.
+    labels.vertices.push_back({p00.x, p00.y, p00.z, -1.0f, -1.0f, v, v, v, al});
+    labels.vertices.push_back({p10.x, p10.y, p10.z, -1.0f, -1.0f, v, v, v, al});
+    labels.vertices.push_back({p11.x, p11.y, p11.z, -1.0f, -1.0f, v, v, v, al});
+    labels.vertices.push_back({p01.x, p01.y, p01.z, -1.0f, -1.0f, v, v, v, al});
+    ++labelBackings;
 }
 
 // With `solidProgram`, runs of untextured quads (u below 0) draw with it and the rest with
@@ -908,6 +940,7 @@ void GlBackend::Impl::StreamGlyphs(GlyphStream& stream, GLuint textured, GLuint 
 
 void GlBackend::Impl::DrawLabels(const CameraView& view) {
     labels.vertices.clear();
+    labelBackings = 0;
     for (Renderer* r : view.renderers)
         if (r->kind() == RendererKind::Text)
             LayoutLabel(*static_cast<const TextMesh*>(r));
@@ -920,7 +953,8 @@ void GlBackend::Impl::DrawLabels(const CameraView& view) {
     Uniform(text.viewProj, view.viewProjection);
     glUniform1i(text.atlas, 0);
     glUniform1f(text.lodBias, 0.0f);
-    stats.glyphs += static_cast<int>(labels.vertices.size() / 8);  // each glyph has its shadow
+    // Each glyph has its shadow; each label one backing quad.
+    stats.glyphs += static_cast<int>((labels.vertices.size() / 4 - labelBackings) / 2);
     StreamGlyphs(labels);
 }
 

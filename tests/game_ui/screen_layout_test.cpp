@@ -39,15 +39,8 @@ const Color kSceneColours[] = {{0.45f, 0.58f, 0.66f, 1}, {0.66f, 0.88f, 0.48f, 1
                                {0.27f, 0.29f, 0.33f, 1}, {0.14f, 0.8f, 1.0f, 1},
                                {1.0f, 0.11f, 0.12f, 1},  {0.95f, 0.95f, 0.97f, 1}};
 
-float Linear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-float Luminance(const Color& c) {
-    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
-}
 float Contrast(const Color& a, const Color& b) {
-    const float la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    return engine::math::ContrastRatio(a, b);
 }
 Color Over(const Color& top, const Color& under) {
     const float a = top.a;

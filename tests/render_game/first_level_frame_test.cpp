@@ -30,6 +30,7 @@
 #include "framework/ui/view/view_play.h"
 #include "game/level_mechanics/building/enemy_tower_controller.h"
 #include "game/level_mechanics/character/player_character_controller.h"
+#include "render_game/offscreen_window.h"
 #include "support/run_program.h"
 
 using engine::Color;
@@ -64,13 +65,7 @@ std::vector<T*> All(engine::Engine& eng) {
 class FirstLevelFrame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::WindowConfig wc;
-        wc.width = 64;
-        wc.height = 64;
-        wc.vsync = false;
-        wc.resizable = false;
-        window_ = engine::Window::Open(wc, contextError_).release();
+        window_ = render_game::OpenOffscreenWindow(contextError_).release();
         if (!window_)
             return;
         app::Options o;
