@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/dmath.h"
+
 namespace engine {
 
 using Vector2 = glm::vec2;
@@ -58,7 +60,7 @@ inline Color LerpColor(const Color& a, const Color& b, float t) {
 // Relative luminance of an sRGB colour (alpha ignored), and the contrast ratio of two colours
 // (1 to 21): how far apart text and what is behind it read.
 inline float SrgbToLinear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return c <= 0.04045f ? c / 12.92f : dmath::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 inline float RelativeLuminance(const Color& c) {
     return 0.2126f * SrgbToLinear(c.r) + 0.7152f * SrgbToLinear(c.g) + 0.0722f * SrgbToLinear(c.b);
