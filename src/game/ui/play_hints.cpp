@@ -217,6 +217,9 @@ void PlayHints::UpdateWaitHint() {
         return;
     engine::PlayerPrefs::SetInt(strKeyWaitSeen, 1);
     fWaitTime = 0.0f;
+    // The wait is what matters now: a one-line note still up would sit on it.
+    fUnitHintLeft = 0.0f;
+    SetActive(goUnitHint, false);
     SetActive(goWaitHint, true);
 }
 
