@@ -53,6 +53,11 @@ bool PlayMeters::IsStretchWarningShown() const {
 }
 
 void PlayMeters::Refresh() {
+    // Room for the longest texts ("DANGER ENDS IN 120", "999/999") before play, so rewriting
+    // them in play never grows a string.
+    for (engine::ui::Text* label : {tmpPaint.get(), tmpDanger.get()})
+        if (label)
+            label->text.reserve(32);
     nShownPaint = nShownCapacity = nShownDangerSeconds = -1;
     fFlashLeft = 0.0f;
     bWasDanger = false;
