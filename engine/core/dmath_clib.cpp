@@ -10,8 +10,8 @@
 // the library's archive. Game code calls engine::dmath directly (the suite checks that it calls
 // none of these).
 //
-// No header declares these here: the C library's headers would add their own exception
-// specifications, which differ between libraries.
+// No header declares these here: the C library's headers mark them noexcept or throw() in their
+// own way, which differs between libraries.
 #include "engine/core/dmath.h"
 
 extern "C" {

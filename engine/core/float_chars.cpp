@@ -370,11 +370,11 @@ std::to_chars_result FloatToChars(char* first, char* last, float value, std::cha
 
 std::to_chars_result FloatToChars(char* first, char* last, double value, std::chars_format fmt,
                                   int precision) {
-    const char* spec = fmt == std::chars_format::fixed        ? "%.*f"
-                       : fmt == std::chars_format::scientific ? "%.*e"
-                       : fmt == std::chars_format::general    ? "%.*g"
-                                                              : nullptr;
-    if (spec == nullptr)
+    const char* pattern = fmt == std::chars_format::fixed        ? "%.*f"
+                          : fmt == std::chars_format::scientific ? "%.*e"
+                          : fmt == std::chars_format::general    ? "%.*g"
+                                                                 : nullptr;
+    if (pattern == nullptr)
         return {last, std::errc::invalid_argument};
     if (std::isnan(value) || std::isinf(value)) {
         std::to_chars_result r{};
@@ -383,7 +383,7 @@ std::to_chars_result FloatToChars(char* first, char* last, double value, std::ch
     }
     const std::size_t room = static_cast<std::size_t>(last - first);
     char small[512];
-    const int len = std::snprintf(small, sizeof small, spec, precision, value);
+    const int len = std::snprintf(small, sizeof small, pattern, precision, value);
     if (len < 0)
         return {last, std::errc::invalid_argument};
     if (static_cast<std::size_t>(len) < sizeof small)
@@ -391,7 +391,7 @@ std::to_chars_result FloatToChars(char* first, char* last, double value, std::ch
     if (room < static_cast<std::size_t>(len))
         return {last, std::errc::value_too_large};
     std::string big(static_cast<std::size_t>(len) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec, precision, value);
+    std::snprintf(big.data(), big.size(), pattern, precision, value);
     return Put(first, last, big.data(), static_cast<std::size_t>(len));
 }
 
