@@ -43,7 +43,10 @@ void InputState::Sample() {
         switch (e.kind) {
             case RawTouchKind::Down:
                 if (t) {
-                    if (t->phase == TouchPhase::Began) {
+                    // A touch that began, or ended, in this sample is seen so for a frame first:
+                    // a quick second touch must not swallow the first one's release.
+                    if (t->phase == TouchPhase::Began || t->phase == TouchPhase::Ended ||
+                        t->phase == TouchPhase::Canceled) {
                         deferring = true;
                         queue_.push_back(e);
                         break;

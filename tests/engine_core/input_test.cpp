@@ -43,6 +43,45 @@ TEST_F(InputTest, DownAndUpInOneFrameAreSeenOverTwoFrames) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
 }
 
+// Events queued for one frame after a tap's press: each touch is seen whole, in order, however
+// few frames a slow machine makes between them.
+TEST_F(InputTest, ATouchRightAfterATapKeepsTheTapsRelease) {
+    struct Case {
+        const char* name;
+        bool cancel;  // the first touch ends by a cancel instead of an up
+        bool moveAfter;
+    };
+    for (const Case c : {Case{"up then down", false, false}, Case{"cancel then down", true, false},
+                         Case{"up, down, move", false, true}}) {
+        SCOPED_TRACE(c.name);
+        auto& in = eng->input();
+        in.Down(0, {10, 10});
+        Frames(1);
+        ASSERT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+        if (c.cancel)
+            in.Cancel(0);
+        else
+            in.Up(0, {10, 10});
+        in.Down(0, {50, 60});
+        if (c.moveAfter)
+            in.Move(0, {55, 60});
+        Frames(1);
+        ASSERT_EQ(Input::touchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).phase, c.cancel ? TouchPhase::Canceled : TouchPhase::Ended);
+        EXPECT_EQ(Input::GetTouch(0).position, Vector2(10, 10));
+        EXPECT_FALSE(Input::GetMouseButton(0) && Input::GetMouseButtonDown(0));
+        Frames(1);
+        ASSERT_EQ(Input::touchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+        // A move queued behind the press lands in the same frame, as a press's own moves do.
+        EXPECT_EQ(Input::GetTouch(0).position, c.moveAfter ? Vector2(55, 60) : Vector2(50, 60));
+        EXPECT_TRUE(Input::GetMouseButtonDown(0));
+        in.Up(0);
+        Frames(2);
+        ASSERT_EQ(Input::touchCount(), 0);
+    }
+}
+
 TEST_F(InputTest, CancelledTouchAndSecondFinger) {
     eng->input().Down(0, {1, 1});
     Frames(1);
