@@ -10,6 +10,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_world.h"
 #include "game/camera/camera_manager.h"
 #include "support/game_fixture.h"
 
@@ -286,7 +287,12 @@ TEST_P(WinFramingTest, AWinFramesTheLastTowerDownAndTheNextStartFollowsThePlayer
     const bool bWinFirst = GetParam();
     Build();
     TargetStandIn* first = MakeTarget("Tower1", Vector3(-20, 4, 5));
-    TargetStandIn* last = MakeTarget("Tower2", Vector3(25, 4, 30));
+    // A drawn tower 6 tall: its top rests where the player did.
+    engine::GameObject* drawn =
+        engine::RenderWorld::Of(*eng).CreatePrimitive(engine::PrimitiveType::Cylinder);
+    drawn->transform()->SetPosition(Vector3(25, 3, 30));
+    drawn->transform()->SetLocalScale(Vector3(2.4f, 3, 2.4f));
+    TargetStandIn* last = drawn->AddComponent<TargetStandIn>();
     hub()->EnemyTowerDie(AsTower(first));
     Frames(2);
     EXPECT_EQ(cm->FramedTower(), nullptr);
@@ -301,7 +307,7 @@ TEST_P(WinFramingTest, AWinFramesTheLastTowerDownAndTheNextStartFollowsThePlayer
     EXPECT_EQ(cm->FramedTower(), last->transform());
     Frames(2);
     EXPECT_NEAR(rigPos().x, 25.0f, 1e-3f);
-    EXPECT_NEAR(rigPos().y, 14.0f, 1e-3f);
+    EXPECT_NEAR(rigPos().y, 6.0f + 10.0f, 1e-3f);
     EXPECT_NEAR(rigPos().z, 20.0f, 1e-3f);
 
     hub()->StartLevel(2);
@@ -309,6 +315,7 @@ TEST_P(WinFramingTest, AWinFramesTheLastTowerDownAndTheNextStartFollowsThePlayer
     EXPECT_EQ(cm->GetFollowTarget(), player->transform());
     Frames(2);
     EXPECT_NEAR(rigPos().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(rigPos().y, 10.0f, 1e-3f);
     // A tower reported down in the last level is not framed by the next win.
     hub()->CompleteLevel(2);
     EXPECT_EQ(cm->FramedTower(), nullptr);

@@ -1,5 +1,6 @@
 #include "game/camera/camera_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
 #include "framework/game/motor.h"
 #include "game/modules.h"
@@ -192,6 +194,7 @@ void CameraManager::FollowPlayer() {
     pLastTowerDown = nullptr;
     trLastTower = nullptr;
     SetFollowTarget(trPlayer.get());
+    SetFollowOffsetAbsolute(v3FollowingOffset);
 }
 
 void CameraManager::FrameLastTower() {
@@ -203,6 +206,12 @@ void CameraManager::FrameLastTower() {
     trLastTower = tower;
     bFramingWin = true;
     SetFollowTarget(tower);
+    // Its top (where the enemies stand and fall from) rests where the player did, below the
+    // win banner.
+    float rise = 0.0f;
+    if (const engine::Renderer* renderer = tower->gameObject()->GetComponent<engine::Renderer>())
+        rise = std::max(renderer->bounds().max().y - tower->position().y, 0.0f);
+    SetFollowOffsetAbsolute(v3FollowingOffset + Vector3(0.0f, rise, 0.0f));
 }
 
 void CameraManager::OnPlayerSpawned(PlayerCharacterController* character) {

@@ -9,8 +9,9 @@
 // pivot with the rotation untouched keeps the target where it was on screen; the follow step eases
 // it back out once the way is clear.
 //
-// A won level frames the last tower that went down, so the player sees it fall during the beat
-// before the finish screen; the next spawn or level start follows the player again.
+// A won level frames the last tower that went down, its top where the player stood on screen, so
+// the player sees it fall during the beat before the finish screen; the next spawn or level start
+// follows the player again.
 #include <array>
 #include <cstdint>
 
