@@ -50,6 +50,12 @@ std::string Number(double v) {
     return s;
 }
 
+std::string Percent(double share) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.0f%%", share * 100.0);
+    return s;
+}
+
 std::string At(const Vector3& p) {
     return "(" + Number(p.x) + ", " + Number(p.z) + ")";
 }
@@ -111,6 +117,7 @@ public:
         Units();
         Sections();
         Enemies();
+        Emptiness();
         return std::move(problems_);
     }
 
@@ -452,6 +459,17 @@ private:
         }
     }
 
+    void Emptiness() {
+        const EmptyRoad road = MeasureEmptyRoad(chunk_);
+        if (road.share() <= kMaxEmptyRoadShare)
+            return;
+        Add(chunk_, "",
+            "the road is empty for " + Percent(road.share()) + " of its length (" +
+                Number(road.empty) + " of " + Number(road.total) +
+                " m with no tower, unit or danger stretch within " + Number(kEmptyRoadDistance) +
+                " m); keep it under " + Percent(kMaxEmptyRoadShare));
+    }
+
     const GameObject& chunk_;
     const LevelController* controller_ = nullptr;
     std::vector<SplinePath*> paths_;
@@ -467,6 +485,46 @@ std::string LayoutObjectPath(const GameObject& go) {
     for (const GameObject* g = go.parent(); g; g = g->parent())
         path = g->name() + "/" + path;
     return path;
+}
+
+EmptyRoad MeasureEmptyRoad(const GameObject& chunk) {
+    std::vector<SplinePath*> paths;
+    std::vector<SplinePositioner*> units;
+    chunk.GetComponentsInChildren(paths);
+    chunk.GetComponentsInChildren(units);
+    // Units are placed on a path by a positioner (the template is never started, so where the
+    // path puts them); only the buildings count, not the pickups.
+    std::vector<Vector3> unitsAt;
+    for (const SplinePositioner* p : units) {
+        const GameObject& go = *p->gameObject();
+        if (p->spline && (go.GetComponentInChildren<UpgradeBuildingController>(true) ||
+                          go.GetComponentInChildren<MinionBuildingController>(true)))
+            unitsAt.push_back(p->spline->EvaluatePosition(p->fraction));
+    }
+    EmptyRoad road;
+    for (const SplinePath* path : paths) {
+        if (path->pointCount() < 2)
+            continue;
+        // What the player sees beside this path: its section's towers (the others are hidden
+        // or far), the units, and its own stretch.
+        std::vector<Vector3> busy = unitsAt;
+        if (const auto* section = path->gameObject()->GetComponent<SplineController>())
+            for (const auto& t : section->listEnemyTowers)
+                if (t)
+                    busy.push_back(t->transform()->position());
+        if (HasStretch(*path)) {
+            const std::vector<Vector3> stretch = StretchPoints(*path);
+            busy.insert(busy.end(), stretch.begin(), stretch.end());
+        }
+        const std::vector<Vector3> samples = Samples(*path, 0.0, 1.0);
+        for (std::size_t i = 1; i < samples.size(); ++i) {
+            const double step = FlatDistance(samples[i - 1], samples[i]);
+            road.total += step;
+            if (FlatDistanceTo(busy, (samples[i - 1] + samples[i]) * 0.5f) > kEmptyRoadDistance)
+                road.empty += step;
+        }
+    }
+    return road;
 }
 
 std::vector<LayoutProblem> CheckChunkLayout(const GameObject& chunk) {

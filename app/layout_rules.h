@@ -23,7 +23,23 @@ struct LayoutProblem {
 // Towers stand at least this far off the road.
 constexpr float kTowerRoadClearance = 3.0f;
 
-// Every broken rule of a chunk, in a fixed order (paths, towers, units, sections, enemies).
+// A stretch of road is empty when nothing the player plays with is within this flat distance
+// of it (about what the follow camera shows around the player): no tower of its section, no
+// unit, no danger stretch of its own path.
+constexpr float kEmptyRoadDistance = 15.0f;
+// A level whose road is empty for more than this share of its length is a long run of nothing.
+constexpr double kMaxEmptyRoadShare = 0.5;
+
+// How much of a chunk's road (every section's path, one lap each) is empty: metres and share.
+struct EmptyRoad {
+    double empty = 0.0;
+    double total = 0.0;
+    double share() const { return total > 0.0 ? empty / total : 0.0; }
+};
+EmptyRoad MeasureEmptyRoad(const engine::GameObject& chunk);
+
+// Every broken rule of a chunk, in a fixed order (paths, towers, units, sections, enemies,
+// empty road).
 std::vector<LayoutProblem> CheckChunkLayout(const engine::GameObject& chunk);
 
 // "Level06/Towers/TowerA1Spot/TowerA1": names from the chunk's root down.

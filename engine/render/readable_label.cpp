@@ -91,6 +91,8 @@ void ReadableLabel::OnLateUpdate() {
     const Vector3 p = tr->position();
     if (SeenFromBehind(p, tr->forward(), cam->transform()->position()))
         tr->SetLocalRotation(restRotation_ * math::AngleAxis(180.0f, Vector3(0.0f, 1.0f, 0.0f)));
+    if (faceCamera)
+        tr->SetRotation(cam->transform()->rotation());
     const Vector3 up = cam->transform()->up();
     const float worldLine = label->characterSize * label->lineSpacing * tr->lossyScale().y;
     const Vector3 a = cam->WorldToScreenPoint(p);

@@ -4,7 +4,8 @@
 // screen's height (up to `maxScale` times its authored size), and a label cut by a screen edge is
 // moved along the camera's right and up axes until it lies `margin` inside. A label seen from
 // behind is turned half about its own up axis, so it reads the right way round instead of
-// mirrored. A label that is wholly off screen or behind the camera is left where it was authored.
+// mirrored; one that faces the camera takes the camera's rotation instead. A label that is
+// wholly off screen or behind the camera is left where it was authored.
 //
 // Runs in late update, after the camera has moved; it owns the object's local position and scale
 // (set them on the authored pose with SetRestPose). Without a render backend (headless runs that
@@ -18,11 +19,15 @@ namespace engine {
 
 class ReadableLabel : public Component {
     PL_COMPONENT(ReadableLabel, Component, "engine.ReadableLabel")
-    PL_FIELDS(ReadableLabel, PL_FIELD(minScreenHeight), PL_FIELD(maxScale), PL_FIELD(margin))
+    PL_FIELDS(ReadableLabel, PL_FIELD(minScreenHeight), PL_FIELD(maxScale), PL_FIELD(margin),
+              PL_FIELD(faceCamera))
 public:
     float minScreenHeight = 0.025f;  // of the screen height, per line
     float maxScale = 4.0f;
     float margin = 0.02f;  // of the screen width and height
+    // Turned to the camera's own rotation each frame, so the text lies square on the screen
+    // however its object is turned (a caption over a unit that stands along a bend).
+    bool faceCamera = false;
 
     // What a label placed on screen needs: a scale and a shift in pixels.
     struct Fit {

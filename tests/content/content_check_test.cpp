@@ -127,6 +127,27 @@ TEST_F(ContentCheck, OneRunNamesABrokenLayoutRuleInEachChunk) {
     ExpectEveryPlantReported(plants, false);
 }
 
+// The first level's loop drawn eight times as large, its towers and units left where they were or
+// where their fractions put them: most of its road is then empty, and the check says how much.
+TEST_F(ContentCheck, ALevelWhoseRoadIsMostlyEmptyIsNamedWithItsShare) {
+    PlantAll({{"chunks/level_01.json", "\"name\": \"SectionA\",",
+               "\"name\": \"SectionA\", \"transform\": { \"scale\": 8 },", ""}});
+    const std::string folder = (dir_ / "content").string();
+    auto result = RunProgram({"--check-content", folder});
+    EXPECT_EQ(result.exitCode, 2) << result.out;
+    const std::string line = "chunks/level_01.json: Level01: the road is empty for ";
+    const std::size_t at = result.out.find(line);
+    ASSERT_NE(at, std::string::npos) << result.out;
+    // The share is named, and it is most of the road.
+    const int share = std::stoi(result.out.substr(at + line.size()));
+    EXPECT_GT(share, 50) << result.out;
+    EXPECT_LT(share, 100) << result.out;
+    EXPECT_NE(result.out.find("keep it under 50%", at), std::string::npos) << result.out;
+    // Only the planted level is named for it.
+    EXPECT_EQ(result.out.find("the road is empty", at + line.size()), std::string::npos)
+        << result.out;
+}
+
 TEST_F(ContentCheck, AFolderThatIsNotThereIsAProblem) {
     const auto result = RunProgram({"--check-content", (dir_ / "missing").string()});
     EXPECT_EQ(result.exitCode, 2);

@@ -2,7 +2,12 @@
 // height, and the shift that brings a label cut by a screen edge back inside.
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/readable_label.h"
+#include "engine/render/text_mesh.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -57,6 +62,43 @@ TEST(ReadableLabel, ALabelSeenFromBehindIsTurnedRoundNotMirrored) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadableLabel::SeenFromBehind(c.label, c.forward, c.camera), c.behind) << c.what;
+}
+
+class ReadableLabelScene : public testing_support::EngineTest {};
+
+// A caption over a unit turned along a bend, seen from a camera looking down at it: facing the
+// camera, it takes the camera's rotation whatever its unit's turn, from the front or behind;
+// otherwise it keeps its unit's turn (or the half turn from behind).
+TEST_F(ReadableLabelScene, ALabelThatFacesTheCameraTakesItsRotation) {
+    using engine::Vector3;
+    engine::Camera* cam = eng->CreateGameObject("Cam")->AddComponent<engine::Camera>();
+    cam->gameObject()->SetTag("MainCamera");
+    cam->transform()->SetPosition(Vector3(0, 12, -13));
+    cam->transform()->SetLocalEulerAngles(Vector3(30, 0, 0));
+    struct Case {
+        const char* what;
+        float unitTurn;
+        bool faceCamera;
+    };
+    const Case cases[] = {{"facing, turned 70", 70, true},
+                          {"facing, turned 200 (seen from behind)", 200, true},
+                          {"not facing, turned 70", 70, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* unit = eng->CreateGameObject("Unit");
+        unit->transform()->SetLocalEulerAngles(Vector3(0, c.unitTurn, 0));
+        engine::GameObject* caption = eng->CreateGameObject("Caption", unit->transform());
+        caption->transform()->SetLocalPosition(Vector3(0, 3, 0));
+        caption->AddComponent<engine::TextMesh>()->text = "UPGRADE";
+        caption->AddComponent<engine::ReadableLabel>()->faceCamera = c.faceCamera;
+        Frames(2);
+        const engine::Quaternion got = caption->transform()->rotation();
+        const engine::Quaternion want =
+            c.faceCamera ? cam->transform()->rotation() : unit->transform()->rotation();
+        EXPECT_GT(std::abs(glm::dot(got, want)), 0.9999f);
+        eng->Destroy(unit);
+        Frames(1);
+    }
 }
 
 }  // namespace

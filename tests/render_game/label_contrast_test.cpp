@@ -210,8 +210,9 @@ protected:
     static inline std::map<std::string, Measured> seen_;
 };
 
-TEST_F(LabelContrast, DangerLabelsReadAtThreeToOneAgainstWhatIsBehindThem) {
-    for (const char* expected : {"DANGER AHEAD", "WAIT FOR DANGER\nTO PASS", "NOW SAFE\nTO PASS"}) {
+TEST_F(LabelContrast, LabelsReadAtThreeToOneAgainstWhatIsBehindThem) {
+    for (const char* expected :
+         {"DANGER AHEAD", "WAIT FOR DANGER\nTO PASS", "NOW SAFE\nTO PASS", "UPGRADE"}) {
         const auto it = seen_.find(expected);
         ASSERT_NE(it, seen_.end()) << "never read \"" << expected << "\" in a frame";
         const Measured& m = it->second;
