@@ -181,11 +181,12 @@ bool HeadlessGame::Start() {
         exitCode_ = session_->exitCode();
         return false;
     }
-    // A run without screenshots draws nothing: no backend, so the render step skips culling, and
-    // no bone poses but those that move colliders.
+    // A run without screenshots draws nothing: no backend, so the render step skips culling; no
+    // bone poses but those that move colliders, and no particles.
     if (!shots_) {
         engine::RenderWorld::Of(*engine_).SetBackend(nullptr);
         engine::AnimationSystem::Of(*engine_).SetPosesWanted(false);
+        engine::RenderWorld::Of(*engine_).SetParticlesWanted(false);
     }
     return true;
 }

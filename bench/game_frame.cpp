@@ -94,10 +94,11 @@ public:
             error_ = error.ToString();
             return;
         }
-        // As the headless program without screenshots: nothing draws, so nothing is culled and
-        // bones are not posed.
+        // As the headless program without screenshots: nothing draws, so nothing is culled, bones
+        // are not posed and particles not simulated.
         engine::RenderWorld::Of(*eng_).SetBackend(nullptr);
         engine::AnimationSystem::Of(*eng_).SetPosesWanted(false);
+        engine::RenderWorld::Of(*eng_).SetParticlesWanted(false);
         auto* manager = FindLevelManager();
         if (!manager) {
             error_ = "the game scene has no level manager";

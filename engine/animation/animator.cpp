@@ -267,10 +267,8 @@ bool Animator::Holds(const AnimatorTransition& t) const {
 void Animator::EvaluateTransitions() {
     const auto& all = controller_->transitions();
     for (int pass = 0; pass < 2; ++pass) {
-        const int from = pass == 0 ? -1 : state_;
-        for (const AnimatorTransition& t : all) {
-            if (t.from != from)
-                continue;
+        for (const std::uint32_t i : controller_->TransitionsFrom(pass == 0 ? -1 : state_)) {
+            const AnimatorTransition& t = all[i];
             if (t.from < 0 && t.to == state_ && !t.canTransitionToSelf)
                 continue;
             if (!Holds(t))
@@ -287,12 +285,19 @@ void Animator::EvaluateTransitions() {
 void Animator::Step(float dt, bool writePose) {
     if (!controller_ || state_ < 0)
         return;
-    // Held for the step: an event handler may give this animator another controller.
-    const std::shared_ptr<const AnimatorController> keep = controller_;
     EvaluateTransitions();
-    const AnimatorState& st = keep->states()[static_cast<std::size_t>(state_)];
-    Advance(static_cast<double>(dt) * speed * st.speed);
-    if (controller_ == keep && state_ >= 0 && (writePose || posesMoveColliders_))
+    const AnimatorState& st = controller_->states()[static_cast<std::size_t>(state_)];
+    const double delta = static_cast<double>(dt) * speed * st.speed;
+    if (delta > 0.0 && !controller_->clips()[static_cast<std::size_t>(st.clip)].events.empty()) {
+        // Held while events fire: a handler may give this animator another controller.
+        const std::shared_ptr<const AnimatorController> keep = controller_;
+        Advance(delta);
+        if (controller_ != keep || state_ < 0)
+            return;
+    } else {
+        time_ += delta;  // what Advance does when no event can fire
+    }
+    if (writePose || posesMoveColliders_)
         ApplyPose();
 }
 

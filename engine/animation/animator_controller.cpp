@@ -448,6 +448,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
         error = prefix + e.what();
         return nullptr;
     }
+    controller->fromState_.resize(controller->states_.size());
+    for (std::size_t i = 0; i < controller->transitions_.size(); ++i) {
+        const int from = controller->transitions_[i].from;
+        (from < 0 ? controller->fromAny_ : controller->fromState_[static_cast<std::size_t>(from)])
+            .push_back(static_cast<std::uint32_t>(i));
+    }
     return controller;
 }
 

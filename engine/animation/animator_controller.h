@@ -124,6 +124,11 @@ public:
     const std::vector<AnimationClip>& clips() const { return clips_; }
     const std::vector<AnimatorState>& states() const { return states_; }
     const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
+    // Indices into transitions() of those leaving `state` (-1: the any-state ones), in order:
+    // an animator looks at these alone every step.
+    const std::vector<std::uint32_t>& TransitionsFrom(int state) const {
+        return state < 0 ? fromAny_ : fromState_[static_cast<std::size_t>(state)];
+    }
     int defaultState() const { return defaultState_; }
 
     int FindParameter(std::string_view name) const;
@@ -137,6 +142,8 @@ private:
     std::vector<AnimationClip> clips_;
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
+    std::vector<std::uint32_t> fromAny_;
+    std::vector<std::vector<std::uint32_t>> fromState_;  // one list per state
     int defaultState_ = 0;
 };
 

@@ -182,6 +182,8 @@ void Engine::Activate(GameObject* go) {
 
 void Engine::MarkActive(GameObject* go) {
     go->activeInHierarchy_ = true;
+    if (go->activityWatched_)
+        ++activityVersion_;
     // Whatever the callbacks about to run do, these may now be active and enabled.
     for (const auto& c : go->components_) {
         Rehint(c.get());
@@ -217,6 +219,8 @@ void Engine::RunActivation(GameObject* go) {
 
 void Engine::Deactivate(GameObject* go) {
     go->activeInHierarchy_ = false;
+    if (go->activityWatched_)
+        ++activityVersion_;
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->enabledCalled_) {
@@ -241,6 +245,8 @@ void Engine::OnActiveChanged(GameObject* go, bool nowActive) {
 
 void Engine::OnComponentEnabledChanged(Component* c, bool enabled) {
     GameObject* go = c->gameObject();
+    if (go->activityWatched_)
+        ++activityVersion_;
     if (!go->activeInHierarchy() || c->destroyed_)
         return;
     if (enabled) {

@@ -160,6 +160,10 @@ public:
     // be stale.
     std::uint64_t structureVersion() const { return structureVersion_; }
     void NoteStructureChanged() { ++structureVersion_; }
+    // Changes whenever a watched object (GameObject::WatchActivity) turns active or inactive in
+    // the hierarchy or one of its components is enabled or disabled: what was worked out from
+    // who takes part (a UI hit) may be stale.
+    std::uint64_t activityVersion() const { return activityVersion_; }
 
 private:
     void EnterScene(GameObject* go);
@@ -178,6 +182,7 @@ private:
     void ForEachSystem(auto&& fn);
 
     std::uint64_t structureVersion_ = 0;
+    std::uint64_t activityVersion_ = 0;
     struct PendingInvoke {
         ObjectId target;
         int operation;

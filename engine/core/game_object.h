@@ -35,6 +35,11 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
+    // Its activations and its components' enables move Engine::activityVersion() (UI objects
+    // set it, so that a raycast repeats only when something it reads changed).
+    void WatchActivity() { activityWatched_ = true; }
+    bool activityWatched() const { return activityWatched_; }
+
     // In a live scene (not a template kept aside).
     bool inScene() const { return engine_ != nullptr; }
     Engine* engine() const { return engine_; }
@@ -102,6 +107,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
+    bool activityWatched_ = false;
     Engine* engine_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -28,12 +28,15 @@ glm::mat3 PartialInverse(const Matrix4& m) {
 }  // namespace
 
 // A transform still dirty and unread since its last mark has its whole subtree dirty and unread
-// too (cleaning or reading a descendant cleans or marks this one): nothing more to mark.
+// too (cleaning or reading a descendant cleans or marks this one): nothing more to mark. A kept
+// world rotation marks the chain above it as read, in the same way.
 void Transform::MarkDirty() {
-    if (dirty_ && !poseSeen_)
+    if (dirty_ && !poseSeen_ && !rotationRead_)
         return;
     dirty_ = true;
     poseSeen_ = false;
+    rotationKept_ = false;
+    rotationRead_ = false;
     ++poseVersion_;
     if (moveList_ && !queued_) {
         queued_ = true;
@@ -142,11 +145,21 @@ Vector3 Transform::position() const {
     return Vector3(localToWorld()[3]);
 }
 
+// Kept until the chain above changes. Multiplied from the own rotation outwards, as always:
+// a product built on the parent's kept one would round differently.
 Quaternion Transform::rotation() const {
-    Quaternion q = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_)
-        q = p->localRotation_ * q;
-    return q;
+    if (!parent_)
+        return localRotation_;
+    if (!rotationKept_) {
+        Quaternion q = localRotation_;
+        for (const Transform* p = parent_; p; p = p->parent_)
+            q = p->localRotation_ * q;
+        worldRotation_ = q;
+        rotationKept_ = true;
+        for (const Transform* t = this; t && !t->rotationRead_; t = t->parent_)
+            t->rotationRead_ = true;
+    }
+    return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {

@@ -109,6 +109,10 @@ private:
     mutable Matrix4 world_{1.0f};
     mutable bool dirty_ = true;
     mutable bool poseSeen_ = false;
+    mutable Quaternion worldRotation_{1, 0, 0, 0};  // valid while rotationKept_
+    mutable bool rotationKept_ = false;
+    // This one or one below keeps a world rotation: a change here must be passed down.
+    mutable bool rotationRead_ = false;
     bool queued_ = false;  // on moveList_
     std::uint32_t poseVersion_ = 0;
     std::vector<Transform*>* moveList_ = nullptr;

@@ -234,8 +234,9 @@ void RenderWorld::Render() {
     const TimeState& time = engine_.time();
     for (MeshFilter* f : fedFilters_)
         f->SyncFromGenerator();
-    for (ParticleSystem* p : particles_)
-        p->Simulate(p->useUnscaledTime ? time.unscaledDeltaTime : time.deltaTime);
+    if (particlesWanted_)
+        for (ParticleSystem* p : particles_)
+            p->Simulate(p->useUnscaledTime ? time.unscaledDeltaTime : time.deltaTime);
     ++frames_;
     // Without a backend nothing draws, so the per-camera culling and listing is skipped.
     if (!backend_)

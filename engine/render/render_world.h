@@ -80,6 +80,12 @@ public:
         return ref;
     }
 
+    // Off: the render step leaves particle systems where they are. A run that never draws (no
+    // backend, no screenshots) sets it off, since nothing in the game reads particles; systems
+    // are still played, stopped and emitted into by code. On by default.
+    void SetParticlesWanted(bool wanted) { particlesWanted_ = wanted; }
+    bool particlesWanted() const { return particlesWanted_; }
+
     // Shared built-in meshes, made on first use.
     const std::shared_ptr<Mesh>& PrimitiveMesh(PrimitiveType type);
     // White "Standard" material given to primitives.
@@ -132,6 +138,7 @@ private:
     std::array<std::shared_ptr<Mesh>, 6> primitives_;
     std::shared_ptr<Material> defaultMaterial_;
     std::uint64_t frames_ = 0;
+    bool particlesWanted_ = true;
 };
 
 }  // namespace engine

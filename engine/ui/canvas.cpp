@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/core/game_object.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,10 @@
 namespace engine::ui {
 
 PL_REGISTER_COMPONENT(Canvas);
+
+void Canvas::OnAttach() {
+    gameObject()->WatchActivity();
+}
 
 namespace {
 Vector2 ScreenSize(const Canvas& c) {

@@ -30,6 +30,8 @@ class Canvas : public Component {
     PL_FIELDS(Canvas, PL_FIELD(referenceResolution), PL_FIELD(screenMatchMode),
               PL_FIELD(matchWidthOrHeight), PL_FIELD(sortingOrder))
 public:
+    // Marks the object's activity as watched: the event system's raycast reads it.
+    void OnAttach() override;
     Vector2 referenceResolution{1080.0f, 1920.0f};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.0f;

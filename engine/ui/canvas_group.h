@@ -11,6 +11,8 @@ class CanvasGroup : public Component {
     PL_COMPONENT(CanvasGroup, Component, "engine.ui.CanvasGroup")
     PL_FIELDS(CanvasGroup, PL_FIELD(alpha), PL_FIELD(interactable), PL_FIELD(blocksRaycasts))
 public:
+    // Marks the object's activity as watched: the event system's raycast reads it.
+    void OnAttach() override;
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -1,10 +1,16 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/core/game_object.h"
+
 #include "engine/core/time.h"
 
 namespace engine::ui {
 
 PL_REGISTER_COMPONENT(Graphic);
+
+void Graphic::OnAttach() {
+    gameObject()->WatchActivity();
+}
 
 void Graphic::SetAlpha(float a) {
     fading_ = false;

@@ -12,6 +12,8 @@ class Graphic : public Component {
     PL_FIELDS(Graphic, PL_FIELD(color, FieldAs::Color), PL_FIELD(raycastTarget),
               PL_FIELD(tint, FieldAs::Color))
 public:
+    // Marks the object's activity as watched: the event system's raycast reads it.
+    void OnAttach() override;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
     // Multiplied into the drawn colour; selectables write their transition colour here so the

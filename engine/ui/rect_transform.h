@@ -22,6 +22,8 @@ class RectTransform : public Component {
     PL_FIELDS(RectTransform, PL_FIELD(anchorMin), PL_FIELD(anchorMax), PL_FIELD(pivot),
               PL_FIELD(anchoredPosition), PL_FIELD(sizeDelta))
 public:
+    // Marks the object's activity as watched: the event system's raycast reads it.
+    void OnAttach() override;
     Vector2 anchorMin{0.5f};
     Vector2 anchorMax{0.5f};
     Vector2 pivot{0.5f};
@@ -35,10 +37,13 @@ public:
     void SetScreenPosition(Vector2 screenPoint);
 
     // Both anchors at one point.
-    void SetAnchors(Vector2 min, Vector2 max) {
-        anchorMin = min;
-        anchorMax = max;
-    }
+    void SetAnchors(Vector2 min, Vector2 max);
+    void SetAnchoredPosition(Vector2 position);
+    void SetSizeDelta(Vector2 size);
+
+private:
+    // A held touch is looked up again when a rect it could hit moved (see UiSystem).
+    void Moved() const;
 };
 
 }  // namespace engine::ui

@@ -1,5 +1,7 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/core/game_object.h"
+
 #include "engine/core/engine.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_system.h"
@@ -8,6 +10,10 @@
 namespace engine::ui {
 
 PL_REGISTER_COMPONENT(Selectable);
+
+void Selectable::OnAttach() {
+    gameObject()->WatchActivity();
+}
 
 bool Selectable::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled())

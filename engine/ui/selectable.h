@@ -40,6 +40,8 @@ class Selectable : public Component {
     PL_FIELDS(Selectable, PL_FIELD(interactable), PL_FIELD(transition), PL_FIELD(colors),
               PL_FIELD(targetGraphic))
 public:
+    // Marks the object's activity as watched: the event system's raycast reads it.
+    void OnAttach() override;
     bool interactable = true;
     Transition transition = Transition::ColorTint;
     ColorBlock colors;

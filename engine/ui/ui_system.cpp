@@ -200,6 +200,16 @@ Selectable* UiSystem::HandlerAt(Vector2 screenPos) {
     return nullptr;
 }
 
+Selectable* UiSystem::LookUp(Pointer& p, Vector2 position) {
+    Selectable* target = HandlerAt(position);
+    p.hovered = target;
+    p.hitPosition = position;
+    // Read after the raycast and before any pointer callback, so what a callback changes is seen
+    // in the next frame.
+    p.hitVersion = UiInputsVersion();
+    return target;
+}
+
 void UiSystem::ReleasePointer(Pointer& p, Vector2 position, bool click) {
     Selectable* s = p.pressed.get();
     p = Pointer{};
@@ -216,6 +226,11 @@ void UiSystem::ProcessFrame() {
         return;
     processedFrame_ = frame;
 
+    if (eng_.screenWidth() != screenWidth_ || eng_.screenHeight() != screenHeight_) {
+        screenWidth_ = eng_.screenWidth();
+        screenHeight_ = eng_.screenHeight();
+        NoteLayoutChanged();
+    }
     const InputState& input = eng_.input();
     auto find = [this](int fingerId) -> Pointer* {
         for (Pointer& p : pointers_)
@@ -234,8 +249,7 @@ void UiSystem::ProcessFrame() {
                 continue;  // more fingers than pointers
             p->fingerId = t.fingerId;
             p->seenFrame = frame;
-            Selectable* target = HandlerAt(t.position);
-            p->hovered = target;
+            Selectable* target = LookUp(*p, t.position);
             if (target && target->IsInteractable()) {
                 p->pressed = target;
                 p->pressedInside = true;
@@ -246,8 +260,11 @@ void UiSystem::ProcessFrame() {
         if (!p)
             continue;  // began before the UI was there
         p->seenFrame = frame;
-        Selectable* over = HandlerAt(t.position);
-        p->hovered = over;
+        const bool held = t.phase == TouchPhase::Stationary || t.phase == TouchPhase::Moved;
+        Selectable* over =
+            held && t.position == p->hitPosition && p->hitVersion == UiInputsVersion()
+                ? p->hovered.get()
+                : LookUp(*p, t.position);
         Selectable* pressed = p->pressed.get();
         p->pressedInside = pressed && over == pressed;
         switch (t.phase) {

@@ -8,6 +8,11 @@
 // from the top-most raycast target under it (that object or its nearest ancestor with an enabled
 // selectable), if it is interactable; a held touch drags it and tracks whether it is still over
 // it; a touch that ends over the selectable it pressed clicks it. A cancelled touch never clicks.
+// A held touch that has not moved is looked up again only when the UI may have changed under it:
+// the engine's structure or activity, a view's state or animation, the screen size, or a rect
+// moved through RectTransform's setters with a raycast target in its subtree
+// (NoteLayoutChanged). A rect field, scale or raycast flag written directly counts from the next
+// such change or move; the touch's begin and end are always looked up, so clicks never lag.
 //
 // Raycast targets are the enabled graphics with raycastTarget on active objects of enabled
 // canvases, outside hidden views and outside canvas groups that do not block raycasts. Draw order
@@ -76,6 +81,9 @@ public:
     const std::vector<View*>& visibleViews() const { return visibleViews_; }
     const std::vector<Canvas*>& canvases() const { return canvases_; }
 
+    // What a held touch hit may have changed: a rect, scale or draw order moved by code.
+    void NoteLayoutChanged() { ++layoutVersion_; }
+
     // Called by Canvas and View.
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
@@ -89,9 +97,17 @@ private:
         Ref<Selectable> hovered;
         bool pressedInside = false;
         std::uint64_t seenFrame = 0;
+        // Where and at which UiInputsVersion() `hovered` was looked up.
+        Vector2 hitPosition{0.0f};
+        std::uint64_t hitVersion = 0;
     };
 
     void SortCanvases();
+    // Moves whenever anything a raycast reads may have changed (each part only grows).
+    std::uint64_t UiInputsVersion() const {
+        return eng_.structureVersion() + eng_.activityVersion() + layoutVersion_;
+    }
+    Selectable* LookUp(Pointer& p, Vector2 position);
     Selectable* HandlerAt(Vector2 screenPos);
     void ReleasePointer(Pointer& p, Vector2 position, bool click);
 
@@ -103,6 +119,9 @@ private:
     std::vector<GameObject*> findHits_;  // FindTouchTarget, which a click handler may call
     std::uint64_t processedFrame_ = 0;
     std::uint64_t nextEnableOrder_ = 1;
+    std::uint64_t layoutVersion_ = 1;  // never 0, so a fresh pointer's hit is always looked up
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
 };
 
 // engine::ui::UiSystem::Current().FindTouchTarget(name), or empty without an engine.

@@ -1,5 +1,7 @@
 #include "engine/ui/view.h"
 
+#include "engine/core/game_object.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/ui/ui_system.h"
@@ -7,6 +9,10 @@
 namespace engine::ui {
 
 PL_REGISTER_COMPONENT(View);
+
+void View::OnAttach() {
+    gameObject()->WatchActivity();
+}
 
 View::View(const View& o)
     : Component(o),
@@ -48,6 +54,12 @@ float View::drawScale() const {
     return math::LerpUnclamped(a.hiddenScale, 1.0f, 1.0f - u * u);
 }
 
+void View::NoteLayoutChanged() const {
+    const GameObject* go = gameObject();
+    if (Engine* eng = go ? go->engine() : nullptr)
+        eng->Extension<UiSystem>().NoteLayoutChanged();
+}
+
 void View::Show(bool animate) {
     Begin(ViewState::Showing, animate);
 }
@@ -65,6 +77,7 @@ void View::Begin(ViewState target, bool animate) {
     const bool animated = animate && a.enabled && a.duration > 0.0f && isActiveAndEnabled();
     if (state_ != target) {
         state_ = target;
+        NoteLayoutChanged();
         SetListed(showing);
         (showing ? onShowStarted : onHideStarted).Raise();
         if (state_ != target)
@@ -79,6 +92,7 @@ void View::Finish() {
     const ViewState done = showing ? ViewState::Visible : ViewState::NotVisible;
     state_ = done;
     visibility_ = showing ? 1.0f : 0.0f;
+    NoteLayoutChanged();
     onVisibilityChanged.Raise(visibility_);
     if (state_ == done)
         (showing ? onShowFinished : onHideFinished).Raise();
@@ -89,6 +103,7 @@ void View::OnCreate() {
         state_ = startVisible ? ViewState::Visible : ViewState::NotVisible;
         visibility_ = startVisible ? 1.0f : 0.0f;
     }
+    NoteLayoutChanged();
     SetListed(IsVisible());
 }
 
@@ -98,6 +113,8 @@ void View::OnUpdate() {
     const float duration = animation().duration;
     const float step = duration > 0.0f ? Time::unscaledDeltaTime() / duration : 1.0f;
     visibility_ += state_ == ViewState::Showing ? step : -step;
+    if (animation().scale)
+        NoteLayoutChanged();  // the rects below scale with it
     if (visibility_ >= 1.0f || visibility_ <= 0.0f) {
         Finish();
         return;

@@ -36,6 +36,8 @@ class View : public Component {
     PL_COMPONENT(View, Component, "engine.ui.View")
     PL_FIELDS(View, PL_FIELD(startVisible), PL_FIELD(showAnimation), PL_FIELD(hideAnimation))
 public:
+    // Marks the object's activity as watched: the event system's raycast reads it.
+    void OnAttach() override;
     View() = default;
     View(const View& o);
     ~View() override;
@@ -85,6 +87,8 @@ private:
     void Begin(ViewState target, bool animate);
     void Finish();
     void SetListed(bool listed);
+    // Input and scale follow the state: what a held touch hit may have changed.
+    void NoteLayoutChanged() const;
     const ViewAnimation& animation() const;
 
     ViewState state_ = ViewState::NotVisible;

@@ -159,3 +159,19 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
 }
 
 }  // namespace
+
+// A run that draws nothing leaves particles where they are; wanted again, they go on from there.
+TEST_F(ParticleTest, UnwantedParticlesAreNotSimulated) {
+    ParticleSystem* ps = Make(60.0f, 10.0f);
+    Frames(2);
+    const int before = ps->particleCount();
+    ASSERT_GT(before, 0);
+    const Vector3 first = ps->particles()[0].position;
+    RenderWorld::Of(*eng).SetParticlesWanted(false);
+    Frames(5);
+    EXPECT_EQ(ps->particleCount(), before);
+    EXPECT_EQ(ps->particles()[0].position, first);
+    RenderWorld::Of(*eng).SetParticlesWanted(true);
+    Frames(1);
+    EXPECT_EQ(ps->particleCount(), before + 1);
+}

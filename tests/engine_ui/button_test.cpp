@@ -8,7 +8,11 @@ using namespace engine::ui;
 namespace {
 
 class ButtonTest : public ui_test::UiTest {
-protected:
+public:  // the change steps of a table reach in from outside
+    using UiTest::eng;
+    using UiTest::Frames;
+    using UiTest::MakeImage;
+
     void SetUp() override {
         canvas = MakeCanvas();
         a = MakeButton(canvas, "A", {300, 500});
@@ -18,6 +22,7 @@ protected:
     GameObject* canvas = nullptr;
     Button* a = nullptr;
     Button* b = nullptr;
+    GameObject* cover = nullptr;
     const Vector2 onA{300, 500};
     const Vector2 onB{800, 500};
     const Vector2 nowhere{540, 1500};
@@ -246,4 +251,68 @@ TEST_F(ButtonTest, InteractabilityFollowsEveryChangeAboveTheButton) {
     group->interactable = false;
     EXPECT_FALSE(copy->GetComponent<Button>()->IsInteractable());
     EXPECT_TRUE(b->IsInteractable());
+}
+
+// A finger held still is not looked up again every frame; each of these changes under it must
+// still end the press before the finger lifts.
+TEST_F(ButtonTest, AHeldStillTouchSeesTheUiChangeUnderIt) {
+    struct Case {
+        const char* what;
+        void (*change)(ButtonTest&);
+    };
+    const Case cases[] = {
+        {"a cover turns active",
+         [](ButtonTest& t) {
+             t.cover->GetComponent<RectTransform>()->anchoredPosition = t.onA;
+             t.cover->SetActive(true);
+         }},
+        {"a cover is made",
+         [](ButtonTest& t) {
+             t.MakeImage(t.canvas, "New cover", t.onA, {400, 400});
+         }},
+        {"the button's image is switched off",
+         [](ButtonTest& t) { t.a->GetComponent<Image>()->SetEnabled(false); }},
+        {"the button moves away",
+         [](ButtonTest& t) {
+             t.a->GetComponent<RectTransform>()->SetAnchoredPosition(t.onB + Vector2(0, 300));
+         }},
+        {"a cover slides in",
+         [](ButtonTest& t) {
+             t.cover->SetActive(true);
+             t.Frames(1);  // the cover starts away from the finger
+             t.cover->GetComponent<RectTransform>()->SetAnchoredPosition(t.onA);
+         }},
+        {"the screen turns round", [](ButtonTest& t) { t.eng->SetScreenSize(1920, 1080); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng->ClearScene();
+        eng->SetScreenSize(1080, 1920);
+        canvas = MakeCanvas();
+        a = MakeButton(canvas, "A", onA);
+        cover = MakeImage(canvas, "Cover", nowhere, {400, 400});
+        cover->SetActive(false);
+        Counter& ca = Watch(a);
+        Down(onA);
+        Frames(3);
+        ASSERT_EQ(a->currentState(), SelectionState::Pressed);
+        c.change(*this);
+        Frames(1);
+        EXPECT_NE(a->currentState(), SelectionState::Pressed);
+        Up();
+        EXPECT_EQ(ca.count, 0);
+    }
+}
+
+// Labels that follow the world move every frame; one that takes no hits leaves a held press be.
+TEST_F(ButtonTest, AMovingLabelThatTakesNoHitsLeavesAHeldPressAlone) {
+    GameObject* label = MakeRect(canvas, "Label", nowhere, {400, 400});
+    label->AddComponent<Text>()->raycastTarget = false;
+    Counter& ca = Watch(a);
+    Down(onA);
+    label->GetComponent<RectTransform>()->SetAnchoredPosition(onA);
+    Frames(2);
+    EXPECT_EQ(a->currentState(), SelectionState::Pressed);
+    Up();
+    EXPECT_EQ(ca.count, 1);
 }

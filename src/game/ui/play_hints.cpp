@@ -235,7 +235,7 @@ void PlayHints::OnUpdate() {
                 v2HandRest = rt->anchoredPosition;
                 bHandRestKnown = true;
             }
-            rt->anchoredPosition = v2HandRest + engine::Vector2(0.0f, -30.0f * press);
+            rt->SetAnchoredPosition(v2HandRest + engine::Vector2(0.0f, -30.0f * press));
         }
         const float s = 1.0f - 0.1f * press;
         trHand->SetLocalScale(engine::Vector3(s, s, 1.0f));

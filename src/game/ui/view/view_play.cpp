@@ -211,6 +211,8 @@ void ViewPlay::TogglePlayerOSDLabel(bool bShow, std::string_view str) {
     if (engine::ui::Text* label = textPlayerOSDLabel.get())
         label->SetText(str.empty() ? strMaxStack : str);
     tr->gameObject()->SetActive(bShow);
+    if (bShow)
+        PlacePlayerOSDLabel();
 }
 
 void ViewPlay::OnPlayerPaintStackCapacityReachesMax(PlayerCharacterController* character) {
@@ -239,6 +241,13 @@ void ViewPlay::OnLateUpdate() {
             BeforeUpgradesInteractionPanelShow();
         bPanelStale = false;
     }
+    // Hidden, the label needs no place; it is placed the moment it shows.
+    const engine::Transform* trLabel = trTextPlayerOSD.get();
+    if (trLabel && trLabel->gameObject()->activeInHierarchy())
+        PlacePlayerOSDLabel();
+}
+
+void ViewPlay::PlacePlayerOSDLabel() {
     const Framework::Game::Motor* motor = Framework::Game::Motor::Instance();
     if (!motor || !motor->IsGamePlaying())
         return;

@@ -71,6 +71,8 @@ public:
     void ToggleUpgradesInteractionPanel(bool bShow);
     // Only a change of state takes effect; the text is "MAX" when `str` is empty.
     void TogglePlayerOSDLabel(bool bShow, std::string_view str);
+    // Over the player on screen, while the game plays.
+    void PlacePlayerOSDLabel();
 
     // The player whose stack last reached its capacity; none until then.
     PlayerCharacterController* GetCharacterPlayer() const { return characterPlayer; }
