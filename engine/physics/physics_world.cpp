@@ -333,6 +333,7 @@ struct PhysicsWorldImpl {
     PhysicsNode* ExistingNode(const GameObject* go) const;
     PhysicsNode* NodeFor(GameObject* go);
     void FreeNode(PhysicsNode* n);
+    void Reserve(std::size_t objects, std::size_t colliders);
     void AddPart(Collider* c);
     void RemovePart(Collider* c);
     void AddBody(Rigidbody* rb);
@@ -497,6 +498,25 @@ PhysicsNode* PhysicsWorldImpl::NodeFor(GameObject* go) {
     live.push_back(n);
     owned.push_back(std::move(made));
     return n;
+}
+
+void PhysicsWorldImpl::Reserve(std::size_t objects, std::size_t colliders) {
+    live.reserve(objects);
+    owned.reserve(objects);
+    dirtyNodes.reserve(objects);
+    movedTransforms.reserve(objects);
+    freeNodes.reserve(objects);
+    while (owned.size() + freeNodes.size() < objects) {
+        auto n = std::make_unique<PhysicsNode>();
+        n->parts.reserve(2);  // a body's collider or two
+        freeNodes.push_back(std::move(n));
+    }
+    std::size_t inUse = 0;
+    for (const PhysicsNode* n : live)
+        inUse += n->parts.size();
+    freeParts.reserve(colliders);
+    while (inUse + freeParts.size() < colliders)
+        freeParts.push_back(std::make_unique<PhysicsPart>());
 }
 
 void PhysicsWorldImpl::FreeNode(PhysicsNode* n) {
@@ -1115,6 +1135,10 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
                                 std::uint32_t layerMask) {
     return impl_->Overlap(center, radius, results, layerMask);
+}
+
+void PhysicsWorld::Reserve(std::size_t objects, std::size_t colliders) {
+    impl_->Reserve(objects, colliders);
 }
 
 void PhysicsWorld::SyncTransforms() {
