@@ -323,6 +323,16 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (4.4 MB), made up
+// front. The stress chunk peaks at about 100 manifolds, a shipped level at about 60: 256 of each
+// leaves room, and past the pool Bullet takes single blocks from the heap.
+static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorldImpl {
     // --- construction ----------------------------------------------------------------------------
     explicit PhysicsWorldImpl(PhysicsWorld& owner);
@@ -405,7 +415,7 @@ struct PhysicsWorldImpl {
 
     PhysicsWorld& owner;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
