@@ -1,9 +1,12 @@
 #pragma once
 // Counts calls of the global operator new, so benchmarks can report heap allocations per
-// operation; a steady frame of play must count zero.
+// operation; a steady frame of play must count zero. While a trace is armed, the first
+// allocations also keep their call stacks, so a gate can name where they came from.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace bench {
 
@@ -33,5 +36,29 @@ std::uint64_t CountAllocations(F&& fn) {
     fn();
     return Allocations() - before;
 }
+
+// One call site of traced allocations (the same call stack): how many it made, the size and tag
+// of its first (the tag set when it was made: a frame number, say) and the return addresses.
+struct AllocSite {
+    static constexpr int kDepth = 24;
+    std::uint64_t count = 0;
+    std::size_t size = 0;
+    std::int64_t tag = 0;
+    int depth = 0;
+    void* frames[kDepth] = {};
+};
+
+// Arms the trace (forgetting what it kept) or disarms it. Keeps the first kTracedSites distinct
+// sites in the order they first allocated; allocations from further sites are only counted.
+inline constexpr std::size_t kTracedSites = 64;
+void TraceAllocations(bool armed);
+// Tags the allocations traced from now on.
+void SetAllocationTag(std::int64_t tag);
+std::size_t TracedAllocations();
+const AllocSite& TracedAllocation(std::size_t i);
+// The call stack as text, one frame a line, from operator new's caller up to (not into) the
+// frame named `stopAt` when given. Allocates: call it with the trace disarmed. Names need the
+// program's symbols exported (ENABLE_EXPORTS).
+std::string DescribeSite(const AllocSite& site, const char* stopAt = nullptr);
 
 }  // namespace bench

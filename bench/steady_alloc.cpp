@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/prefs/prefs.h"
 #include "framework/game/motor.h"
 #include "framework/storage/player_stats_manager.h"
+#include "game/level_management/level_manager.h"
 
 namespace {
 
@@ -49,6 +51,14 @@ void StoreProgress(const std::string& dir, int finished) {
     prefs->SetInt(
         std::string(Corvane::Framework::Storage::PlayerStatsManager::strKeyLastFinishedLevel),
         finished);
+}
+
+// The level launched last is laid out (its spawn takes a few frames of play).
+bool LevelLaid() {
+    const auto* motor = Corvane::Framework::Game::Motor::Instance();
+    const auto* levels =
+        motor ? motor->LevelManager<Corvane::Game::LevelManagement::LevelManager>() : nullptr;
+    return levels && levels->IsLevelLaid();
 }
 
 bool Playing() {
@@ -130,9 +140,12 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
             state.SkipWithError("steady play allocated");
     }
 }
-// Whole levels: the bot plays levels 1 to 10 from a fresh store, and every operator new from the
-// second frame of each level's play to its end is counted (the first frame of a level builds
-// it). The figure must be 0 for every level.
+// Whole levels: the bot plays levels 1 to 10 from a fresh store, and every operator new from a
+// level's first frame of play after its load to the level's end (its last frame, the finish,
+// included) is counted. The load is the level's spawn, a few frames from its launch, and the
+// frame after, in which what it spawned starts. The figure must be 0 for every level; a level
+// that allocates is named with the frame (counted from its first frame of play) and the call
+// sites, on stderr.
 constexpr int kWholeLevels = 10;
 
 void BM_WholeLevelAllocations(benchmark::State& state) {
@@ -154,26 +167,53 @@ void BM_WholeLevelAllocations(benchmark::State& state) {
         std::uint64_t worst = 0;
         int worstLevel = 0;
         int frames = 0;
+        std::string firstFault;
         while (!game.done()) {
             if (!Playing()) {
                 game.StepFrame();
                 continue;
             }
             const int level = static_cast<int>(game.outcomes().size()) + 1;
-            game.StepFrame();  // the level's first frame
+            // The load: the spawn's frames, then the one in which its objects start.
+            int frame = 0;  // frames of the level's play, from 0, its first
+            while (!game.done() && Playing() && !LevelLaid()) {
+                game.StepFrame();
+                ++frame;
+            }
+            game.StepFrame();
+            ++frame;
             std::uint64_t allocs = 0;
+            bench::TraceAllocations(true);
             while (!game.done() && Playing()) {
+                bench::SetAllocationTag(frame);
                 allocs += bench::CountAllocations([&] { game.StepFrame(); });
                 ++frames;
+                ++frame;
             }
+            bench::TraceAllocations(false);
             total += allocs;
             if (allocs > worst) {
                 worst = allocs;
                 worstLevel = level;
             }
-            if (allocs > 0)
-                std::fprintf(stderr, "level %d: %llu allocations in play\n", level,
-                             static_cast<unsigned long long>(allocs));
+            if (allocs == 0)
+                continue;
+            const bench::AllocSite& first = bench::TracedAllocation(0);
+            std::fprintf(stderr,
+                         "level %d: %llu allocations in play (of %d frames), the first in frame "
+                         "%lld; by call site:\n",
+                         level, static_cast<unsigned long long>(allocs), frame,
+                         static_cast<long long>(first.tag));
+            for (std::size_t i = 0; i < bench::TracedAllocations(); ++i) {
+                const bench::AllocSite& site = bench::TracedAllocation(i);
+                std::fprintf(stderr, "  %llu from here, the first in frame %lld (%zu bytes):\n%s",
+                             static_cast<unsigned long long>(site.count),
+                             static_cast<long long>(site.tag), site.size,
+                             bench::DescribeSite(site, "HeadlessGame::StepFrame").c_str());
+            }
+            if (firstFault.empty())
+                firstFault = "level " + std::to_string(level) + " allocated in frame " +
+                             std::to_string(first.tag) + " of its play";
         }
         const std::size_t levels = game.outcomes().size();
         game.Finish();
@@ -185,7 +225,7 @@ void BM_WholeLevelAllocations(benchmark::State& state) {
         if (levels < kWholeLevels)
             state.SkipWithError("the bot did not finish 10 levels");
         else if (total > 0)
-            state.SkipWithError("levels allocated in play");
+            state.SkipWithError((firstFault + " (sites on stderr)").c_str());
     }
 }
 BENCHMARK(BM_WholeLevelAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);

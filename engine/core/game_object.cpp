@@ -79,6 +79,11 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     return raw;
 }
 
+void GameObject::ReserveChildren(std::size_t more) {
+    children_.reserve(children_.size() + more);
+    transform_.children_.reserve(transform_.children_.size() + more);
+}
+
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
     std::unique_ptr<GameObject> out;
     for (auto it = children_.begin(); it != children_.end(); ++it)

@@ -94,6 +94,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     // Adds a child object (owned by this one), at the end or at `index`.
     GameObject* AddChild(std::unique_ptr<GameObject> child);
+    // Room for `more` children beyond those it has, so adding them later does not allocate.
+    void ReserveChildren(std::size_t more);
 
 private:
     friend class Engine;

@@ -1,5 +1,9 @@
 #include "engine/device/analytics_log.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,12 +30,14 @@ std::string UtcStamp() {
     return text;
 }
 
-std::string UtcNow() {
+// Into `buffer`, whose text it returns.
+std::string_view UtcNow(std::array<char, 40>& buffer) {
     using namespace std::chrono;
     const auto now = time_point_cast<milliseconds>(system_clock::now());
     const auto ms = now.time_since_epoch().count() % 1000;
-    return fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03}Z", fmt::gmtime(system_clock::to_time_t(now)),
-                       ms);
+    const auto end = fmt::format_to_n(buffer.data(), buffer.size(), "{:%Y-%m-%dT%H:%M:%S}.{:03}Z",
+                                      fmt::gmtime(system_clock::to_time_t(now)), ms);
+    return {buffer.data(), std::min(end.size, buffer.size())};
 }
 
 // Event and SDK names are ours, but keep the line valid JSON whatever they hold.
@@ -165,7 +171,14 @@ void AnalyticsLog::SetAsideWholeFile() {
 }
 
 std::string AnalyticsLog::FormatLine(std::string_view utcTime, const AnalyticsRecord& r) {
-    std::string line = "{\"time\":\"";
+    std::string line;
+    FormatLine(line, utcTime, r);
+    return line;
+}
+
+void AnalyticsLog::FormatLine(std::string& line, std::string_view utcTime,
+                              const AnalyticsRecord& r) {
+    line.assign("{\"time\":\"");
     AppendEscaped(line, utcTime);
     line += "\",\"sdk\":\"";
     AppendEscaped(line, r.sdk);
@@ -173,16 +186,17 @@ std::string AnalyticsLog::FormatLine(std::string_view utcTime, const AnalyticsRe
     AppendEscaped(line, r.event);
     line += '"';
     if (r.level)
-        line += fmt::format(",\"level\":{}", *r.level);
+        fmt::format_to(std::back_inserter(line), ",\"level\":{}", *r.level);
     line += "}\n";
-    return line;
 }
 
 void AnalyticsLog::Write(std::string_view sdk, std::string_view event, std::optional<int> level) {
     records_.push_back({std::string(sdk), std::string(event), level});
     if (fd_ < 0)
         return;
-    const std::string line = FormatLine(UtcNow(), records_.back());
+    std::array<char, 40> time;
+    FormatLine(line_, UtcNow(time), records_.back());
+    const std::string& line = line_;
     // Written and flushed per line, whole or not at all: a short write (full disk) is cut off
     // again, so the file only ever holds whole lines and later lines start clean.
     const off_t before = ::lseek(fd_, 0, SEEK_END);

@@ -20,7 +20,11 @@ struct AnalyticsRecord {
 
 class AnalyticsLog : public EngineExtension {
 public:
-    explicit AnalyticsLog(Engine&) {}
+    // Room for the records and the line of a long session: a write in play allocates nothing.
+    explicit AnalyticsLog(Engine&) {
+        records_.reserve(1024);
+        line_.reserve(256);
+    }
     ~AnalyticsLog() override;
 
     static AnalyticsLog& Current() { return Engine::Current().Extension<AnalyticsLog>(); }
@@ -39,6 +43,8 @@ public:
 
     // `{"time":"...","sdk":"publisher","event":"level_start","level":3}`
     static std::string FormatLine(std::string_view utcTime, const AnalyticsRecord& r);
+    // The same line, into `out` (cleared first; its room is kept).
+    static void FormatLine(std::string& out, std::string_view utcTime, const AnalyticsRecord& r);
 
 private:
     void SetAsideTornLine();
@@ -49,6 +55,7 @@ private:
     bool warned_ = false;
     bool failing_ = false;
     std::vector<AnalyticsRecord> records_;
+    std::string line_;
 };
 
 }  // namespace engine

@@ -323,6 +323,16 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (4.4 MB), made up
+// front. The stress chunk peaks at about 100 manifolds, a shipped level at about 60: 256 of each
+// leaves room, and past the pool Bullet takes single blocks from the heap.
+static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorldImpl {
     // --- construction ----------------------------------------------------------------------------
     explicit PhysicsWorldImpl(PhysicsWorld& owner);
@@ -333,6 +343,7 @@ struct PhysicsWorldImpl {
     PhysicsNode* ExistingNode(const GameObject* go) const;
     PhysicsNode* NodeFor(GameObject* go);
     void FreeNode(PhysicsNode* n);
+    void Reserve(std::size_t objects, std::size_t colliders);
     void AddPart(Collider* c);
     void RemovePart(Collider* c);
     void AddBody(Rigidbody* rb);
@@ -404,7 +415,7 @@ struct PhysicsWorldImpl {
 
     PhysicsWorld& owner;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -497,6 +508,25 @@ PhysicsNode* PhysicsWorldImpl::NodeFor(GameObject* go) {
     live.push_back(n);
     owned.push_back(std::move(made));
     return n;
+}
+
+void PhysicsWorldImpl::Reserve(std::size_t objects, std::size_t colliders) {
+    live.reserve(objects);
+    owned.reserve(objects);
+    dirtyNodes.reserve(objects);
+    movedTransforms.reserve(objects);
+    freeNodes.reserve(objects);
+    while (owned.size() + freeNodes.size() < objects) {
+        auto n = std::make_unique<PhysicsNode>();
+        n->parts.reserve(2);  // a body's collider or two
+        freeNodes.push_back(std::move(n));
+    }
+    std::size_t inUse = 0;
+    for (const PhysicsNode* n : live)
+        inUse += n->parts.size();
+    freeParts.reserve(colliders);
+    while (inUse + freeParts.size() < colliders)
+        freeParts.push_back(std::make_unique<PhysicsPart>());
 }
 
 void PhysicsWorldImpl::FreeNode(PhysicsNode* n) {
@@ -1115,6 +1145,10 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
                                 std::uint32_t layerMask) {
     return impl_->Overlap(center, radius, results, layerMask);
+}
+
+void PhysicsWorld::Reserve(std::size_t objects, std::size_t colliders) {
+    impl_->Reserve(objects, colliders);
 }
 
 void PhysicsWorld::SyncTransforms() {

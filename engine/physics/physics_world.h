@@ -42,6 +42,11 @@ public:
     int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
                       std::uint32_t layerMask = 0xffffffffu);
 
+    // Makes room for `objects` objects with `colliders` colliders in all in the world at once,
+    // so that objects entering later (a level's spawns) take prepared records instead of the
+    // heap. Never shrinks.
+    void Reserve(std::size_t objects, std::size_t colliders);
+
     // Pushes membership, shape, pose and body-setting changes to Bullet now. Steps do this
     // themselves; queries push membership and poses only.
     void SyncTransforms();

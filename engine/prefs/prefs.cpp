@@ -292,6 +292,19 @@ std::unique_ptr<Prefs> Prefs::InMemory() {
     return prefs;
 }
 
+Prefs::Prefs() {
+    constexpr std::size_t kSpareKeys = 32;
+    constexpr std::size_t kKeyRoom = 64;
+    spareKeys_.reserve(kSpareKeys);
+    Values made;
+    for (std::size_t i = 0; i < kSpareKeys; ++i) {
+        std::string key;
+        key.reserve(kKeyRoom);
+        made.emplace(std::move(key), Entry{});
+        spareKeys_.push_back(made.extract(made.begin()));
+    }
+}
+
 Prefs::~Prefs() {
     PlayerPrefs::Release(this);
     Commit();
@@ -641,8 +654,15 @@ const Prefs::Entry* Prefs::Find(std::string_view key) const {
 
 Prefs::Entry& Prefs::Slot(std::string_view key) {
     auto it = values_.find(key);
-    if (it == values_.end())
+    if (it == values_.end() && !spareKeys_.empty()) {
+        Values::node_type node = std::move(spareKeys_.back());
+        spareKeys_.pop_back();
+        node.key().assign(key);
+        node.mapped() = Entry{};
+        it = values_.insert(std::move(node)).position;
+    } else if (it == values_.end()) {
         it = values_.emplace(std::string(key), Entry{}).first;
+    }
     it->second.deleted = false;
     it->second.dirty = true;
     return it->second;

@@ -128,7 +128,8 @@ private:
         std::string s;
     };
 
-    Prefs() = default;
+    // Makes the spare keys.
+    Prefs();
     Attach AttachFile(const std::filesystem::path& file, std::string& problem);
     // Opens a private copy of `file` and its -wal journal, for a WAL store whose index file
     // cannot be made beside it (a read-only folder); false with the reason.
@@ -154,7 +155,11 @@ private:
 
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
-    std::map<std::string, Entry, std::less<>> values_;
+    using Values = std::map<std::string, Entry, std::less<>>;
+    Values values_;
+    // Map nodes made ahead with room for a key: the first write of a new key (a first finish or
+    // purchase in play) takes one of these instead of the heap.
+    std::vector<Values::node_type> spareKeys_;
     std::filesystem::path file_;
     std::filesystem::path movedAside_;
     std::filesystem::path privateCopy_;  // the folder of OpenPrivateCopy, removed on Close

@@ -40,4 +40,45 @@ TEST(PrefsKeys, ListsEveryKeyWithItsKindInKeyOrder) {
     EXPECT_EQ(Listed(*memory), std::vector<std::string>{"z:int"});
 }
 
+// New keys take map nodes made ahead while they last, then fresh ones; short keys and keys longer
+// than the room made for them, first writes of every kind, all read back whole, before and after
+// the store is reopened.
+TEST(PrefsKeys, ManyNewKeysOfEveryLengthReadBackWhole) {
+    const std::string dir = testing_support::MakeTempDir("paintline-prefs-many-keys");
+    std::vector<std::string> keys;
+    for (int i = 0; i < 80; ++i)
+        keys.push_back(std::string(static_cast<std::size_t>(1 + (i * 7) % 150), 'k') + "_" +
+                       std::to_string(i));
+    const auto check = [&](const engine::Prefs& prefs) {
+        for (int i = 0; i < 80; ++i) {
+            const std::string& key = keys[static_cast<std::size_t>(i)];
+            SCOPED_TRACE(key);
+            ASSERT_TRUE(prefs.HasKey(key));
+            if (i % 3 == 0)
+                EXPECT_EQ(prefs.GetInt(key, -1), i);
+            else if (i % 3 == 1)
+                EXPECT_EQ(prefs.GetFloat(key, -1.0f), static_cast<float>(i) / 2.0f);
+            else
+                EXPECT_EQ(prefs.GetString(key, ""), "v" + key);
+        }
+        EXPECT_EQ(prefs.Keys().size(), keys.size());
+        EXPECT_FALSE(prefs.HasKey("k"));
+    };
+    {
+        auto prefs = engine::Prefs::Open(dir);
+        for (int i = 0; i < 80; ++i) {
+            const std::string& key = keys[static_cast<std::size_t>(i)];
+            if (i % 3 == 0)
+                prefs->SetInt(key, i);
+            else if (i % 3 == 1)
+                prefs->SetFloat(key, static_cast<float>(i) / 2.0f);
+            else
+                prefs->SetString(key, "v" + key);
+        }
+        check(*prefs);
+    }
+    auto reopened = engine::Prefs::Open(dir);
+    check(*reopened);
+}
+
 }  // namespace

@@ -152,6 +152,45 @@ TEST_F(LevelManagerTest, SwitchLaysAGrowingRowEveryTime) {
     EXPECT_EQ(Row(second->gameObject()).size(), 14u);
 }
 
+// The rows for the paths a junction leads to are made while the level loads; a switch puts them
+// on their path as a fresh row would be, and the next level prepares rows for its own paths.
+TEST_F(LevelManagerTest, EachLevelLaysPreparedRowsOnItsOwnPaths) {
+    GameObject* first = MakeChunk("ChunkA");
+    AddPath(first, "Second", 10.0f, 0.5, 0.6);
+    GameObject* next = MakeChunk("ChunkB");
+    AddPath(next, "Second", 10.0f, 0.5, 0.6);
+    BuildWithChunks({first, next});
+    for (int nLevel = 1; nLevel <= 2; ++nLevel) {
+        SCOPED_TRACE(nLevel);
+        if (nLevel > 1) {  // launched now, not in the first frame
+            stats->SetMaxFinishedLevel(nLevel - 1);
+            motor->LaunchNewGame(false);
+        }
+        Frames(nLevel > 1 ? 2 : 3);
+        EXPECT_FALSE(manager->IsLevelLaid());
+        Frames(1);
+        ASSERT_TRUE(manager->IsLevelLaid());
+        LevelController* ctrl = manager->controller.get();
+        ASSERT_NE(ctrl, nullptr);
+        ASSERT_EQ(ctrl->aSplines.size(), 2u);
+        SplinePath* to = ctrl->aSplines[1].get();
+        EXPECT_TRUE(Row(to->gameObject()).empty());
+        hub->PlayerSwitchedSpline(nullptr, ctrl->aSplines[0].get(), to);
+        const std::vector<SplinePositioner*> row = Row(to->gameObject());
+        const std::vector<double> expected = {0.0, 1.4, 2.8, 4.2, 7.0, 8.4, 9.8};
+        ASSERT_EQ(row.size(), expected.size());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_NEAR(row[i]->GetFraction() * 10.0, expected[i], 1e-4) << i;
+            EXPECT_EQ(row[i]->GetPath(), to);
+            EXPECT_TRUE(row[i]->gameObject()->activeInHierarchy()) << i;
+            EXPECT_EQ(row[i]->transform()->localScale().x, 0.0f) << i;  // grows from nothing
+            std::vector<SplinePositioner*> positioners;
+            row[i]->gameObject()->GetComponents(positioners);
+            EXPECT_EQ(positioners.size(), 1u) << i;
+        }
+    }
+}
+
 TEST_F(LevelManagerTest, SwitchWithoutTargetPathOnlyLogs) {
     BuildWithChunks({MakeChunk("ChunkA"), MakeChunk("ChunkB")});
     Frames(4);

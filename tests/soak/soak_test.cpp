@@ -1,8 +1,9 @@
 // A long headless autoplay per seed: every level is won, nothing logs an error, and no pool ever
 // grows (a pool grows only when an object is asked for and none is free, which the pool logs as
 // "Expand List"). The suite runs the first 20 levels on the program it was built with;
-// scripts/test runs 200 levels on the optimised program through
-//   PAINTLINE_SOAK_APP=<paintline> PAINTLINE_SOAK_LEVELS=200 test_soak
+// scripts/test runs 200 levels on the optimised program, whose peak resident memory it bounds,
+// through
+//   PAINTLINE_SOAK_APP=<paintline> PAINTLINE_SOAK_LEVELS=200 PAINTLINE_SOAK_PEAK_MIB=N test_soak
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,6 +77,15 @@ TEST_P(Soak, WinsEveryLevelWithoutErrorsOrPoolGrowth) {
     EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);
     ASSERT_FALSE(summary.empty()) << "no summary line";
     EXPECT_NE(summary.find(" won=" + std::to_string(levels) + " "), std::string::npos) << summary;
+    // The bound holds for the optimised program only (a sanitizer build needs far more).
+    if (const std::string bound = Setting("PAINTLINE_SOAK_PEAK_MIB", ""); !bound.empty()) {
+        const std::size_t at = summary.find(" peak_rss_mib=");
+        ASSERT_NE(at, std::string::npos) << "no peak_rss_mib in: " << summary;
+        const double peak = std::strtod(summary.c_str() + at + 14, nullptr);
+        EXPECT_GT(peak, 0.0) << summary;
+        EXPECT_LE(peak, std::strtod(bound.c_str(), nullptr))
+            << "peak resident memory over " << levels << " levels: " << summary;
+    }
     // The figures of the run, for the log of whoever runs the soak.
     std::cout << "seed " << seed << " (" << failed << " failed attempts): " << summary << "\n";
     fs::remove_all(dir);

@@ -6,8 +6,12 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
 #include "engine/splines/spline_mesh_generator.h"
 #include "engine/splines/spline_path.h"
 #include "engine/splines/spline_positioner.h"
@@ -186,6 +190,8 @@ void LevelManager::OnGameGotFirstInputAfterGameStart() {
 // --- level spawn -------------------------------------------------------------------------------
 
 void LevelManager::SpawnLevel() {
+    bLevelLaid = false;
+    aPaintRows.rows.clear();
     SetRandomLevelTheme();
     StartRoutine(InitLevel());
 }
@@ -244,6 +250,8 @@ engine::Routine LevelManager::InitLevel() {
     InitPlayer();
     if ((goChunk = chunk.get()))
         SpawnCollectibles(goChunk->transform());
+    ReservePhysics();
+    bLevelLaid = true;
 }
 
 void LevelManager::SetRandomLevelTheme() {
@@ -306,6 +314,102 @@ void LevelManager::SpawnCollectibles(engine::Transform* trLevelChunk) {
         return;
     }
     LayCollectibles(spline, false);
+    PrepareRows(trLevelChunk, spline);
+}
+
+template <class F>
+void LevelManager::ForEachRowFraction(SplineComputer* spline, F&& fn) {
+    // Channel 1 is the danger stretch; a path without one has nothing to leave out.
+    double clipFrom = 1.0;
+    double clipTo = 0.0;
+    if (auto* mesh = spline->GetComponent<engine::splines::SplineMeshGenerator>())
+        if (const engine::splines::SplineMeshChannel* ch = mesh->GetChannel(kDangerChannel)) {
+            clipFrom = ch->clipFrom;
+            clipTo = ch->clipTo;
+        }
+    // 32-bit stepping on purpose: the row's positions are those of float arithmetic.
+    const auto len = static_cast<float>(spline->CalculateLength(0.0, 1.0));
+    for (float d = 0.0f; d < len; d += kCollectibleStep) {
+        const auto f = static_cast<double>(d / len);
+        if (clipFrom <= f && f <= clipTo)
+            continue;
+        if (!fn(f))
+            return;
+    }
+}
+
+void LevelManager::PrepareRows(engine::Transform* trLevelChunk, SplineComputer* laid) {
+    engine::Transform* prefab = trCollectiblePaintPrefab.get();
+    if (!prefab)
+        return;
+    std::vector<SplineComputer*> paths;
+    trLevelChunk->gameObject()->GetComponentsInChildren(paths);
+    std::vector<engine::Renderer*> renderers;
+    for (SplineComputer* path : paths) {
+        if (path == laid)
+            continue;
+        PaintRow& row = aPaintRows.rows.emplace_back();
+        row.path = path;
+        ForEachRowFraction(path, [&](double) {
+            std::unique_ptr<engine::GameObject> clone =
+                engine::Engine::Clone(*prefab->gameObject());
+            clone->AddComponent<engine::splines::SplinePositioner>();
+            renderers.clear();
+            clone->GetComponentsInChildren(renderers, true);
+            for (engine::Renderer* r : renderers)
+                r->EnsureMaterials();
+            row.clones.push_back(std::move(clone));
+            return true;
+        });
+        path->gameObject()->ReserveChildren(row.clones.size());
+    }
+}
+
+namespace {
+
+// Objects with physics under `go` (itself included, inactive ones too) and their colliders.
+void CountPhysics(const engine::GameObject& go, std::size_t& objects, std::size_t& colliders) {
+    std::size_t own = 0;
+    for (const auto& c : go.components())
+        if (c->GetType().IsA(engine::Collider::StaticType()))
+            ++own;
+    if (own > 0 || go.GetComponent<engine::Rigidbody>())
+        ++objects;
+    colliders += own;
+    for (const auto& child : go.children())
+        CountPhysics(*child, objects, colliders);
+}
+
+}  // namespace
+
+void LevelManager::ReservePhysics() {
+    engine::Engine* eng = gameObject()->engine();
+    if (!eng)
+        return;
+    // Everything the level holds may be in the world at once: what is in the scene (pooled
+    // objects waiting inactive among it) and the prepared rows of paint.
+    std::size_t objects = 0;
+    std::size_t colliders = 0;
+    for (const auto& root : eng->roots())
+        CountPhysics(*root, objects, colliders);
+    for (const PaintRow& row : aPaintRows.rows)
+        for (const auto& clone : row.clones)
+            CountPhysics(*clone, objects, colliders);
+    engine::PhysicsWorld::Of(*eng).Reserve(objects, colliders);
+}
+
+engine::GameObject* LevelManager::TakePickup(engine::Engine& eng, const engine::GameObject& prefab,
+                                             SplineComputer* path) {
+    for (PaintRow& row : aPaintRows.rows) {
+        if (row.path.get() != path || row.clones.empty())
+            continue;
+        std::unique_ptr<engine::GameObject> clone = std::move(row.clones.back());
+        row.clones.pop_back();
+        return eng.AddToScene(std::move(clone));
+    }
+    engine::GameObject* go = eng.Instantiate(prefab);
+    go->AddComponent<engine::splines::SplinePositioner>();
+    return go;
 }
 
 void LevelManager::OnPlayerSwitchedSpline(PlayerCharacterController* /*player*/,
@@ -323,25 +427,12 @@ void LevelManager::LayCollectibles(SplineComputer* spline, bool bGrow) {
     engine::Transform* prefab = trCollectiblePaintPrefab.get();
     if (!eng || !prefab)
         return;
-    // Channel 1 is the danger stretch; a path without one has nothing to leave out.
-    double clipFrom = 1.0;
-    double clipTo = 0.0;
-    if (auto* mesh = spline->GetComponent<engine::splines::SplineMeshGenerator>())
-        if (const engine::splines::SplineMeshChannel* ch = mesh->GetChannel(kDangerChannel)) {
-            clipFrom = ch->clipFrom;
-            clipTo = ch->clipTo;
-        }
     engine::Ref<SplineComputer> path = spline;
-    // 32-bit stepping on purpose: the row's positions are those of float arithmetic.
-    const auto len = static_cast<float>(spline->CalculateLength(0.0, 1.0));
-    for (float d = 0.0f; d < len; d += kCollectibleStep) {
-        const auto f = static_cast<double>(d / len);
-        if (clipFrom <= f && f <= clipTo)
-            continue;
+    ForEachRowFraction(spline, [&](double f) {
         SplineComputer* target = path.get();
         if (!target || !(prefab = trCollectiblePaintPrefab.get()))
-            return;
-        engine::GameObject* go = eng->Instantiate(*prefab->gameObject());
+            return false;
+        engine::GameObject* go = TakePickup(*eng, *prefab->gameObject(), target);
         engine::Transform* tr = go->transform();
         if (bGrow) {
             tr->SetLocalScale(engine::Vector3(0.0f));
@@ -349,13 +440,14 @@ void LevelManager::LayCollectibles(SplineComputer* spline, bool bGrow) {
         } else {
             tr->SetLocalScale(engine::Vector3(engine::Random::Range(0.8f, 1.0f)));
         }
-        auto* positioner = go->AddComponent<engine::splines::SplinePositioner>();
+        auto* positioner = go->GetComponent<engine::splines::SplinePositioner>();
         positioner->SetPath(target);
         positioner->SetFraction(f);
         positioner->SetRotationOffset(
             engine::Vector3(0.0f, engine::Random::Range(0.0f, 45.0f), 0.0f));
         tr->SetParent(target->transform());
-    }
+        return true;
+    });
 }
 
 void LevelManager::InitPlayer() {

@@ -4,6 +4,7 @@
 // row of paint over three frames, and it sells the four player upgrades for coins. It carries the
 // scene's one gameplay hub and the run data on its own object, where framework code finds them.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/content/fields.h"
@@ -69,6 +70,10 @@ public:
     const std::vector<engine::Ref<SplineComputer>>* LevelSplines() const override;
     void SetLevelPlayer(PlayerCharacterController* player) override;
 
+    // True once the level launched last is laid out whole: chunk, player and first row of paint
+    // (the spawn takes a few frames). What it spawned starts in the next frame.
+    bool IsLevelLaid() const { return bLevelLaid; }
+
     // Lays a fresh row of paint on the path the player switched to.
     void OnPlayerSwitchedSpline(PlayerCharacterController* player, SplineComputer* splineFrom,
                                 SplineComputer* splineTo);
@@ -107,6 +112,35 @@ protected:
 
 private:
     struct Upgrade;
+    bool bLevelLaid = false;
+
+    // A row of paint for a path the player may switch to, cloned while the level loads (each
+    // clone with its positioner and materials in place), so that the switch only puts it in the
+    // scene. Emptied when the next level launches.
+    struct PaintRow {
+        PaintRow() = default;
+        PaintRow(PaintRow&&) = default;
+        PaintRow(const PaintRow&) = delete;
+        engine::Ref<SplineComputer> path;
+        std::vector<std::unique_ptr<engine::GameObject>> clones;
+    };
+    // A copy of the manager (a template's) starts with none: clones belong to one level.
+    struct PaintRows {
+        std::vector<PaintRow> rows;
+        PaintRows() = default;
+        PaintRows(const PaintRows&) {}
+        PaintRows& operator=(const PaintRows&) { return *this; }
+    };
+    PaintRows aPaintRows;
+    // The distances along `spline` (as fractions) where its row has a pickup.
+    template <class F>
+    static void ForEachRowFraction(SplineComputer* spline, F&& fn);
+    void PrepareRows(engine::Transform* trLevelChunk, SplineComputer* laid);
+    // Room in the physics world for all the level's objects with physics at once.
+    void ReservePhysics();
+    // A pickup for `path` from its prepared row, else a fresh copy of the template.
+    engine::GameObject* TakePickup(engine::Engine& eng, const engine::GameObject& prefab,
+                                   SplineComputer* path);
     static const Upgrade kUpgrades[4];
 
     engine::Routine InitLevel();

@@ -30,6 +30,10 @@ void EnemyCharacterController::OnStart() {
     rb = GetComponent<engine::Rigidbody>();
     Subscribe();
     skinnedMeshRenderer = GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
+    // The body's own material, which the death fade darkens, is copied now, with the level's
+    // load, and not by the fade in play.
+    if (engine::SkinnedMeshRenderer* renderer = skinnedMeshRenderer.get())
+        renderer->material();
     interactionController = GetComponent<EnemyInteractionController>();
     auto* animations = GetComponent<EnemyAnimationsController>();
     animationsController = animations;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/core/time.h"
 #include "framework/ui/view/view_play.h"
 #include "game/level_management/instance_datas.h"
@@ -32,6 +34,10 @@ void ViewFinish::OnEnable() {
 
 void ViewFinish::OnStart() {
     Base::OnStart();
+    // Room for the longest item lines, so that showing them at a finish allocates nothing.
+    for (engine::Ref<engine::ui::Text>* item : {&tmpTowers, &tmpHits})
+        if (engine::ui::Text* label = item->get())
+            label->text.reserve(sizeof(LineBuffer));
 }
 
 void ViewFinish::OnDisable() {
@@ -63,13 +69,16 @@ void ViewFinish::BeginCount(std::int32_t nLevel) {
     ShowItems();
 }
 
-std::string ViewFinish::TowersLine(std::int32_t nTowers, std::int32_t nCoins) {
-    return std::to_string(nTowers) + (nTowers == 1 ? " TOWER DOWN  +" : " TOWERS DOWN  +") +
-           std::to_string(nCoins);
+std::string_view ViewFinish::TowersLine(LineBuffer& buffer, std::int32_t nTowers,
+                                        std::int32_t nCoins) {
+    const auto end = fmt::format_to_n(buffer.data(), buffer.size(), "{}{}{}", nTowers,
+                                      nTowers == 1 ? " TOWER DOWN  +" : " TOWERS DOWN  +", nCoins);
+    return {buffer.data(), std::min(end.size, buffer.size())};
 }
 
-std::string ViewFinish::HitsLine(std::int32_t nCoins) {
-    return "HITS ON TOWERS  +" + std::to_string(nCoins);
+std::string_view ViewFinish::HitsLine(LineBuffer& buffer, std::int32_t nCoins) {
+    const auto end = fmt::format_to_n(buffer.data(), buffer.size(), "HITS ON TOWERS  +{}", nCoins);
+    return {buffer.data(), std::min(end.size, buffer.size())};
 }
 
 void ViewFinish::ShowItems() {
@@ -78,11 +87,12 @@ void ViewFinish::ShowItems() {
     if (!run || nEarned == nItemsShown)
         return;
     nItemsShown = nEarned;
+    LineBuffer buffer;
     if (engine::ui::Text* label = tmpTowers.get())
-        label->SetText(TowersLine(std::max(0, run->nTowersDown - nTowersAtLaunch),
+        label->SetText(TowersLine(buffer, std::max(0, run->nTowersDown - nTowersAtLaunch),
                                   std::max(0, run->nCoinsFromTowers - nTowerCoinsAtLaunch)));
     if (engine::ui::Text* label = tmpHits.get())
-        label->SetText(HitsLine(std::max(0, run->nCoinsFromHits - nHitCoinsAtLaunch)));
+        label->SetText(HitsLine(buffer, std::max(0, run->nCoinsFromHits - nHitCoinsAtLaunch)));
 }
 
 void ViewFinish::OnLevelComplete(std::int32_t nLevel) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <string_view>
 // The game's level-end screen: the framework's finish view (win and fail variants, play and
 // retry), plus the number of the level just played, the coins the level earned counting up from
 // 0 with where they came from (towers brought down, hits on towers; the last tower's reward
@@ -33,8 +35,11 @@ public:
     engine::Ref<engine::ui::Text> tmpHits;
 
     // "2 TOWERS DOWN  +10000" (one tower: "1 TOWER DOWN  +5000") and "HITS ON TOWERS  +750".
-    static std::string TowersLine(std::int32_t nTowers, std::int32_t nCoins);
-    static std::string HitsLine(std::int32_t nCoins);
+    // Written into `buffer`, whose text they return (a finish in play allocates nothing).
+    using LineBuffer = std::array<char, 64>;
+    static std::string_view TowersLine(LineBuffer& buffer, std::int32_t nTowers,
+                                       std::int32_t nCoins);
+    static std::string_view HitsLine(LineBuffer& buffer, std::int32_t nCoins);
 
     // Coins paid since the level was launched (the last tower's reward lands after the verdict,
     // so this is read again while counting).
