@@ -36,13 +36,9 @@ namespace engine {
 namespace detail {
 namespace {
 
-// Every add passes its own group and mask: Bullet's default files kinematic bodies under the
-// static filter, where they never meet static triggers. Bodies (and colliders riding on one)
-// meet everything; static colliders meet only bodies.
-constexpr int kBodyGroup = 1;
-constexpr int kStaticGroup = 2;
-constexpr int kBodyMask = kBodyGroup | kStaticGroup;
-constexpr int kStaticMask = kBodyGroup;
+// Every add passes its own group and mask (Bullet's default files kinematic bodies under the
+// static filter, where they never meet static triggers): the group is the object's layer, the
+// mask the layers that can act on it or it on them (LayerFilter).
 constexpr float kMinDimension = 1e-4f;
 constexpr float kMinMass = 1e-7f;
 constexpr std::size_t kReserve = 1024;
@@ -99,6 +95,8 @@ struct PhysicsPart {
     std::uint64_t seenStep = 0;
     bool movedSinceSeen = true;
     btTransform seenTransform = btTransform::getIdentity();
+    // The layers its Bullet object was last given to meet.
+    std::uint32_t mask = 0;
 
     btCollisionShape* shape() { return std::launder(reinterpret_cast<btCollisionShape*>(storage)); }
     ~PhysicsPart() { DropShape(); }
@@ -142,6 +140,56 @@ struct PhysicsNode {
 };
 
 namespace {
+
+// Which layers can ever act on which, from what the world has seen: the layers each layer's
+// listeners act on (TriggerLayers of the components with OnTriggerEnter) and the layers of
+// dynamic bodies with a solid collider, the only things a solid pushes or is pushed by. It only
+// grows: a mask wider than needed costs a pair the pair filter turns down, one too narrow would
+// lose contacts.
+struct LayerFilter {
+    static constexpr std::uint32_t kAll = 0xffffffffu;
+    // heardBy[l]: the layers of objects that act on objects of layer l.
+    std::uint32_t heardBy[32] = {};
+    std::uint32_t pushers = 0;
+    // An object outside layers 0-31 listens or pushes: its layer has no bit, so masks stop
+    // narrowing.
+    bool open = false;
+
+    static bool InRange(int layer) { return layer >= 0 && layer < 32; }
+    static std::uint32_t Bit(int layer) { return InRange(layer) ? 1u << layer : kAll; }
+    static bool Dynamic(const PhysicsNode& n) { return n.rb && !n.kinematic; }
+
+    // Notes what the node acts on; true when some mask grew.
+    bool Note(const PhysicsNode& n, bool solid) {
+        const bool pushes = Dynamic(n) && solid;
+        if (!InRange(n.layer)) {
+            const bool was = open;
+            open = open || n.hears != 0 || pushes;
+            return open != was;
+        }
+        const std::uint32_t bit = 1u << n.layer;
+        bool grew = false;
+        for (int l = 0; l < 32; ++l)
+            if (((n.hears >> l) & 1u) != 0 && (heardBy[l] & bit) == 0) {
+                heardBy[l] |= bit;
+                grew = true;
+            }
+        if (pushes && (pushers & bit) == 0) {
+            pushers |= bit;
+            grew = true;
+        }
+        return grew;
+    }
+
+    std::uint32_t Mask(const PhysicsNode& n, bool trigger) const {
+        if (open || !InRange(n.layer))
+            return kAll;
+        std::uint32_t m = n.hears | heardBy[n.layer];
+        if (!trigger)
+            m |= Dynamic(n) ? kAll : pushers;
+        return m;
+    }
+};
 
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -361,6 +409,12 @@ struct PhysicsWorldImpl {
 
     // What the pair filter reads of the object.
     static void NoteListeners(PhysicsNode& n);
+    // The node's listeners and pushing widen what others may meet: before it is added, the
+    // objects already in the world are given the wider masks in place (the add then makes its
+    // pairs with them at once).
+    void NoteLayers(const PhysicsNode& n);
+    // Adds the part's object (the node's body for its primary) under its layer and mask.
+    void AddToWorld(PhysicsPart& p, btCollisionObject& co, bool body);
     void Build(PhysicsNode& n);
 
     // --- placing and body settings ---------------------------------------------------------------
@@ -410,6 +464,7 @@ struct PhysicsWorldImpl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    LayerFilter layers;
     btSphereShape placeholder{0.05f};
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;
@@ -721,6 +776,31 @@ void PhysicsWorldImpl::NoteListeners(PhysicsNode& n) {
             n.hears |= c->TriggerLayers();
 }
 
+void PhysicsWorldImpl::NoteLayers(const PhysicsNode& n) {
+    bool solid = false;
+    for (const auto& p : n.parts)
+        solid = solid || !p->trigger;
+    if (!layers.Note(n, solid))
+        return;
+    for (PhysicsNode* other : live)
+        for (auto& p : other->parts)
+            if (p->object && p->object->getBroadphaseHandle()) {
+                p->mask = layers.Mask(*other, p->trigger);
+                p->object->getBroadphaseHandle()->m_collisionFilterMask = static_cast<int>(p->mask);
+            }
+}
+
+void PhysicsWorldImpl::AddToWorld(PhysicsPart& p, btCollisionObject& co, bool body) {
+    PhysicsNode& n = *p.node;
+    p.mask = layers.Mask(n, p.trigger);
+    const int group = static_cast<int>(LayerFilter::Bit(n.layer));
+    const int mask = static_cast<int>(p.mask);
+    if (body)
+        world.addRigidBody(static_cast<btRigidBody*>(&co), group, mask);
+    else
+        world.addCollisionObject(&co, group, mask);
+}
+
 void PhysicsWorldImpl::Build(PhysicsNode& n) {
     Detach(n);
     NoteListeners(n);
@@ -731,10 +811,13 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
     n.scale = t->lossyScale();
     for (auto& p : n.parts) {
         p->trigger = p->collider->isTrigger;
+        p->object = nullptr;
         BuildShape(*p, p->collider->shape(), n.scale);
     }
     n.primary = nullptr;
     n.parked = false;
+    n.kinematic = n.rb && n.rb->isKinematic;
+    NoteLayers(n);
     if (n.rb) {
         if (!n.body) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &placeholder);
@@ -742,7 +825,6 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
         }
         btRigidBody& b = *n.body;
         n.primary = n.parts.empty() ? nullptr : n.parts.front().get();
-        n.kinematic = n.rb->isKinematic;
         b.setCollisionShape(n.primary ? n.primary->shape() : &placeholder);
         int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                               btCollisionObject::CF_NO_CONTACT_RESPONSE |
@@ -763,10 +845,13 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
         b.setAngularVelocity(btVector3(0, 0, 0));
         b.clearForces();
         // A body without a collider still moves but meets nothing.
-        world.addRigidBody(&b, n.primary ? kBodyGroup : 0, n.primary ? kBodyMask : 0);
-        b.forceActivationState(DISABLE_DEACTIVATION);
-        if (n.primary)
+        if (n.primary) {
             n.primary->object = &b;
+            AddToWorld(*n.primary, b, true);
+        } else {
+            world.addRigidBody(&b, 0, 0);
+        }
+        b.forceActivationState(DISABLE_DEACTIVATION);
     }
     for (auto& p : n.parts) {
         if (p.get() == n.primary)
@@ -781,12 +866,11 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
         co.setUserPointer(p.get());
         co.setWorldTransform(PartPose(p.get(), n, pos, rot));
         co.setInterpolationWorldTransform(co.getWorldTransform());
-        world.addCollisionObject(&co, n.rb ? kBodyGroup : kStaticGroup,
-                                 n.rb ? kBodyMask : kStaticMask);
+        p->object = &co;
+        AddToWorld(*p, co, false);
         // A collider without a body moves only when code places it, which updates its box:
         // asleep, the step leaves its box alone. Riders of a body stay awake with it.
         co.forceActivationState(n.rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        p->object = &co;
     }
     n.dirty = false;
 }
@@ -1132,6 +1216,23 @@ std::size_t PhysicsWorld::AwakeBodyCount() const {
             node->body->getBroadphaseHandle() && node->body->isActive())
             ++n;
     return n;
+}
+
+std::uint32_t PhysicsWorld::BroadphaseLayers(const Collider& c) const {
+    const detail::PhysicsPart* p = c.part_;
+    if (c.world_ != this || !p || !p->object || !p->object->getBroadphaseHandle())
+        return 0;
+    return static_cast<std::uint32_t>(p->object->getBroadphaseHandle()->m_collisionFilterMask);
+}
+
+bool PhysicsWorld::Paired(const Collider& a, const Collider& b) const {
+    const detail::PhysicsPart* pa = a.part_;
+    const detail::PhysicsPart* pb = b.part_;
+    if (a.world_ != this || b.world_ != this || !pa || !pb || !pa->object || !pb->object)
+        return false;
+    btBroadphaseProxy* x = pa->object->getBroadphaseHandle();
+    btBroadphaseProxy* y = pb->object->getBroadphaseHandle();
+    return x && y && impl_->world.getPairCache()->findPair(x, y) != nullptr;
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
