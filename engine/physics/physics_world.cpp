@@ -487,6 +487,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
     // Sleeping bodies keep their boxes: nothing moves them without Place, which updates the
     // box itself.
     world.setForceUpdateAllAabbs(false);
+    // A moving object's broadphase box reaches half its size ahead in the direction it moves:
+    // the steps while it stays inside test nothing against the trees (clumped walkers otherwise
+    // meet each other's boxes every step, only for the filter to turn each pair down).
+    broadphase.m_prediction = 1.0f;
     world.setGravity(ToBt(gravity));
     queryObject.setCollisionShape(&querySphere);
     live.reserve(kReserve);
