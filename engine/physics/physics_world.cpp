@@ -39,6 +39,9 @@ namespace {
 // Every add passes its own group and mask (Bullet's default files kinematic bodies under the
 // static filter, where they never meet static triggers): the group is the object's layer, the
 // mask the layers that can act on it or it on them (LayerFilter).
+// Marks a Bullet object kept out of play (user index 3), and where it waits.
+constexpr int kRetired = 1;
+const btVector3 kRetiredAt(0.0f, -1.0e6f, 0.0f);
 constexpr float kMinDimension = 1e-4f;
 constexpr float kMinMass = 1e-7f;
 constexpr std::size_t kReserve = 1024;
@@ -400,7 +403,13 @@ struct PhysicsWorldImpl {
     void ForgetPairs(ObjectId colliderId);
 
     // --- building --------------------------------------------------------------------------------
+    // Takes the node's objects out of play. Bullet would free their broadphase proxies and
+    // make new ones when the object (a pooled minion, pickup or bullet) comes back, so they stay
+    // in its world instead: asleep, far away, meeting nothing, until AddObject revives them.
     void Detach(PhysicsNode& n);
+    static bool Retired(const btCollisionObject& co);
+    void Retire(btCollisionObject& co);
+    void AddObject(btCollisionObject& co, int group, int mask);
     static void BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale);
     static Vector3 Offset(const PhysicsPart& p, const Vector3& scale, const Quaternion& rot);
     btTransform PartPose(const PhysicsPart* p, const PhysicsNode& n, const Vector3& pos,
@@ -414,7 +423,7 @@ struct PhysicsWorldImpl {
     // pairs with them at once).
     void NoteLayers(const PhysicsNode& n);
     // Adds the part's object (the node's body for its primary) under its layer and mask.
-    void AddToWorld(PhysicsPart& p, btCollisionObject& co, bool body);
+    void AddToWorld(PhysicsPart& p, btCollisionObject& co);
     void Build(PhysicsNode& n);
 
     // --- placing and body settings ---------------------------------------------------------------
@@ -468,6 +477,7 @@ struct PhysicsWorldImpl {
     btSphereShape placeholder{0.05f};
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;
+    std::size_t retired = 0;  // objects Bullet holds that are out of play
     std::vector<PhysicsNode*> live;
     std::vector<Transform*> movedTransforms;  // the transforms' move list (Transform::SetMoveList)
     std::vector<PhysicsNode*> dirtyNodes;
@@ -511,6 +521,14 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
             RemovePart(n->parts.back()->collider);
         if (n->rb)
             RemoveBody(n->rb);
+    }
+    // The retired objects live in the pools, which go before the Bullet world does.
+    for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
+        btCollisionObject* co = world.getCollisionObjectArray()[i];
+        if (auto* b = btRigidBody::upcast(co))
+            world.removeRigidBody(b);
+        else
+            world.removeCollisionObject(co);
     }
 }
 
@@ -711,10 +729,56 @@ void PhysicsWorldImpl::ForgetPairs(ObjectId colliderId) {
 
 void PhysicsWorldImpl::Detach(PhysicsNode& n) {
     if (n.body && n.body->getBroadphaseHandle())
-        world.removeRigidBody(n.body.get());
+        Retire(*n.body);
     for (auto& p : n.parts)
         if (p->standalone.getBroadphaseHandle())
-            world.removeCollisionObject(&p->standalone);
+            Retire(p->standalone);
+}
+
+bool PhysicsWorldImpl::Retired(const btCollisionObject& co) {
+    return co.getUserIndex3() == kRetired;
+}
+
+void PhysicsWorldImpl::Retire(btCollisionObject& co) {
+    if (Retired(co))
+        return;
+    btBroadphaseProxy* proxy = co.getBroadphaseHandle();
+    world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+    co.setUserPointer(nullptr);
+    co.setUserIndex3(kRetired);
+    // Its shape may be about to go: nothing reads it while it is asleep and meets nothing.
+    co.setCollisionShape(&placeholder);
+    const btTransform away(btQuaternion::getIdentity(), kRetiredAt);
+    co.setWorldTransform(away);
+    co.setInterpolationWorldTransform(away);
+    if (auto* b = btRigidBody::upcast(&co)) {
+        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        b->clearForces();
+    }
+    co.forceActivationState(ISLAND_SLEEPING);
+    broadphase.setAabb(proxy, kRetiredAt, kRetiredAt, &dispatcher);
+    ++retired;
+}
+
+void PhysicsWorldImpl::AddObject(btCollisionObject& co, int group, int mask) {
+    if (!co.getBroadphaseHandle()) {
+        if (auto* b = btRigidBody::upcast(&co))
+            world.addRigidBody(b, group, mask);
+        else
+            world.addCollisionObject(&co, group, mask);
+        return;
+    }
+    // Back from retirement: the same proxy, under its new filter, where it now stands.
+    co.setUserIndex3(0);
+    --retired;
+    btBroadphaseProxy* proxy = co.getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = group;
+    proxy->m_collisionFilterMask = mask;
+    world.updateSingleAabb(&co);
 }
 
 void PhysicsWorldImpl::BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale) {
@@ -794,15 +858,10 @@ void PhysicsWorldImpl::NoteLayers(const PhysicsNode& n) {
             }
 }
 
-void PhysicsWorldImpl::AddToWorld(PhysicsPart& p, btCollisionObject& co, bool body) {
+void PhysicsWorldImpl::AddToWorld(PhysicsPart& p, btCollisionObject& co) {
     PhysicsNode& n = *p.node;
     p.mask = layers.Mask(n, p.trigger);
-    const int group = static_cast<int>(LayerFilter::Bit(n.layer));
-    const int mask = static_cast<int>(p.mask);
-    if (body)
-        world.addRigidBody(static_cast<btRigidBody*>(&co), group, mask);
-    else
-        world.addCollisionObject(&co, group, mask);
+    AddObject(co, static_cast<int>(LayerFilter::Bit(n.layer)), static_cast<int>(p.mask));
 }
 
 void PhysicsWorldImpl::Build(PhysicsNode& n) {
@@ -851,9 +910,9 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
         // A body without a collider still moves but meets nothing.
         if (n.primary) {
             n.primary->object = &b;
-            AddToWorld(*n.primary, b, true);
+            AddToWorld(*n.primary, b);
         } else {
-            world.addRigidBody(&b, 0, 0);
+            AddObject(b, 0, 0);
         }
         b.forceActivationState(DISABLE_DEACTIVATION);
     }
@@ -871,7 +930,7 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
         co.setWorldTransform(PartPose(p.get(), n, pos, rot));
         co.setInterpolationWorldTransform(co.getWorldTransform());
         p->object = &co;
-        AddToWorld(*p, co, false);
+        AddToWorld(*p, co);
         // A collider without a body moves only when code places it, which updates its box:
         // asleep, the step leaves its box alone. Riders of a body stay awake with it.
         co.forceActivationState(n.rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -1210,7 +1269,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 std::size_t PhysicsWorld::ObjectCount() const {
-    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects()) - impl_->retired;
 }
 
 std::size_t PhysicsWorld::AwakeBodyCount() const {
