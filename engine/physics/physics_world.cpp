@@ -1009,6 +1009,15 @@ void PhysicsWorldImpl::SyncBody(PhysicsNode& n, float dt) {
         // step: a kinematic body code left alone sleeps until code moves it again.
         const bool moving = n.placedNow || n.moved;
         n.placedNow = false;
+        if (OnlyTriggers(n)) {
+            // Its velocity pushes nothing and its trigger pairs are tested whether it is
+            // awake or not: it sleeps throughout, and a move updates its box here.
+            if (moving)
+                world.updateSingleAabb(&b);
+            if (b.getActivationState() != ISLAND_SLEEPING)
+                b.forceActivationState(ISLAND_SLEEPING);
+            return;
+        }
         if (moving != (b.getActivationState() == DISABLE_DEACTIVATION))
             b.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         return;
