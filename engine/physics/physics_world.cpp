@@ -435,8 +435,8 @@ struct PhysicsWorldImpl {
     // Every axis frozen: no force, contact or gravity can move it, only code can.
     static bool Frozen(RigidbodyConstraints c);
 
-    // Parked and nothing asks it to move: Bullet already holds exactly what a full sync would
-    // give it (no velocity, no gravity, the same factors and mass).
+    // Parked and nothing asks it to move (code may place a frozen one): Bullet already holds
+    // exactly what a full sync would give it (no velocity, no gravity, the same factors, mass).
     static bool StaysParked(const PhysicsNode& n, const Rigidbody& rb);
 
     // Before a step of dt > 0: what code asked of the body since the last one.
@@ -965,7 +965,8 @@ void PhysicsWorldImpl::Place(PhysicsNode& n, bool placeBody, bool boxes) {
         // leaves the last pose in place for the step to derive a sweeping velocity from.
         n.body->setWorldTransform(pose);
         n.body->setInterpolationWorldTransform(pose);
-        if (boxes)
+        // A parked body sleeps through the step, which leaves its box where it was.
+        if (boxes || n.parked)
             world.updateSingleAabb(n.body.get());
         n.placedPose = pose;
         n.placed = true;
@@ -980,18 +981,21 @@ bool PhysicsWorldImpl::Frozen(RigidbodyConstraints c) {
 
 bool PhysicsWorldImpl::StaysParked(const PhysicsNode& n, const Rigidbody& rb) {
     const Vector3 zero(0.0f);
-    return n.parked && !n.placedNow && !rb.hasMovePosition_ && !rb.hasMoveRotation_ &&
-           (!rb.useGravity || Frozen(rb.constraints)) && rb.constraints == n.constraints &&
-           rb.mass == n.mass && rb.drag == n.drag && rb.angularDrag == n.angularDrag &&
-           rb.velocity == zero && rb.angularVelocity == zero && rb.pendingForce_ == zero &&
-           rb.pendingSpin_ == zero && rb.pendingTorque_ == zero && rb.pendingTorqueImpulse_ == zero;
+    return n.parked && (!n.placedNow || Frozen(rb.constraints)) && !rb.hasMovePosition_ &&
+           !rb.hasMoveRotation_ && (!rb.useGravity || Frozen(rb.constraints)) &&
+           rb.constraints == n.constraints && rb.mass == n.mass && rb.drag == n.drag &&
+           rb.angularDrag == n.angularDrag && rb.velocity == zero && rb.angularVelocity == zero &&
+           rb.pendingForce_ == zero && rb.pendingSpin_ == zero && rb.pendingTorque_ == zero &&
+           rb.pendingTorqueImpulse_ == zero;
 }
 
 void PhysicsWorldImpl::SyncBody(PhysicsNode& n, float dt) {
     Rigidbody& rb = *n.rb;
     btRigidBody& b = *n.body;
-    if (StaysParked(n, rb))
+    if (StaysParked(n, rb)) {
+        n.placedNow = false;
         return;
+    }
     if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
         Transform* t = n.go->transform();
         const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : t->position();
@@ -1063,8 +1067,10 @@ void PhysicsWorldImpl::SyncBody(PhysicsNode& n, float dt) {
     const bool still = rb.velocity == Vector3(0.0f) && rb.angularVelocity == Vector3(0.0f) &&
                        torque == Vector3(0.0f);
     // A body frozen on every axis is a wall to whatever meets it, moving or not: where it
-    // stands, Bullet would integrate and solve it each step to no effect.
-    const bool frozen = Frozen(c) && !n.placedNow && !n.moved && still;
+    // stands, Bullet would integrate and solve it each step to no effect. Code placing it
+    // (a character turning on the spot) changes nothing of that: each placement is a
+    // teleport, with no velocity for Bullet to give it.
+    const bool frozen = Frozen(c) && !n.moved && still;
     const bool resting = frozen || (n.placed && !n.placedNow && !rb.useGravity && still);
     n.placedNow = false;
     if (resting) {

@@ -88,6 +88,25 @@ TEST_P(FrozenBodies, StopWhatRunsIntoThem) {
     EXPECT_EQ(g->transform()->position(), Vector3(0.0f));
 }
 
+// An enemy turning toward the player is placed by code every step.
+TEST_P(FrozenBodies, TurnedEveryStepStayParkedAndStillStopWhatRunsIntoThem) {
+    GameObject* g = Frozen("enemy", Vector3(0.0f));
+    Steps(5);
+    GameObject* ball = Make("ball", Vector3(-4.0f, 0.85f, 0.0f));
+    Sphere(ball, 0.3f, false);
+    Body(ball, false)->velocity = Vector3(4.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 100; ++i) {
+        const float yaw = 23.0f + 3.0f * static_cast<float>(i);
+        g->transform()->SetRotation(math::Euler(Vector3(0.0f, yaw, 0.0f)));
+        Steps(1);
+        ASSERT_EQ(g->transform()->position(), Vector3(0.0f)) << "step " << i;
+        // The ball alone is simulated.
+        ASSERT_LE(world().AwakeBodyCount(), 1u) << "step " << i;
+    }
+    EXPECT_LT(ball->transform()->position().x, -0.3f) << "the ball went through";
+    EXPECT_GT(ball->transform()->position().x, -4.0f);
+}
+
 TEST_P(FrozenBodies, HearWhatMovesIntoThemOncePerContact) {
     GameObject* g = Frozen("enemy", Vector3(0.0f));
     TriggerLog* log = Log(g);
