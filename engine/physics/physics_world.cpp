@@ -509,8 +509,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
     touching.reserve(kReserve);
     previous.reserve(kReserve);
     pendingEnter.reserve(kReserve);
-    freeParts.reserve(64);
-    freeNodes.reserve(64);
+    owned.reserve(kReserve);
+    freeParts.reserve(kReserve);
+    freeNodes.reserve(kReserve);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
