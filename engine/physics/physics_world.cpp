@@ -41,7 +41,10 @@ namespace {
 // mask the layers that can act on it or it on them (LayerFilter).
 // Marks a Bullet object kept out of play (user index 3), and where it waits.
 constexpr int kRetired = 1;
-const btVector3 kRetiredAt(0.0f, -1.0e6f, 0.0f);
+const btVector3 kRetiredAt(-1024.0f, -1.0e5f, -1024.0f);
+constexpr std::uint32_t kRetiredRow = 512;
+constexpr std::size_t kMaxRetired = 256;
+constexpr float kRetiredSpacing = 4.0f;
 constexpr float kMinDimension = 1e-4f;
 constexpr float kMinMass = 1e-7f;
 constexpr std::size_t kReserve = 1024;
@@ -410,6 +413,8 @@ struct PhysicsWorldImpl {
     static bool Retired(const btCollisionObject& co);
     void Retire(btCollisionObject& co);
     void AddObject(btCollisionObject& co, int group, int mask);
+    void Unlist(btCollisionObject& co);
+    void Evict(btCollisionObject& co);
     static void BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale);
     static Vector3 Offset(const PhysicsPart& p, const Vector3& scale, const Quaternion& rot);
     btTransform PartPose(const PhysicsPart* p, const PhysicsNode& n, const Vector3& pos,
@@ -477,7 +482,12 @@ struct PhysicsWorldImpl {
     btSphereShape placeholder{0.05f};
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;
-    std::size_t retired = 0;  // objects Bullet holds that are out of play
+    // Objects Bullet holds that are out of play (each knows its place here by user index 2).
+    // Every step still walks them in Bullet's object lists, so only the latest few are kept:
+    // past that, one of the others really leaves.
+    std::vector<btCollisionObject*> retired;
+    std::size_t evictAt = 0;
+    std::uint32_t retireSerial = 0;
     std::vector<PhysicsNode*> live;
     std::vector<Transform*> movedTransforms;  // the transforms' move list (Transform::SetMoveList)
     std::vector<PhysicsNode*> dirtyNodes;
@@ -509,6 +519,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
     touching.reserve(kReserve);
     previous.reserve(kReserve);
     pendingEnter.reserve(kReserve);
+    retired.reserve(kMaxRetired);
     owned.reserve(kReserve);
     freeParts.reserve(kReserve);
     freeNodes.reserve(kReserve);
@@ -751,7 +762,13 @@ void PhysicsWorldImpl::Retire(btCollisionObject& co) {
     co.setUserIndex3(kRetired);
     // Its shape may be about to go: nothing reads it while it is asleep and meets nothing.
     co.setCollisionShape(&placeholder);
-    const btTransform away(btQuaternion::getIdentity(), kRetiredAt);
+    // Each waits on a spot of its own: piled on one, every retirement would meet all the others
+    // in the broadphase.
+    const std::uint32_t slot = retireSerial++ % (kRetiredRow * kRetiredRow);
+    const btVector3 at =
+        kRetiredAt + btVector3(kRetiredSpacing * static_cast<float>(slot % kRetiredRow), 0.0f,
+                               kRetiredSpacing * static_cast<float>(slot / kRetiredRow));
+    const btTransform away(btQuaternion::getIdentity(), at);
     co.setWorldTransform(away);
     co.setInterpolationWorldTransform(away);
     if (auto* b = btRigidBody::upcast(&co)) {
@@ -761,8 +778,27 @@ void PhysicsWorldImpl::Retire(btCollisionObject& co) {
         b->clearForces();
     }
     co.forceActivationState(ISLAND_SLEEPING);
-    broadphase.setAabb(proxy, kRetiredAt, kRetiredAt, &dispatcher);
-    ++retired;
+    broadphase.setAabb(proxy, at, at, &dispatcher);
+    if (retired.size() >= kMaxRetired)
+        Evict(*retired[evictAt++ % retired.size()]);
+    co.setUserIndex2(static_cast<int>(retired.size()));
+    retired.push_back(&co);
+}
+
+void PhysicsWorldImpl::Unlist(btCollisionObject& co) {
+    const auto i = static_cast<std::size_t>(co.getUserIndex2());
+    retired[i] = retired.back();
+    retired[i]->setUserIndex2(static_cast<int>(i));
+    retired.pop_back();
+    co.setUserIndex3(0);
+}
+
+void PhysicsWorldImpl::Evict(btCollisionObject& co) {
+    Unlist(co);
+    if (auto* b = btRigidBody::upcast(&co))
+        world.removeRigidBody(b);
+    else
+        world.removeCollisionObject(&co);
 }
 
 void PhysicsWorldImpl::AddObject(btCollisionObject& co, int group, int mask) {
@@ -774,8 +810,7 @@ void PhysicsWorldImpl::AddObject(btCollisionObject& co, int group, int mask) {
         return;
     }
     // Back from retirement: the same proxy, under its new filter, where it now stands.
-    co.setUserIndex3(0);
-    --retired;
+    Unlist(co);
     btBroadphaseProxy* proxy = co.getBroadphaseHandle();
     proxy->m_collisionFilterGroup = group;
     proxy->m_collisionFilterMask = mask;
@@ -1285,7 +1320,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 std::size_t PhysicsWorld::ObjectCount() const {
-    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects()) - impl_->retired;
+    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects()) - impl_->retired.size();
 }
 
 std::size_t PhysicsWorld::AwakeBodyCount() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "tests/engine_physics/physics_fixture.h"
 
@@ -72,6 +73,33 @@ TEST_F(ObjectReuse, ComesBackAsWhatItIsNow) {
     Steps(20);
     EXPECT_LT(walker->transform()->position().x, 20.0f);
     EXPECT_EQ(zoneLog->hits.size(), 1u);
+}
+
+// More than the world keeps waiting at once (a level's content unloaded): the rest really
+// leave, and every one of them still comes back as it should.
+TEST_F(ObjectReuse, ManyOutOfPlayAtOnce) {
+    constexpr int kCount = 600;
+    std::vector<GameObject*> many;
+    for (int i = 0; i < kCount; ++i) {
+        GameObject* g = Make("many", Vector3(30.0f + static_cast<float>(i), 0, 0), 4);
+        Body(g, true);
+        Sphere(g, 0.4f, true);
+        many.push_back(g);
+    }
+    Steps(2);
+    const std::size_t before = world().ObjectCount();
+    for (GameObject* g : many)
+        g->SetActive(false);
+    Steps(2);
+    EXPECT_EQ(world().ObjectCount(), before - kCount);
+    EXPECT_EQ(Hits(Vector3(30, 0, 0)), 0);
+    for (GameObject* g : many) {
+        g->transform()->SetPosition(Vector3(0.1f, 0, 0));
+        g->SetActive(true);
+    }
+    Steps(2);
+    EXPECT_EQ(world().ObjectCount(), before);
+    EXPECT_EQ(zoneLog->hits.size(), 1u + kCount);
 }
 
 TEST_F(ObjectReuse, ObjectsDestroyedWhileOutOfPlayLeaveNothingBehind) {
