@@ -156,6 +156,8 @@ struct HeadlessFloor::Impl {
     Impl() {
         world.setGravity(btVector3(0, 0, 0));
         world.setForceUpdateAllAabbs(false);
+        // As the game's world: a moving box reaches ahead, so small moves test no trees.
+        broadphase.m_prediction = 1.0f;
         dispatcher.setNearCallback(&FloorNearCallback);
         objects.reserve(8192);
         present.reserve(8192);
@@ -237,6 +239,12 @@ struct HeadlessFloor::Impl {
         if (b.motion == FloorMotion::Static)
             return;
         auto* body = static_cast<btRigidBody*>(o.object.get());
+        // A kinematic trigger's velocity pushes nothing: it sleeps, its box updated above, as the
+        // game keeps its trigger-only kinematic bodies.
+        if (b.motion == FloorMotion::Kinematic && b.trigger) {
+            body->forceActivationState(ISLAND_SLEEPING);
+            return;
+        }
         if (moved) {
             body->forceActivationState(ACTIVE_TAG);
             body->setDeactivationTime(0);

@@ -60,6 +60,7 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class PhysicsWorld;
     friend struct detail::PhysicsWorldImpl;
     PhysicsWorld* world_ = nullptr;
     detail::PhysicsPart* part_ = nullptr;

@@ -36,13 +36,15 @@ namespace engine {
 namespace detail {
 namespace {
 
-// Every add passes its own group and mask: Bullet's default files kinematic bodies under the
-// static filter, where they never meet static triggers. Bodies (and colliders riding on one)
-// meet everything; static colliders meet only bodies.
-constexpr int kBodyGroup = 1;
-constexpr int kStaticGroup = 2;
-constexpr int kBodyMask = kBodyGroup | kStaticGroup;
-constexpr int kStaticMask = kBodyGroup;
+// Every add passes its own group and mask (Bullet's default files kinematic bodies under the
+// static filter, where they never meet static triggers): the group is the object's layer, the
+// mask the layers that can act on it or it on them (LayerFilter).
+// Marks a Bullet object kept out of play (user index 3), and where it waits.
+constexpr int kRetired = 1;
+const btVector3 kRetiredAt(-1024.0f, -1.0e5f, -1024.0f);
+constexpr std::uint32_t kRetiredRow = 512;
+constexpr std::size_t kMaxRetired = 256;
+constexpr float kRetiredSpacing = 4.0f;
 constexpr float kMinDimension = 1e-4f;
 constexpr float kMinMass = 1e-7f;
 constexpr std::size_t kReserve = 1024;
@@ -99,6 +101,8 @@ struct PhysicsPart {
     std::uint64_t seenStep = 0;
     bool movedSinceSeen = true;
     btTransform seenTransform = btTransform::getIdentity();
+    // The layers its Bullet object was last given to meet.
+    std::uint32_t mask = 0;
 
     btCollisionShape* shape() { return std::launder(reinterpret_cast<btCollisionShape*>(storage)); }
     ~PhysicsPart() { DropShape(); }
@@ -142,6 +146,56 @@ struct PhysicsNode {
 };
 
 namespace {
+
+// Which layers can ever act on which, from what the world has seen: the layers each layer's
+// listeners act on (TriggerLayers of the components with OnTriggerEnter) and the layers of
+// dynamic bodies with a solid collider, the only things a solid pushes or is pushed by. It only
+// grows: a mask wider than needed costs a pair the pair filter turns down, one too narrow would
+// lose contacts.
+struct LayerFilter {
+    static constexpr std::uint32_t kAll = 0xffffffffu;
+    // heardBy[l]: the layers of objects that act on objects of layer l.
+    std::uint32_t heardBy[32] = {};
+    std::uint32_t pushers = 0;
+    // An object outside layers 0-31 listens or pushes: its layer has no bit, so masks stop
+    // narrowing.
+    bool open = false;
+
+    static bool InRange(int layer) { return layer >= 0 && layer < 32; }
+    static std::uint32_t Bit(int layer) { return InRange(layer) ? 1u << layer : kAll; }
+    static bool Dynamic(const PhysicsNode& n) { return n.rb && !n.kinematic; }
+
+    // Notes what the node acts on; true when some mask grew.
+    bool Note(const PhysicsNode& n, bool solid) {
+        const bool pushes = Dynamic(n) && solid;
+        if (!InRange(n.layer)) {
+            const bool was = open;
+            open = open || n.hears != 0 || pushes;
+            return open != was;
+        }
+        const std::uint32_t bit = 1u << n.layer;
+        bool grew = false;
+        for (int l = 0; l < 32; ++l)
+            if (((n.hears >> l) & 1u) != 0 && (heardBy[l] & bit) == 0) {
+                heardBy[l] |= bit;
+                grew = true;
+            }
+        if (pushes && (pushers & bit) == 0) {
+            pushers |= bit;
+            grew = true;
+        }
+        return grew;
+    }
+
+    std::uint32_t Mask(const PhysicsNode& n, bool trigger) const {
+        if (open || !InRange(n.layer))
+            return kAll;
+        std::uint32_t m = n.hears | heardBy[n.layer];
+        if (!trigger)
+            m |= Dynamic(n) ? kAll : pushers;
+        return m;
+    }
+};
 
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -363,7 +417,15 @@ struct PhysicsWorldImpl {
     void ForgetPairs(ObjectId colliderId);
 
     // --- building --------------------------------------------------------------------------------
+    // Takes the node's objects out of play. Bullet would free their broadphase proxies and
+    // make new ones when the object (a pooled minion, pickup or bullet) comes back, so they stay
+    // in its world instead: asleep, far away, meeting nothing, until AddObject revives them.
     void Detach(PhysicsNode& n);
+    static bool Retired(const btCollisionObject& co);
+    void Retire(btCollisionObject& co);
+    void AddObject(btCollisionObject& co, int group, int mask);
+    void Unlist(btCollisionObject& co);
+    void Evict(btCollisionObject& co);
     static void BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale);
     static Vector3 Offset(const PhysicsPart& p, const Vector3& scale, const Quaternion& rot);
     btTransform PartPose(const PhysicsPart* p, const PhysicsNode& n, const Vector3& pos,
@@ -372,6 +434,12 @@ struct PhysicsWorldImpl {
 
     // What the pair filter reads of the object.
     static void NoteListeners(PhysicsNode& n);
+    // The node's listeners and pushing widen what others may meet: before it is added, the
+    // objects already in the world are given the wider masks in place (the add then makes its
+    // pairs with them at once).
+    void NoteLayers(const PhysicsNode& n);
+    // Adds the part's object (the node's body for its primary) under its layer and mask.
+    void AddToWorld(PhysicsPart& p, btCollisionObject& co);
     void Build(PhysicsNode& n);
 
     // --- placing and body settings ---------------------------------------------------------------
@@ -383,8 +451,8 @@ struct PhysicsWorldImpl {
     // Every axis frozen: no force, contact or gravity can move it, only code can.
     static bool Frozen(RigidbodyConstraints c);
 
-    // Parked and nothing asks it to move: Bullet already holds exactly what a full sync would
-    // give it (no velocity, no gravity, the same factors and mass).
+    // Parked and nothing asks it to move (code may place a frozen one): Bullet already holds
+    // exactly what a full sync would give it (no velocity, no gravity, the same factors, mass).
     static bool StaysParked(const PhysicsNode& n, const Rigidbody& rb);
 
     // Before a step of dt > 0: what code asked of the body since the last one.
@@ -421,9 +489,16 @@ struct PhysicsWorldImpl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    LayerFilter layers;
     btSphereShape placeholder{0.05f};
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;
+    // Objects Bullet holds that are out of play (each knows its place here by user index 2).
+    // Every step still walks them in Bullet's object lists, so only the latest few are kept:
+    // past that, one of the others really leaves.
+    std::vector<btCollisionObject*> retired;
+    std::size_t evictAt = 0;
+    std::uint32_t retireSerial = 0;
     std::vector<PhysicsNode*> live;
     std::vector<Transform*> movedTransforms;  // the transforms' move list (Transform::SetMoveList)
     std::vector<PhysicsNode*> dirtyNodes;
@@ -443,6 +518,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
     // Sleeping bodies keep their boxes: nothing moves them without Place, which updates the
     // box itself.
     world.setForceUpdateAllAabbs(false);
+    // A moving object's broadphase box reaches half its size ahead in the direction it moves:
+    // the steps while it stays inside test nothing against the trees (clumped walkers otherwise
+    // meet each other's boxes every step, only for the filter to turn each pair down).
+    broadphase.m_prediction = 1.0f;
     world.setGravity(ToBt(gravity));
     queryObject.setCollisionShape(&querySphere);
     live.reserve(kReserve);
@@ -451,8 +530,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
     touching.reserve(kReserve);
     previous.reserve(kReserve);
     pendingEnter.reserve(kReserve);
-    freeParts.reserve(64);
-    freeNodes.reserve(64);
+    retired.reserve(kMaxRetired);
+    owned.reserve(kReserve);
+    freeParts.reserve(kReserve);
+    freeNodes.reserve(kReserve);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -463,6 +544,14 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
             RemovePart(n->parts.back()->collider);
         if (n->rb)
             RemoveBody(n->rb);
+    }
+    // The retired objects live in the pools, which go before the Bullet world does.
+    for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
+        btCollisionObject* co = world.getCollisionObjectArray()[i];
+        if (auto* b = btRigidBody::upcast(co))
+            world.removeRigidBody(b);
+        else
+            world.removeCollisionObject(co);
     }
 }
 
@@ -682,10 +771,80 @@ void PhysicsWorldImpl::ForgetPairs(ObjectId colliderId) {
 
 void PhysicsWorldImpl::Detach(PhysicsNode& n) {
     if (n.body && n.body->getBroadphaseHandle())
-        world.removeRigidBody(n.body.get());
+        Retire(*n.body);
     for (auto& p : n.parts)
         if (p->standalone.getBroadphaseHandle())
-            world.removeCollisionObject(&p->standalone);
+            Retire(p->standalone);
+}
+
+bool PhysicsWorldImpl::Retired(const btCollisionObject& co) {
+    return co.getUserIndex3() == kRetired;
+}
+
+void PhysicsWorldImpl::Retire(btCollisionObject& co) {
+    if (Retired(co))
+        return;
+    btBroadphaseProxy* proxy = co.getBroadphaseHandle();
+    world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+    co.setUserPointer(nullptr);
+    co.setUserIndex3(kRetired);
+    // Its shape may be about to go: nothing reads it while it is asleep and meets nothing.
+    co.setCollisionShape(&placeholder);
+    // Each waits on a spot of its own: piled on one, every retirement would meet all the others
+    // in the broadphase.
+    const std::uint32_t slot = retireSerial++ % (kRetiredRow * kRetiredRow);
+    const btVector3 at =
+        kRetiredAt + btVector3(kRetiredSpacing * static_cast<float>(slot % kRetiredRow), 0.0f,
+                               kRetiredSpacing * static_cast<float>(slot / kRetiredRow));
+    const btTransform away(btQuaternion::getIdentity(), at);
+    co.setWorldTransform(away);
+    co.setInterpolationWorldTransform(away);
+    if (auto* b = btRigidBody::upcast(&co)) {
+        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        b->clearForces();
+    }
+    co.forceActivationState(ISLAND_SLEEPING);
+    broadphase.setAabb(proxy, at, at, &dispatcher);
+    if (retired.size() >= kMaxRetired)
+        Evict(*retired[evictAt++ % retired.size()]);
+    co.setUserIndex2(static_cast<int>(retired.size()));
+    retired.push_back(&co);
+}
+
+void PhysicsWorldImpl::Unlist(btCollisionObject& co) {
+    const auto i = static_cast<std::size_t>(co.getUserIndex2());
+    retired[i] = retired.back();
+    retired[i]->setUserIndex2(static_cast<int>(i));
+    retired.pop_back();
+    co.setUserIndex3(0);
+}
+
+void PhysicsWorldImpl::Evict(btCollisionObject& co) {
+    Unlist(co);
+    if (auto* b = btRigidBody::upcast(&co))
+        world.removeRigidBody(b);
+    else
+        world.removeCollisionObject(&co);
+}
+
+void PhysicsWorldImpl::AddObject(btCollisionObject& co, int group, int mask) {
+    if (!co.getBroadphaseHandle()) {
+        if (auto* b = btRigidBody::upcast(&co))
+            world.addRigidBody(b, group, mask);
+        else
+            world.addCollisionObject(&co, group, mask);
+        return;
+    }
+    // Back from retirement: the same proxy, under its new filter, where it now stands.
+    Unlist(co);
+    btBroadphaseProxy* proxy = co.getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = group;
+    proxy->m_collisionFilterMask = mask;
+    world.updateSingleAabb(&co);
 }
 
 void PhysicsWorldImpl::BuildShape(PhysicsPart& p, const ShapeDesc& d, const Vector3& scale) {
@@ -751,6 +910,26 @@ void PhysicsWorldImpl::NoteListeners(PhysicsNode& n) {
             n.hears |= c->TriggerLayers();
 }
 
+void PhysicsWorldImpl::NoteLayers(const PhysicsNode& n) {
+    bool solid = false;
+    for (const auto& p : n.parts)
+        solid = solid || !p->trigger;
+    if (!layers.Note(n, solid))
+        return;
+    for (PhysicsNode* other : live)
+        for (auto& p : other->parts)
+            if (p->object && p->object->getBroadphaseHandle()) {
+                p->mask = layers.Mask(*other, p->trigger);
+                p->object->getBroadphaseHandle()->m_collisionFilterMask = static_cast<int>(p->mask);
+            }
+}
+
+void PhysicsWorldImpl::AddToWorld(PhysicsPart& p, btCollisionObject& co) {
+    PhysicsNode& n = *p.node;
+    p.mask = layers.Mask(n, p.trigger);
+    AddObject(co, static_cast<int>(LayerFilter::Bit(n.layer)), static_cast<int>(p.mask));
+}
+
 void PhysicsWorldImpl::Build(PhysicsNode& n) {
     Detach(n);
     NoteListeners(n);
@@ -761,10 +940,13 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
     n.scale = t->lossyScale();
     for (auto& p : n.parts) {
         p->trigger = p->collider->isTrigger;
+        p->object = nullptr;
         BuildShape(*p, p->collider->shape(), n.scale);
     }
     n.primary = nullptr;
     n.parked = false;
+    n.kinematic = n.rb && n.rb->isKinematic;
+    NoteLayers(n);
     if (n.rb) {
         if (!n.body) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &placeholder);
@@ -772,7 +954,6 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
         }
         btRigidBody& b = *n.body;
         n.primary = n.parts.empty() ? nullptr : n.parts.front().get();
-        n.kinematic = n.rb->isKinematic;
         b.setCollisionShape(n.primary ? n.primary->shape() : &placeholder);
         int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                               btCollisionObject::CF_NO_CONTACT_RESPONSE |
@@ -793,10 +974,13 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
         b.setAngularVelocity(btVector3(0, 0, 0));
         b.clearForces();
         // A body without a collider still moves but meets nothing.
-        world.addRigidBody(&b, n.primary ? kBodyGroup : 0, n.primary ? kBodyMask : 0);
-        b.forceActivationState(DISABLE_DEACTIVATION);
-        if (n.primary)
+        if (n.primary) {
             n.primary->object = &b;
+            AddToWorld(*n.primary, b);
+        } else {
+            AddObject(b, 0, 0);
+        }
+        b.forceActivationState(DISABLE_DEACTIVATION);
     }
     for (auto& p : n.parts) {
         if (p.get() == n.primary)
@@ -811,12 +995,11 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
         co.setUserPointer(p.get());
         co.setWorldTransform(PartPose(p.get(), n, pos, rot));
         co.setInterpolationWorldTransform(co.getWorldTransform());
-        world.addCollisionObject(&co, n.rb ? kBodyGroup : kStaticGroup,
-                                 n.rb ? kBodyMask : kStaticMask);
+        p->object = &co;
+        AddToWorld(*p, co);
         // A collider without a body moves only when code places it, which updates its box:
         // asleep, the step leaves its box alone. Riders of a body stay awake with it.
         co.forceActivationState(n.rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        p->object = &co;
     }
     n.dirty = false;
 }
@@ -848,7 +1031,8 @@ void PhysicsWorldImpl::Place(PhysicsNode& n, bool placeBody, bool boxes) {
         // leaves the last pose in place for the step to derive a sweeping velocity from.
         n.body->setWorldTransform(pose);
         n.body->setInterpolationWorldTransform(pose);
-        if (boxes)
+        // A parked body sleeps through the step, which leaves its box where it was.
+        if (boxes || n.parked)
             world.updateSingleAabb(n.body.get());
         n.placedPose = pose;
         n.placed = true;
@@ -863,18 +1047,21 @@ bool PhysicsWorldImpl::Frozen(RigidbodyConstraints c) {
 
 bool PhysicsWorldImpl::StaysParked(const PhysicsNode& n, const Rigidbody& rb) {
     const Vector3 zero(0.0f);
-    return n.parked && !n.placedNow && !rb.hasMovePosition_ && !rb.hasMoveRotation_ &&
-           (!rb.useGravity || Frozen(rb.constraints)) && rb.constraints == n.constraints &&
-           rb.mass == n.mass && rb.drag == n.drag && rb.angularDrag == n.angularDrag &&
-           rb.velocity == zero && rb.angularVelocity == zero && rb.pendingForce_ == zero &&
-           rb.pendingSpin_ == zero && rb.pendingTorque_ == zero && rb.pendingTorqueImpulse_ == zero;
+    return n.parked && (!n.placedNow || Frozen(rb.constraints)) && !rb.hasMovePosition_ &&
+           !rb.hasMoveRotation_ && (!rb.useGravity || Frozen(rb.constraints)) &&
+           rb.constraints == n.constraints && rb.mass == n.mass && rb.drag == n.drag &&
+           rb.angularDrag == n.angularDrag && rb.velocity == zero && rb.angularVelocity == zero &&
+           rb.pendingForce_ == zero && rb.pendingSpin_ == zero && rb.pendingTorque_ == zero &&
+           rb.pendingTorqueImpulse_ == zero;
 }
 
 void PhysicsWorldImpl::SyncBody(PhysicsNode& n, float dt) {
     Rigidbody& rb = *n.rb;
     btRigidBody& b = *n.body;
-    if (StaysParked(n, rb))
+    if (StaysParked(n, rb)) {
+        n.placedNow = false;
         return;
+    }
     if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
         Transform* t = n.go->transform();
         const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : t->position();
@@ -892,6 +1079,15 @@ void PhysicsWorldImpl::SyncBody(PhysicsNode& n, float dt) {
         // step: a kinematic body code left alone sleeps until code moves it again.
         const bool moving = n.placedNow || n.moved;
         n.placedNow = false;
+        if (OnlyTriggers(n)) {
+            // Its velocity pushes nothing and its trigger pairs are tested whether it is
+            // awake or not: it sleeps throughout, and a move updates its box here.
+            if (moving)
+                world.updateSingleAabb(&b);
+            if (b.getActivationState() != ISLAND_SLEEPING)
+                b.forceActivationState(ISLAND_SLEEPING);
+            return;
+        }
         if (moving != (b.getActivationState() == DISABLE_DEACTIVATION))
             b.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         return;
@@ -937,8 +1133,10 @@ void PhysicsWorldImpl::SyncBody(PhysicsNode& n, float dt) {
     const bool still = rb.velocity == Vector3(0.0f) && rb.angularVelocity == Vector3(0.0f) &&
                        torque == Vector3(0.0f);
     // A body frozen on every axis is a wall to whatever meets it, moving or not: where it
-    // stands, Bullet would integrate and solve it each step to no effect.
-    const bool frozen = Frozen(c) && !n.placedNow && !n.moved && still;
+    // stands, Bullet would integrate and solve it each step to no effect. Code placing it
+    // (a character turning on the spot) changes nothing of that: each placement is a
+    // teleport, with no velocity for Bullet to give it.
+    const bool frozen = Frozen(c) && !n.moved && still;
     const bool resting = frozen || (n.placed && !n.placedNow && !rb.useGravity && still);
     n.placedNow = false;
     if (resting) {
@@ -1156,7 +1354,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 std::size_t PhysicsWorld::ObjectCount() const {
-    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects()) - impl_->retired.size();
 }
 
 std::size_t PhysicsWorld::AwakeBodyCount() const {
@@ -1166,6 +1364,23 @@ std::size_t PhysicsWorld::AwakeBodyCount() const {
             node->body->getBroadphaseHandle() && node->body->isActive())
             ++n;
     return n;
+}
+
+std::uint32_t PhysicsWorld::BroadphaseLayers(const Collider& c) const {
+    const detail::PhysicsPart* p = c.part_;
+    if (c.world_ != this || !p || !p->object || !p->object->getBroadphaseHandle())
+        return 0;
+    return static_cast<std::uint32_t>(p->object->getBroadphaseHandle()->m_collisionFilterMask);
+}
+
+bool PhysicsWorld::Paired(const Collider& a, const Collider& b) const {
+    const detail::PhysicsPart* pa = a.part_;
+    const detail::PhysicsPart* pb = b.part_;
+    if (a.world_ != this || b.world_ != this || !pa || !pb || !pa->object || !pb->object)
+        return false;
+    btBroadphaseProxy* x = pa->object->getBroadphaseHandle();
+    btBroadphaseProxy* y = pb->object->getBroadphaseHandle();
+    return x && y && impl_->world.getPairCache()->findPair(x, y) != nullptr;
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {

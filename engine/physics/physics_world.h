@@ -55,6 +55,11 @@ public:
     std::size_t ObjectCount() const;
     // Bodies Bullet integrates and solves each step: dynamic ones neither asleep nor parked.
     std::size_t AwakeBodyCount() const;
+    // The layers whose objects the collider's Bullet object may meet in the broadphase, from
+    // what acts on what (0 when it is not in the world). Pairs outside it are never made.
+    std::uint32_t BroadphaseLayers(const Collider& c) const;
+    // Whether the broadphase holds a pair of the two colliders now.
+    bool Paired(const Collider& a, const Collider& b) const;
 
     // EngineSystem
     void PhysicsStep(float dt) override;

@@ -39,6 +39,13 @@ protected:
         rb->constraints = RigidbodyConstraints::FreezeAll;
         return g;
     }
+    // A small dynamic ball rolling along +x toward what stands 4 units ahead.
+    GameObject* Ball(Vector3 at) {
+        GameObject* ball = Make("ball", at);
+        Sphere(ball, 0.3f, false);
+        Body(ball, false)->velocity = Vector3(4.0f, 0.0f, 0.0f);
+        return ball;
+    }
 };
 
 TEST_P(FrozenBodies, AtRestCostNothingAndKeepTheirPose) {
@@ -70,9 +77,7 @@ TEST_P(FrozenBodies, GoWhereCodePutsThemAndRestThereAgain) {
     EXPECT_EQ(g->transform()->position(), to);
     EXPECT_EQ(world().AwakeBodyCount(), 0u);
     // Physics knows the new place: what runs into it there is stopped.
-    GameObject* ball = Make("ball", to + Vector3(-4.0f, 0.85f, 0.0f));
-    Sphere(ball, 0.3f, false);
-    Body(ball, false)->velocity = Vector3(4.0f, 0.0f, 0.0f);
+    GameObject* ball = Ball(to + Vector3(-4.0f, 0.85f, 0.0f));
     Steps(100);
     EXPECT_LT(ball->transform()->position().x, to.x - 0.3f) << "the ball went through";
 }
@@ -80,12 +85,27 @@ TEST_P(FrozenBodies, GoWhereCodePutsThemAndRestThereAgain) {
 TEST_P(FrozenBodies, StopWhatRunsIntoThem) {
     GameObject* g = Frozen("enemy", Vector3(0.0f));
     Steps(20);
-    GameObject* ball = Make("ball", Vector3(-4.0f, 0.85f, 0.0f));
-    Sphere(ball, 0.3f, false);
-    Body(ball, false)->velocity = Vector3(4.0f, 0.0f, 0.0f);
+    GameObject* ball = Ball(Vector3(-4.0f, 0.85f, 0.0f));
     Steps(100);
     EXPECT_LT(ball->transform()->position().x, -0.3f) << "the ball went through";
     EXPECT_EQ(g->transform()->position(), Vector3(0.0f));
+}
+
+// An enemy turning toward the player is placed by code every step.
+TEST_P(FrozenBodies, TurnedEveryStepStayParkedAndStillStopWhatRunsIntoThem) {
+    GameObject* g = Frozen("enemy", Vector3(0.0f));
+    Steps(5);
+    GameObject* ball = Ball(Vector3(-4.0f, 0.85f, 0.0f));
+    for (int i = 0; i < 100; ++i) {
+        const float yaw = 23.0f + 3.0f * static_cast<float>(i);
+        g->transform()->SetRotation(math::Euler(Vector3(0.0f, yaw, 0.0f)));
+        Steps(1);
+        ASSERT_EQ(g->transform()->position(), Vector3(0.0f)) << "step " << i;
+        // The ball alone is simulated.
+        ASSERT_LE(world().AwakeBodyCount(), 1u) << "step " << i;
+    }
+    EXPECT_LT(ball->transform()->position().x, -0.3f) << "the ball went through";
+    EXPECT_GT(ball->transform()->position().x, -4.0f);
 }
 
 TEST_P(FrozenBodies, HearWhatMovesIntoThemOncePerContact) {
