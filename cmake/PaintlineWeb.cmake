@@ -74,6 +74,8 @@ function(pl_web_program target)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web_library.js")
+  # The .data file is written at link time: a content edit must link again.
+  file(GLOB_RECURSE _content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    "${CMAKE_SOURCE_DIR}/engine/platform/web_library.js")
+    "${CMAKE_SOURCE_DIR}/engine/platform/web_library.js" ${_content})
 endfunction()

@@ -413,6 +413,15 @@ Prefs::Attach Prefs::AttachFile(const fs::path& file, std::string& problem) {
             "committed on its own",
             Quote(name), mode));
     code = Exec(db_, "PRAGMA synchronous=NORMAL");
+#if defined(__EMSCRIPTEN__)
+    // The page copies every file of the store to IndexedDB after each commit, and the folder
+    // lives in memory that grows by copying: a journal left to reach its usual thousand pages
+    // makes each copy megabytes. Checkpointed and cut back often, it stays a few pages.
+    if (code == SQLITE_OK)
+        code = Exec(db_, "PRAGMA wal_autocheckpoint=16");
+    if (code == SQLITE_OK)
+        code = Exec(db_, "PRAGMA journal_size_limit=65536");
+#endif
     if (code == SQLITE_OK && create)
         code = Exec(db_, kCreateTable);
     if (code != SQLITE_OK) {

@@ -8,7 +8,9 @@
 
 #include "app/headless_game.h"
 #include "engine/core/game_object.h"
+#include "engine/device/publisher_sdk.h"
 #include "engine/ui/text.h"
+#include "framework/utility/scenes/entry_scene_loader.h"
 #include "paintline_paths.h"
 #include "support/run_program.h"
 
@@ -35,6 +37,15 @@ TEST(EntryBoot, ShowsTheLoadingFooterThenHandsOverToTheGameScene) {
     ASSERT_NE(footerObject, nullptr);
     const engine::Ref<engine::ui::Text> footer(footerObject->GetComponent<engine::ui::Text>());
     ASSERT_TRUE(footer);
+    const auto* loader =
+        eng.Find("EntrySceneLoader")
+            ->GetComponent<Corvane::Framework::Utility::Scenes::EntrySceneLoader>();
+    ASSERT_NE(loader, nullptr);
+    // Logo in, load, pause, logo out after the SDK's ready call: the shipped timings, whatever
+    // they are authored to.
+    const double boot = engine::PublisherSdk::kReadyDelay + 2.0 * loader->fLogoFadeOutDuration +
+                        loader->fWaitDurationAfterLoading;
+    EXPECT_GT(loader->fLogoFadeOutDuration, 0.0f);
 
     std::vector<std::string> shown;
     int frames = 0;
@@ -48,8 +59,7 @@ TEST(EntryBoot, ShowsTheLoadingFooterThenHandsOverToTheGameScene) {
     // The entry scene is gone with its loader: single mode.
     EXPECT_EQ(eng.Find("EntrySceneLoader"), nullptr);
     EXPECT_FALSE(footer);
-    // Logo in (1 s), load, pause (1 s), logo out (1 s) after the SDK's ready call (0.25 s).
-    EXPECT_GT(eng.time().time, 3.2);
+    EXPECT_GT(eng.time().time, boot - 0.05);
 
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown.front(), "0%");

@@ -147,12 +147,23 @@ TEST_F(EntryTest, FooterCountsUpInWholePercentsAndNeverShowsNinety) {
     EXPECT_EQ(loader->loadOperation()->progress(), engine::SceneLoadOperation::kHeldProgress);
 }
 
-TEST_F(EntryTest, HoldsTheGameSceneForThePauseAndTheFadeOutThenSwitches) {
-    Boot({});
+// The component's defaults, and short timings as a phone boot is authored.
+struct Timing {
+    float wait, fade;
+};
+void PrintTo(const Timing& t, std::ostream* os) {
+    *os << "wait " << t.wait << " s, fade " << t.fade << " s";
+}
+class EntryTimingTest : public EntryTest, public testing::WithParamInterface<Timing> {};
+
+TEST_P(EntryTimingTest, HoldsTheGameSceneForThePauseAndTheFadeOutThenSwitches) {
+    const Timing t = GetParam();
+    Boot({.wait = t.wait, .fade = t.fade});
     const int loaded = RunToMessage();
     ASSERT_GT(loaded, 0);
-    // One second's pause, then the one-second fade-out: held all along.
-    for (int i = 0; i < 110; ++i) {
+    const float expected = (t.wait + t.fade) * 60.0f;
+    // The pause, then the fade-out: held all along.
+    for (int i = 0; i < static_cast<int>(expected) - 3; ++i) {
         eng->Step();
         ++frame;
         ASSERT_TRUE(InEntry()) << "frame " << frame;
@@ -160,10 +171,13 @@ TEST_F(EntryTest, HoldsTheGameSceneForThePauseAndTheFadeOutThenSwitches) {
     EXPECT_LT(logo->alpha(), 0.3f);
     const int switched = RunToGame(30);
     ASSERT_GT(switched, 0);
-    EXPECT_NEAR(switched - loaded, 120, 2);
+    EXPECT_NEAR(switched - loaded, expected, 2);
     EXPECT_EQ(engine::SceneManager::Of(*eng).currentScene(), "scenes/game.json");
     EXPECT_EQ(eng->roots().size(), 12u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Timings, EntryTimingTest,
+                         testing::Values(Timing{1.0f, 1.0f}, Timing{0.3f, 0.4f}));
 
 TEST_F(EntryTest, InputRequiredWaitsForATouchThenSwitchesOneSecondLaterWithoutAFade) {
     Boot({.requireInput = true});

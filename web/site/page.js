@@ -64,53 +64,64 @@
     }
   }
 
+  // A throwaway context costs a tenth of a second at boot on a software renderer, so it is made
+  // only when the game could not start, to say why.
   function hasWebGL2() {
+    if (typeof WebGL2RenderingContext === 'undefined') return false;
     try {
       return !!document.createElement('canvas').getContext('webgl2');
     } catch (e) {
       return false;
     }
   }
+  const NO_WEBGL2 = 'Paintline needs WebGL 2, which this browser does not offer or has turned off.\n' +
+    'Try an up-to-date Chrome, Firefox or Safari, and check that hardware acceleration is on.';
 
-  // Downloads with progress; the bar covers every file by bytes.
-  async function fetchAll(files) {
-    const totals = files.map(() => 0);
-    const loaded = files.map(() => 0);
+  // The downloads, started before anything else (index.html preloads them): the wasm compiles
+  // while it streams in, the data arrives beside it, and the bar covers both by bytes.
+  function download() {
+    const totals = [0, 0];
+    const loaded = [0, 0];
     const update = () => {
-      const t = totals.reduce((a, b) => a + b, 0);
-      const l = loaded.reduce((a, b) => a + b, 0);
+      const t = totals[0] + totals[1];
+      const l = loaded[0] + loaded[1];
       if (t > 0) bar.style.width = Math.min(100, (100 * l) / t).toFixed(1) + '%';
       loadingText.textContent = 'Loading… ' + (l / 1048576).toFixed(1) + ' MB';
     };
-    return Promise.all(files.map(async (name, i) => {
-      const response = await fetch(name);
+    const get = (name, i) => fetch(name).then((response) => {
       if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-      totals[i] = Number(response.headers.get('Content-Length')) || 0;
-      if (!response.body || !totals[i]) {
-        const buffer = await response.arrayBuffer();
-        loaded[i] = totals[i] = buffer.byteLength;
-        update();
-        return buffer;
-      }
       // A host that compresses announces the compressed length: it only paces the bar.
+      totals[i] = Number(response.headers.get('Content-Length')) || 0;
+      if (!response.body) return response;
       const reader = response.body.getReader();
-      const chunks = [];
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        chunks.push(value);
-        loaded[i] += value.length;
-        if (loaded[i] > totals[i]) totals[i] = loaded[i];
-        update();
+      const counted = new ReadableStream({
+        async pull(controller) {
+          const { done, value } = await reader.read();
+          if (done) {
+            controller.close();
+            return;
+          }
+          loaded[i] += value.length;
+          if (loaded[i] > totals[i]) totals[i] = loaded[i];
+          update();
+          controller.enqueue(value);
+        },
+        cancel(reason) { return reader.cancel(reason); },
+      });
+      return new Response(counted, { headers: { 'Content-Type': response.headers.get('Content-Type') || '' } });
+    });
+    const wasm = get('paintline.wasm', 0).then((response) => {
+      if (WebAssembly.compileStreaming) {
+        const typed = new Response(response.body, { headers: { 'Content-Type': 'application/wasm' } });
+        return WebAssembly.compileStreaming(typed);
       }
-      const out = new Uint8Array(loaded[i]);
-      let at = 0;
-      for (const c of chunks) {
-        out.set(c, at);
-        at += c.length;
-      }
-      return out.buffer;
-    }));
+      return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+    });
+    const data = get('paintline.data', 1).then((response) => response.arrayBuffer());
+    // Neither may go unhandled while the page waits on the other.
+    wasm.catch(() => {});
+    data.catch(() => {});
+    return { wasm, data };
   }
 
   // Every commit of the store reaches IndexedDB: a sync starts at once, and one more follows if
@@ -157,7 +168,7 @@
     };
   }
 
-  async function start(holdLock) {
+  async function start(holdLock, downloads) {
     const args = commandLine(location.search);
     if (!args.includes('--record') && !args.includes('--replay') && !args.includes('--headless')) {
       args.push('--record', RECORDING);
@@ -198,7 +209,8 @@
     Module.onExit = (code) => {
       window.paintline.exitCode = code;
       persist().then(() => {
-        if (code !== 0) showMessage('The game ended (status ' + code + '). The browser console says why.');
+        if (code !== 0 && !hasWebGL2()) showMessage(NO_WEBGL2);
+        else if (code !== 0) showMessage('The game ended (status ' + code + '). The browser console says why.');
       });
     };
 
@@ -219,12 +231,20 @@
 
     $('download').addEventListener('click', downloadRecording);
 
+    const failed = (e) => showMessage('Paintline could not be downloaded:\n' + e.message + '\n\nCheck the connection and reload.', 'Reload', () => location.reload());
+    // The program instantiates the module compiled while it downloaded; it may start its script
+    // before the compile is done, and waits for it here.
+    Module.instantiateWasm = (imports, receive) => {
+      downloads.wasm
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch(failed);
+      return {};
+    };
     try {
-      const [wasm, data] = await fetchAll(['paintline.wasm', 'paintline.data']);
-      Module.wasmBinary = wasm;
+      const data = await downloads.data;
       Module.getPreloadedPackage = () => data;
     } catch (e) {
-      showMessage('Paintline could not be downloaded:\n' + e.message + '\n\nCheck the connection and reload.', 'Reload', () => location.reload());
+      failed(e);
       return;
     }
     loadingText.textContent = 'Starting…';
@@ -256,6 +276,26 @@
   }
   window.paintlineDownloadRecording = downloadRecording;
 
+  // The service worker fills its cache with a second copy of every file: it waits until the
+  // game is past its boot (or did not start), so the two do not share the first seconds.
+  function registerOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    const BOOT_SECONDS = 5;     // of game time
+    const AT_MOST_MS = 20000;   // a game paused at once still gets its offline copy
+    const since = performance.now();
+    const register = () => navigator.serviceWorker.register('sw.js').catch((e) => console.warn('paintline: no offline play: ' + e));
+    const later = () => {
+      const state = window.paintline;
+      const Module = window.Module;
+      // A message (an error, the game open in another tab) or the game's end stops the wait.
+      const waiting = $('message').classList.contains('hidden') && !(state && state.exitCode !== undefined);
+      const seconds = state && state.ready && Module._paintline_web_game_seconds ? Module._paintline_web_game_seconds() : -1;
+      if (waiting && seconds < BOOT_SECONDS && !document.hidden && performance.now() - since < AT_MOST_MS) setTimeout(later, 500);
+      else register();
+    };
+    later();
+  }
+
   // Two tabs are two instances on one store: one plays, the other says why not and takes over
   // once the first is closed.
   function single(startGame) {
@@ -278,14 +318,12 @@
   }
 
   lockPage();
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('paintline: no offline play: ' + e));
-  }
-  if (!hasWebGL2()) {
-    showMessage('Paintline needs WebGL 2, which this browser does not offer or has turned off.\n' +
-      'Try an up-to-date Chrome, Firefox or Safari, and check that hardware acceleration is on.');
+  const downloads = download();
+  if (typeof WebGL2RenderingContext === 'undefined') {
+    showMessage(NO_WEBGL2);
     return;
   }
   capPixelRatio();
-  single((release) => start(release));
+  single((release) => start(release, downloads));
+  registerOffline();
 })();

@@ -308,6 +308,30 @@ await check('a second tab says why it does not play, and nothing is lost', async
 
 await browser.close();
 
+// Without WebGL 2 the page says so, whether the browser lacks it outright or refuses the
+// context when the game asks for one.
+for (const [how, disable] of [
+  ['has no WebGL 2', () => { delete window.WebGL2RenderingContext; }],
+  ['refuses a WebGL 2 context', () => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) { return type === 'webgl2' ? null : get.call(this, type, ...rest); };
+  }],
+]) {
+  await check(`a browser that ${how} gets the WebGL 2 message`, async () => {
+    const plain = await openBrowser(fs.mkdtempSync(path.join(work, 'profile-nogl-')));
+    try {
+      const page = plain.pages()[0] || await plain.newPage();
+      await page.addInitScript(disable);
+      await page.goto(`${origin}/index.html`);
+      await page.waitForFunction(() => !document.getElementById('message').classList.contains('hidden'), null, { timeout: LONG });
+      const text = await page.evaluate(() => document.getElementById('message-text').textContent);
+      if (!/needs WebGL 2/.test(text)) throw new Error('the page says: ' + text);
+    } finally {
+      await plain.close();
+    }
+  });
+}
+
 await check('the session recorded in the browser replays in the web build itself (node) to the same finish', async () => {
   if (!recording) throw new Error('no recording (the bot check failed)');
   const out = spawnSync(process.execPath, ['--no-experimental-fetch', path.join(here, '../tools/node-run.cjs'), site,

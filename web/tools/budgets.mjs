@@ -20,6 +20,28 @@ const screenshot = opt('--screenshot', null);
 const levels = Number(opt('--levels', '10'));
 const { chromium } = await import(path.join(here, '../test/node_modules/playwright-core/index.mjs'));
 
+// The entry scene's authored logo timings, to show how much of the boot they are.
+const entrySdkDelay = 0.25;  // the publisher SDK stand-in's ready call (engine/device/publisher_sdk.h)
+let logo = null;
+try {
+  const entry = JSON.parse(fs.readFileSync(path.join(here, '../../content/scenes/entry.json'), 'utf8'));
+  const find = (objects) => {
+    for (const o of objects || []) {
+      for (const c of o.components || []) if (/EntrySceneLoader$/.test(c.type)) return c.fields || {};
+      const f = find(o.children);
+      if (f) return f;
+    }
+    return null;
+  };
+  const f = find(entry.scene);
+  if (f) {
+    const fade = f.fLogoFadeOutDuration ?? 1, wait = f.fWaitDurationAfterLoading ?? 1;
+    logo = { total: entrySdkDelay + 2 * fade + wait, fade, wait };
+  }
+} catch (e) {
+  console.error('budgets: cannot read content/scenes/entry.json: ' + e.message);
+}
+
 const budgets = { firstFrameMs: 3000, gzipBytes: 2 * 1024 * 1024, frameWorkP95Ms: 2, fps: 60 };
 
 // Bytes to download: every file of the site, gzip -9 as a web server would send it.
@@ -50,12 +72,15 @@ await page.addInitScript(() => {
   console.log = (...a) => { window.__lines.push([performance.now(), a.join(' ')]); log(...a); };
   window.__frames = [];
   window.__raf = [];
+  window.__boot = {};
   const tick = (t) => { window.__raf.push(t); requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   const hook = () => {
     const M = window.Module;
     if (!M || M.preMainLoop) return setTimeout(hook, 5);
     let t0 = 0;
+    const ready = M.onRuntimeInitialized;
+    M.onRuntimeInitialized = () => { window.__boot.runtime = performance.now(); if (ready) ready(); };
     M.preMainLoop = () => { t0 = performance.now(); };
     M.postMainLoop = () => { window.__frames.push([t0, performance.now() - t0]); };
   };
@@ -66,13 +91,21 @@ await page.goto(`http://127.0.0.1:${port}/index.html?autoplay&levels=${levels}&s
 // The main screen: the level is launched and waits for PLAY; its first drawn frame follows.
 await page.waitForFunction(() => window.__lines.some(([, l]) => /AfterLaunchNewGame/.test(l)), null, { timeout: 120_000 });
 // The game's first frame (the entry screen with its logo) and the main screen, which the entry
-// scene's own timings (logo fade in, hold, fade out: 1 s each in content/scenes/entry.json) put
-// three seconds and the load later.
+// scene's own timings (content/scenes/entry.json) and the game scene's load put later.
 const gameFrame = await page.evaluate(() => (window.__frames.length ? window.__frames[0][0] + window.__frames[0][1] : NaN));
 const firstFrame = await page.evaluate(() => {
   const at = window.__lines.find(([, l]) => /AfterLaunchNewGame/.test(l))[0];
   const frame = window.__frames.find(([t]) => t > at);
   return (frame ? frame[0] + frame[1] : at);
+});
+// Where the boot's time goes: the downloads, the module ready to run (compiled, instantiated, the
+// data file and the IndexedDB mount in), the first frame, the main screen.
+const boot = await page.evaluate(() => {
+  const end = (file) => {
+    const r = performance.getEntriesByType('resource').find((e) => e.name.endsWith('/' + file));
+    return r ? r.responseEnd : NaN;
+  };
+  return { page: end('page.js'), js: end('paintline.js'), wasm: end('paintline.wasm'), data: end('paintline.data'), runtime: window.__boot.runtime };
 });
 if (screenshot) {
   await page.waitForFunction(() => window.__lines.some(([, l]) => /LevelProgressValueChange.* Val: [3-9]\d/.test(l)), null, { timeout: 300_000 });
@@ -116,7 +149,14 @@ if (ends.length >= 6) {
 const ok = (b) => (b ? 'ok' : 'OVER BUDGET');
 console.log(`web budgets (headless chromium ${540}x${960}, SwiftShader; ${os.cpus().length} cores)`);
 console.log(`  first frame of the game (entry screen): ${gameFrame.toFixed(0)} ms after navigation (budget ${budgets.firstFrameMs}) ${ok(gameFrame <= budgets.firstFrameMs)}`);
-console.log(`  first frame of the main screen: ${firstFrame.toFixed(0)} ms after navigation, of which 3000 ms are the entry scene's logo timings (budget ${budgets.firstFrameMs}) ${ok(firstFrame <= budgets.firstFrameMs)}`);
+console.log(`  first frame of the main screen: ${firstFrame.toFixed(0)} ms after navigation (budget ${budgets.firstFrameMs}) ${ok(firstFrame <= budgets.firstFrameMs)}`);
+const ms = (t) => t.toFixed(0);
+console.log(`    downloaded: page.js ${ms(boot.page)}, paintline.js ${ms(boot.js)}, data ${ms(boot.data)}, wasm ${ms(boot.wasm)} ms; ` +
+  `program running ${ms(boot.runtime)} ms; first frame ${ms(gameFrame)} ms; main screen ${ms(firstFrame)} ms`);
+if (logo) {
+  console.log(`    of which the entry scene's authored logo: ${ms(logo.total * 1000)} ms (SDK ready ${entrySdkDelay} s, ` +
+    `fade in ${logo.fade} s, pause ${logo.wait} s, fade out ${logo.fade} s; content/scenes/entry.json)`);
+}
 console.log(`  download, gzipped: ${(gzipTotal / 1048576).toFixed(2)} MB (budget 2 MB) ${ok(gzipTotal <= budgets.gzipBytes)}`);
 for (const s of sizes) console.log('    ' + s);
 if (level6) {
