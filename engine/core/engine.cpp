@@ -160,6 +160,15 @@ void Engine::Create(Component* c) {
     c->OnCreate();
 }
 
+void Engine::ReserveComponents(std::size_t more) {
+    update_.Reserve(update_.items.size() + more);
+    fixed_.Reserve(fixed_.items.size() + more);
+    late_.Reserve(late_.items.size() + more);
+    const std::size_t starts = std::max(startQueue_.size(), startBatch_.size()) + 2 * more;
+    startQueue_.reserve(starts);
+    startBatch_.reserve(starts);
+}
+
 void Engine::QueueStart(Component* c) {
     if (c->created_ && !c->started_)
         startQueue_.push_back({c->createOrder_, c->id()});

@@ -155,6 +155,10 @@ public:
     void CancelInvokes(const Component* c, int operation);  // -1: all
     bool HasInvoke(const Component* c, int operation) const;
     std::size_t ComponentCount() const { return componentCount_; }
+    // Room for `more` components to be created and started later without growing the frame
+    // lists or the start queue (a component may be queued twice on its way in: creation and
+    // enable), for what a level lays out ahead and enters into play mid-level.
+    void ReserveComponents(std::size_t more);
     // Changes whenever a component is added to or leaves an object, or an object changes its
     // parent or layer: what was read off the hierarchy before (which ancestors carry what) may
     // be stale.

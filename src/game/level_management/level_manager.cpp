@@ -380,6 +380,13 @@ void CountPhysics(const engine::GameObject& go, std::size_t& objects, std::size_
         CountPhysics(*child, objects, colliders);
 }
 
+std::size_t CountComponents(const engine::GameObject& go) {
+    std::size_t n = go.components().size();
+    for (const auto& child : go.children())
+        n += CountComponents(*child);
+    return n;
+}
+
 }  // namespace
 
 void LevelManager::ReservePhysics() {
@@ -392,10 +399,15 @@ void LevelManager::ReservePhysics() {
     std::size_t colliders = 0;
     for (const auto& root : eng->roots())
         CountPhysics(*root, objects, colliders);
+    std::size_t prepared = 0;
     for (const PaintRow& row : aPaintRows.rows)
-        for (const auto& clone : row.clones)
+        for (const auto& clone : row.clones) {
             CountPhysics(*clone, objects, colliders);
+            prepared += CountComponents(*clone);
+        }
     engine::PhysicsWorld::Of(*eng).Reserve(objects, colliders);
+    // The prepared rows' components are created and started when a junction enters them.
+    eng->ReserveComponents(prepared);
 }
 
 engine::GameObject* LevelManager::TakePickup(engine::Engine& eng, const engine::GameObject& prefab,

@@ -136,7 +136,8 @@ private:
     template <class F>
     static void ForEachRowFraction(SplineComputer* spline, F&& fn);
     void PrepareRows(engine::Transform* trLevelChunk, SplineComputer* laid);
-    // Room in the physics world for all the level's objects with physics at once.
+    // Room in the physics world for all the level's objects with physics at once, and in the
+    // engine's lists for the prepared rows' components.
     void ReservePhysics();
     // A pickup for `path` from its prepared row, else a fresh copy of the template.
     engine::GameObject* TakePickup(engine::Engine& eng, const engine::GameObject& prefab,
