@@ -113,7 +113,7 @@ TEST_F(ContentCheck, OneRunNamesABrokenLayoutRuleInEachChunk) {
         {"chunks/level_03.json", "\"bDirection\": \"Forward\"", "\"bDirection\": \"Backward\"",
          "Level03/JunctionAB: Corvane.Game.LevelMechanics.Character.JunctionSwitch.bridges"},
         // A tower on the road.
-        {"chunks/level_06.json", "\"position\": [13, 0, 3.6]", "\"position\": [7.5, 0, 10]",
+        {"chunks/level_06.json", "\"position\": [4, 0, 10]", "\"position\": [12.4, 0, 8]",
          "Level06/Towers/TowerA1Spot/TowerA1: stands"},
         // A unit inside the danger stretch.
         {"chunks/level_02.json", "\"fraction\": 0.62", "\"fraction\": 0.2",
