@@ -75,9 +75,16 @@ void SplinePositioner::Apply() {
     }
     Transform* t = transform();
     if (t && !PlacementStands(*t, resampled)) {
-        Quaternion rot = result_.rotation();
-        if (rotationOffset != Vector3(0.0f))
-            rot = rot * math::Euler(rotationOffset);
+        // The turn depends on the sample and the offset alone: an object put back again and
+        // again (a tween fighting the placement) reuses it.
+        if (resampled || !rotationKept_ || keptOffset_ != rotationOffset) {
+            keptRotation_ = result_.rotation();
+            if (rotationOffset != Vector3(0.0f))
+                keptRotation_ = keptRotation_ * math::Euler(rotationOffset);
+            keptOffset_ = rotationOffset;
+            rotationKept_ = true;
+        }
+        const Quaternion& rot = keptRotation_;
         if (applyPosition && applyRotation)
             t->SetPositionAndRotation(result_.position, rot);
         else if (applyPosition)

@@ -56,6 +56,10 @@ private:
     Quaternion lastLocalRotation_{1, 0, 0, 0};
     ObjectId lastParent_;
     std::uint32_t lastParentPose_ = 0;
+    // The world rotation placed from result_ with keptOffset_.
+    Quaternion keptRotation_{1, 0, 0, 0};
+    Vector3 keptOffset_{0.0f};
+    bool rotationKept_ = false;
     bool placed_ = false;
     bool sampled_ = false;  // result_ holds the sample of lastPath_ at lastFraction_
 };
