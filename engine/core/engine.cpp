@@ -40,8 +40,10 @@ Engine::Engine(EngineConfig config)
     update_.Reserve(4096);
     fixed_.Reserve(1024);
     late_.Reserve(1024);
-    startQueue_.reserve(1024);
-    startBatch_.reserve(1024);
+    // A junction's row of pooled pickups enters play at once: level 9 queues over 1024 starts
+    // in one frame. The two queues swap, so both get the room.
+    startQueue_.reserve(4096);
+    startBatch_.reserve(4096);
     destroyQueue_.reserve(1024);
     invokes_.reserve(1024);
     dueScratch_.reserve(1024);
