@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/animation/animation_event_receiver.h"
@@ -91,6 +92,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 void Animator::ResetParameters() {
+    ++paramsVersion_;
     values_.clear();
     if (!controller_)
         return;
@@ -145,12 +147,12 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type, const
 
 void Animator::SetTrigger(std::string_view name) {
     if (int p = Parameter(name, AnimatorParameterType::Trigger, "SetTrigger"); p >= 0)
-        values_[static_cast<std::size_t>(p)].b = true;
+        Write(values_[static_cast<std::size_t>(p)].b, true);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     if (int p = Parameter(name, AnimatorParameterType::Trigger, "ResetTrigger"); p >= 0)
-        values_[static_cast<std::size_t>(p)].b = false;
+        Write(values_[static_cast<std::size_t>(p)].b, false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -160,7 +162,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (int p = Parameter(name, AnimatorParameterType::Float, "SetFloat"); p >= 0)
-        values_[static_cast<std::size_t>(p)].f = value;
+        Write(values_[static_cast<std::size_t>(p)].f, value);
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -170,7 +172,7 @@ float Animator::GetFloat(std::string_view name) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (int p = Parameter(name, AnimatorParameterType::Bool, "SetBool"); p >= 0)
-        values_[static_cast<std::size_t>(p)].b = value;
+        Write(values_[static_cast<std::size_t>(p)].b, value);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -180,7 +182,7 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::SetInteger(std::string_view name, int value) {
     if (int p = Parameter(name, AnimatorParameterType::Int, "SetInteger"); p >= 0)
-        values_[static_cast<std::size_t>(p)].i = value;
+        Write(values_[static_cast<std::size_t>(p)].i, value);
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -264,22 +266,38 @@ bool Animator::Holds(const AnimatorTransition& t) const {
     return true;
 }
 
+// With no parameter written and no new state since a step that took no transition, only a
+// transition waiting for its exit time can start to hold, and not before the earliest of those
+// times: until then the step is known to take none. A NaN time never counts as known.
 void Animator::EvaluateTransitions() {
+    if (settled_ && settledSerial_ == serial_ && settledParams_ == paramsVersion_ &&
+        normalizedTime() < settledUntil_)
+        return;
+    const float now = normalizedTime();
+    float until = std::numeric_limits<float>::infinity();
     const auto& all = controller_->transitions();
     for (int pass = 0; pass < 2; ++pass) {
         for (const std::uint32_t i : controller_->TransitionsFrom(pass == 0 ? -1 : state_)) {
             const AnimatorTransition& t = all[i];
             if (t.from < 0 && t.to == state_ && !t.canTransitionToSelf)
                 continue;
-            if (!Holds(t))
+            if (!Holds(t)) {
+                if (t.hasExitTime && now < t.exitTime)
+                    until = std::min(until, t.exitTime);
                 continue;
+            }
             for (const AnimatorCondition& c : t.conditions)
                 if (c.mode == ConditionMode::Trigger)
                     values_[static_cast<std::size_t>(c.parameter)].b = false;
+            settled_ = false;
             Enter(t.to, 0.0);
             return;
         }
     }
+    settled_ = true;
+    settledSerial_ = serial_;
+    settledParams_ = paramsVersion_;
+    settledUntil_ = until;
 }
 
 void Animator::Step(float dt, bool writePose) {

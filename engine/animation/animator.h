@@ -96,6 +96,14 @@ private:
     void FireEvents(const AnimationClip& clip, double from, double to);
     void Dispatch(const std::string& function);
     void ApplyPose();
+    // A parameter write that changes the value counts as a change for the transitions.
+    template <class T>
+    void Write(T& slot, T value) {
+        if (slot != value) {  // a NaN differs from itself: always a change
+            slot = value;
+            ++paramsVersion_;
+        }
+    }
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Value> values_;
@@ -106,6 +114,13 @@ private:
     std::uint32_t serial_ = 0;
     int systemIndex_ = -1;
     bool posesMoveColliders_ = false;
+    // The last transition evaluation took none: it stands while parameters and state are as
+    // then and the state's normalized time is below `settledUntil_`.
+    std::uint32_t paramsVersion_ = 0;
+    std::uint32_t settledParams_ = 0;
+    std::uint32_t settledSerial_ = 0;
+    float settledUntil_ = 0.0f;
+    bool settled_ = false;
 };
 
 }  // namespace engine

@@ -40,6 +40,7 @@ Engine::Engine(EngineConfig config)
     update_.Reserve(4096);
     fixed_.Reserve(1024);
     late_.Reserve(1024);
+    // What a level lays out ahead for mid-level entry reserves more (ReserveComponents).
     startQueue_.reserve(1024);
     startBatch_.reserve(1024);
     destroyQueue_.reserve(1024);

@@ -43,6 +43,22 @@ bool SplinePositioner::Changed() const {
            lastApplyPosition_ != applyPosition || lastApplyRotation_ != applyRotation;
 }
 
+// The placement is a function of the sample, the settings and the parent's pose alone (and of
+// the own local position under a parent scaled to nothing): when none of them moved and the
+// object still has the local pose it was left with, writing it again would change nothing. A
+// tween growing the object's scale moves its pose every frame and must not cost a placement.
+bool SplinePositioner::PlacementStands(const Transform& t, bool resampled) const {
+    if (!placed_ || resampled || lastOffset_ != rotationOffset ||
+        lastApplyPosition_ != applyPosition || lastApplyRotation_ != applyRotation ||
+        t.localPosition() != lastLocalPosition_ || t.localRotation() != lastLocalRotation_)
+        return false;
+    const Transform* parent = t.parent();
+    if (!parent)
+        return !lastParent_.valid();
+    return lastParent_ == parent->id() && lastParentPose_ == parent->poseVersion() &&
+           math::CollapsedAxes(parent->localToWorld()) == 0;
+}
+
 void SplinePositioner::Apply() {
     const SplinePath* path = spline.get();
     if (!path)
@@ -50,16 +66,25 @@ void SplinePositioner::Apply() {
     // The sample depends on the path and the fraction alone: an object moved off its place
     // (or new settings) is put back from the cached sample.
     const std::uint32_t pathPose = path->transform() ? path->transform()->poseVersion() : 0;
+    bool resampled = false;
     if (!sampled_ || lastPath_ != path->id() || lastPathVersion_ != path->geometryVersion() ||
         lastPathPose_ != pathPose || lastFraction_ != fraction) {
         path->Evaluate(fraction, result_);
         sampled_ = true;
+        resampled = true;
     }
     Transform* t = transform();
-    if (t) {
-        Quaternion rot = result_.rotation();
-        if (rotationOffset != Vector3(0.0f))
-            rot = rot * math::Euler(rotationOffset);
+    if (t && !PlacementStands(*t, resampled)) {
+        // The turn depends on the sample and the offset alone: an object put back again and
+        // again (a tween fighting the placement) reuses it.
+        if (resampled || !rotationKept_ || keptOffset_ != rotationOffset) {
+            keptRotation_ = result_.rotation();
+            if (rotationOffset != Vector3(0.0f))
+                keptRotation_ = keptRotation_ * math::Euler(rotationOffset);
+            keptOffset_ = rotationOffset;
+            rotationKept_ = true;
+        }
+        const Quaternion& rot = keptRotation_;
         if (applyPosition && applyRotation)
             t->SetPositionAndRotation(result_.position, rot);
         else if (applyPosition)
@@ -72,6 +97,13 @@ void SplinePositioner::Apply() {
     lastPathVersion_ = path->geometryVersion();
     lastPathPose_ = pathPose;
     lastPose_ = t ? t->poseVersion() : 0;
+    if (t) {
+        const Transform* parent = t->parent();
+        lastLocalPosition_ = t->localPosition();
+        lastLocalRotation_ = t->localRotation();
+        lastParent_ = parent ? parent->id() : ObjectId{};
+        lastParentPose_ = parent ? parent->poseVersion() : 0;
+    }
     lastFraction_ = fraction;
     lastOffset_ = rotationOffset;
     lastApplyPosition_ = applyPosition;

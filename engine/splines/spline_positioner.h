@@ -38,6 +38,7 @@ protected:
 
 private:
     bool Changed() const;
+    bool PlacementStands(const Transform& t, bool resampled) const;
 
     SplineSample result_;
     // What the last placement was made from; unchanged inputs skip the placement, an unchanged
@@ -50,6 +51,15 @@ private:
     Vector3 lastOffset_{0.0f};
     bool lastApplyPosition_ = false;
     bool lastApplyRotation_ = false;
+    // The local pose the last placement left, under which parent and at which parent pose.
+    Vector3 lastLocalPosition_{0.0f};
+    Quaternion lastLocalRotation_{1, 0, 0, 0};
+    ObjectId lastParent_;
+    std::uint32_t lastParentPose_ = 0;
+    // The world rotation placed from result_ with keptOffset_.
+    Quaternion keptRotation_{1, 0, 0, 0};
+    Vector3 keptOffset_{0.0f};
+    bool rotationKept_ = false;
     bool placed_ = false;
     bool sampled_ = false;  // result_ holds the sample of lastPath_ at lastFraction_
 };

@@ -231,6 +231,48 @@ TEST_F(AnimatorTest, ParameterConditions) {
     }
 }
 
+// Steps that take no transition are remembered; a write, a new state or the time reaching a
+// waiting exit time must each still bring the transition in the step it is due.
+TEST_F(AnimatorTest, TransitionsDueAfterQuietStepsAreTakenOnTime) {
+    auto c = ParseOrDie(R"({
+      "parameters": [{"name": "bGo", "type": "bool"}],
+      "clips": [{"name": "A", "duration": 1, "loop": true}, {"name": "B", "duration": 1, "loop": true},
+                {"name": "C", "duration": 1, "loop": true}],
+      "default": "A",
+      "transitions": [
+        {"from": "A", "to": "B", "exitTime": 0.5, "conditions": [{"param": "bGo", "equals": true}]},
+        {"from": "A", "to": "C", "exitTime": 0.8},
+        {"from": "B", "to": "A", "conditions": [{"param": "bGo", "equals": false}]}
+      ]})");
+    Animator* a = eng->CreateGameObject("stepped")->AddComponent<Animator>();
+    a->SetEnabled(false);  // stepped by hand only
+    a->SetController(c);
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            a->Step(0.125f);
+    };
+
+    step(6);  // 0.75: past the first exit time, whose condition fails
+    EXPECT_EQ(a->currentStateName(), "A");
+    a->SetBool("bGo", false);  // the same value again changes nothing
+    step(1);                   // looked at 0.75: the second exit time is still ahead
+    EXPECT_EQ(a->currentStateName(), "A");
+    step(1);  // looked at 0.875
+    EXPECT_EQ(a->currentStateName(), "C");
+
+    a->Play("A");
+    step(5);  // 0.625, waiting for 0.8
+    a->SetBool("bGo", true);
+    step(1);
+    EXPECT_EQ(a->currentStateName(), "B");
+
+    step(8);  // in B with bGo set: nothing can leave on time alone
+    EXPECT_EQ(a->currentStateName(), "B");
+    ASSERT_TRUE(a->Play("A", 0.9f));
+    step(1);  // a new state is looked at afresh
+    EXPECT_EQ(a->currentStateName(), "B");
+}
+
 TEST_F(AnimatorTest, WrongParameterNamesAndTypesWarnAndChangeNothing) {
     animator->SetFloat("nope", 1.0f);
     EXPECT_TRUE(log.Contains("Animator on 'Character': SetFloat: no parameter 'nope'"));

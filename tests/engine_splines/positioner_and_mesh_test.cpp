@@ -127,6 +127,43 @@ TEST_F(PositionerTest, ParentedUnderThePathKeepsItsPlace) {
     EXPECT_LT(glm::length(placed - p->EvaluatePosition(0.5)), 1e-5f);
 }
 
+// A change of the object's own scale leaves its placement standing; whatever else moves its
+// place (a new parent with the same local values, the parent moving, a local write in the same
+// frame as a scale change) must still put it back.
+TEST_F(PositionerTest, ScaleChangesKeepThePlacementOtherMovesDoNot) {
+    SplinePath* p = StraightPath(*eng, 10.0);
+    auto* pos = eng->CreateGameObject("pick")->AddComponent<SplinePositioner>();
+    pos->SetPath(p);
+    pos->SetFraction(0.5);
+    Transform* t = pos->transform();
+    const Vector3 at(0, 0, 5);
+    for (int i = 1; i <= 3; ++i) {  // growing, as a laid pickup does
+        t->SetLocalScale(Vector3(0.25f * static_cast<float>(i)));
+        Frames(1);
+        EXPECT_LT(glm::length(t->position() - at), 1e-5f);
+    }
+
+    Transform* holder = eng->CreateGameObject("holder")->transform();
+    holder->SetPosition({0, 4, 0});
+    t->SetParent(holder, false);  // same local values, another parent
+    Frames(1);
+    EXPECT_LT(glm::length(t->position() - at), 1e-5f);
+
+    holder->SetPosition({2, 0, 0});
+    t->SetLocalScale(Vector3(1.0f));
+    Frames(1);
+    EXPECT_LT(glm::length(t->position() - at), 1e-5f);
+
+    t->SetLocalScale(Vector3(0.5f));
+    t->SetLocalPosition({1, 1, 1});
+    Frames(1);
+    EXPECT_LT(glm::length(t->position() - at), 1e-5f);
+    t->SetLocalScale(Vector3(0.75f));
+    t->SetLocalRotation(math::Euler(Vector3(0, 30, 0)));
+    Frames(1);
+    EXPECT_LT(glm::length(t->forward() - Vector3(0, 0, 1)), 1e-5f);
+}
+
 // A 10-unit path at 2 rings a unit: 21 rings over the whole path.
 TEST_P(MeshCountTest, VertexAndIndexCounts) {
     const MeshCase& c = GetParam();
