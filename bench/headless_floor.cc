@@ -111,9 +111,9 @@ void FloorRecording::Record(engine::Engine& eng, double fixedTimeBefore) {
             continue;
         FloorBody b;
         b.key = Key(c->id());
-        b.trigger = c->isTrigger;
+        b.trigger = c->isTrigger();
         if (const engine::Rigidbody* rb = c->attachedRigidbody())
-            b.motion = rb->isKinematic ? FloorMotion::Kinematic : FloorMotion::Dynamic;
+            b.motion = rb->isKinematic() ? FloorMotion::Kinematic : FloorMotion::Dynamic;
         Describe(*c, b);
         bodies_.push_back(b);
     }
