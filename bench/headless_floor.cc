@@ -157,7 +157,7 @@ struct HeadlessFloor::Impl {
         world.setGravity(btVector3(0, 0, 0));
         world.setForceUpdateAllAabbs(false);
         // As the game's world: a moving box reaches ahead, so small moves test no trees.
-        broadphase.m_prediction = 1.0f;
+        broadphase.m_prediction = 2.0f;
         dispatcher.setNearCallback(&FloorNearCallback);
         objects.reserve(8192);
         present.reserve(8192);
