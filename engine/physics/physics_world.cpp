@@ -401,6 +401,7 @@ struct PhysicsWorldImpl {
     PhysicsNode* NodeFor(GameObject* go);
     void FreeNode(PhysicsNode* n);
     void Reserve(std::size_t objects, std::size_t colliders);
+    void ReserveLists();
     void AddPart(Collider* c);
     void RemovePart(Collider* c);
     void AddBody(Rigidbody* rb);
@@ -545,8 +546,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
     world.setGravity(ToBt(gravity));
     queryObject.setCollisionShape(&querySphere);
     live.reserve(kReserve);
+    ReserveLists();
     movedTransforms.reserve(kReserve);
-    dirtyNodes.reserve(kReserve);
     touching.reserve(kReserve);
     previous.reserve(kReserve);
     pendingEnter.reserve(kReserve);
@@ -616,14 +617,7 @@ PhysicsNode* PhysicsWorldImpl::NodeFor(GameObject* go) {
     go->transform()->SetMoveList(&movedTransforms, n);
     n->liveIndex = live.size();
     live.push_back(n);
-    // Each list holds a node once: as long as `live`, none grows in a sync.
-    if (visit.capacity() < live.capacity()) {
-        visit.reserve(live.capacity());
-        watched.reserve(live.capacity());
-        dirtyNodes.reserve(live.capacity());
-    }
-    if (visitBits.size() * 64 < live.capacity())
-        visitBits.resize(live.capacity() / 64 + 1);
+    ReserveLists();
     owned.push_back(std::move(made));
     return n;
 }
@@ -631,13 +625,9 @@ PhysicsNode* PhysicsWorldImpl::NodeFor(GameObject* go) {
 void PhysicsWorldImpl::Reserve(std::size_t objects, std::size_t colliders) {
     live.reserve(objects);
     owned.reserve(objects);
-    dirtyNodes.reserve(objects);
-    visit.reserve(objects);
-    watched.reserve(objects);
-    if (visitBits.size() * 64 < objects)
-        visitBits.resize(objects / 64 + 1);
     movedTransforms.reserve(objects);
     freeNodes.reserve(objects);
+    ReserveLists();
     while (owned.size() + freeNodes.size() < objects) {
         auto n = std::make_unique<PhysicsNode>();
         n->parts.reserve(2);  // a body's collider or two
@@ -649,6 +639,18 @@ void PhysicsWorldImpl::Reserve(std::size_t objects, std::size_t colliders) {
     freeParts.reserve(colliders);
     while (inUse + freeParts.size() < colliders)
         freeParts.push_back(std::make_unique<PhysicsPart>());
+}
+
+void PhysicsWorldImpl::ReserveLists() {
+    // Each list holds a node once: as long as `live` can grow without the heap, none needs it.
+    const std::size_t n = live.capacity();
+    if (visit.capacity() < n) {
+        visit.reserve(n);
+        watched.reserve(n);
+        dirtyNodes.reserve(n);
+    }
+    if (visitBits.size() * 64 < n)
+        visitBits.resize(n / 64 + 1);
 }
 
 void PhysicsWorldImpl::FreeNode(PhysicsNode* n) {
