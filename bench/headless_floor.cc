@@ -111,9 +111,9 @@ void FloorRecording::Record(engine::Engine& eng, double fixedTimeBefore) {
             continue;
         FloorBody b;
         b.key = Key(c->id());
-        b.trigger = c->isTrigger;
+        b.trigger = c->isTrigger();
         if (const engine::Rigidbody* rb = c->attachedRigidbody())
-            b.motion = rb->isKinematic ? FloorMotion::Kinematic : FloorMotion::Dynamic;
+            b.motion = rb->isKinematic() ? FloorMotion::Kinematic : FloorMotion::Dynamic;
         Describe(*c, b);
         bodies_.push_back(b);
     }
@@ -157,7 +157,7 @@ struct HeadlessFloor::Impl {
         world.setGravity(btVector3(0, 0, 0));
         world.setForceUpdateAllAabbs(false);
         // As the game's world: a moving box reaches ahead, so small moves test no trees.
-        broadphase.m_prediction = 1.0f;
+        broadphase.m_prediction = 2.0f;
         dispatcher.setNearCallback(&FloorNearCallback);
         objects.reserve(8192);
         present.reserve(8192);

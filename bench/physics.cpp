@@ -91,9 +91,9 @@ struct Level {
             g->transform()->SetPosition(
                 Vector3(static_cast<float>(i % 15) * 2.0f, 0, static_cast<float>(i / 15) * 2.0f));
             if (i % 2 == 0) {
-                g->AddComponent<BoxCollider>()->isTrigger = true;
+                g->AddComponent<BoxCollider>()->SetIsTrigger(true);
             } else {
-                g->AddComponent<SphereCollider>()->isTrigger = true;
+                g->AddComponent<SphereCollider>()->SetIsTrigger(true);
             }
             g->AddComponent<Counter>();
         }
@@ -101,9 +101,9 @@ struct Level {
             GameObject* g = eng.CreateGameObject("mover");
             g->SetLayer(8);
             auto* rb = g->AddComponent<Rigidbody>();
-            rb->isKinematic = true;
+            rb->SetIsKinematic(true);
             rb->useGravity = false;
-            g->AddComponent<CapsuleCollider>()->radius = 0.4f;
+            g->AddComponent<CapsuleCollider>()->SetRadius(0.4f);
             g->AddComponent<Counter>();
             movers.push_back(g);
         }
@@ -117,8 +117,8 @@ struct Level {
             rb->mass = 0.1f;
             rb->velocity = Vector3(4, 0, 0);
             auto* s = g->AddComponent<SphereCollider>();
-            s->radius = 0.2f;
-            s->isTrigger = true;
+            s->SetRadius(0.2f);
+            s->SetIsTrigger(true);
             bullets.push_back(rb);
         }
         PhysicsWorld::Of(eng);  // the world exists before the first step

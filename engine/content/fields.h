@@ -317,6 +317,9 @@ EnumInfo MakeEnumInfo(const char* name, const char* text, std::initializer_list<
 // (or int32) mask written as a list of layer names (std::uint32_t members are always masks),
 // engine::FieldAs::Color for a Color.
 #define PL_FIELD(member, ...) f.Add<PlSelf, &PlSelf::member>(#member __VA_OPT__(, ) __VA_ARGS__)
+// A field kept in a member of another name (one read and written through accessors).
+#define PL_FIELD_NAMED(member, name, ...) \
+    f.Add<PlSelf, &PlSelf::member>(name __VA_OPT__(, ) __VA_ARGS__)
 
 // Fields of a component or asset type (one that has PL_COMPONENT or PL_ASSET). Leaves the
 // following members private, as PL_COMPONENT does.

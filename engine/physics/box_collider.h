@@ -6,11 +6,19 @@ namespace engine {
 
 class BoxCollider final : public Collider {
     PL_COMPONENT(BoxCollider, Collider, "Engine.BoxCollider")
-    PL_FIELDS(BoxCollider, PL_FIELD(size))
+    PL_FIELDS(BoxCollider, PL_FIELD_NAMED(size_, "size"))
 public:
-    Vector3 size{1.0f};  // full edge lengths, local space
+    // Full edge lengths, local space.
+    const Vector3& size() const { return size_; }
+    void SetSize(const Vector3& s) {
+        size_ = s;
+        ShapeChanged();
+    }
 
-    ShapeDesc shape() const override { return {ShapeKind::Box, center, size, 1}; }
+    ShapeDesc shape() const override { return {ShapeKind::Box, center(), size_, 1}; }
+
+private:
+    Vector3 size_{1.0f};
 };
 
 }  // namespace engine

@@ -38,7 +38,27 @@ ScaledShape ScaleShape(const ShapeDesc& d, const Vector3& scale) {
     return out;
 }
 
-Collider::Collider(const Collider& o) : Component(o), center(o.center), isTrigger(o.isTrigger) {}
+Collider::Collider(const Collider& o)
+    : Component(o), center_(o.center_), isTrigger_(o.isTrigger_) {}
+
+void Collider::SetCenter(const Vector3& c) {
+    center_ = c;
+    ShapeChanged();
+}
+
+void Collider::SetIsTrigger(bool trigger) {
+    if (trigger == isTrigger_)
+        return;
+    isTrigger_ = trigger;
+    // Its pairs, masks and body flags follow from it: the object is built again.
+    if (world_)
+        world_->Changed(this, true);
+}
+
+void Collider::ShapeChanged() {
+    if (world_)
+        world_->Changed(this, false);
+}
 
 Collider::~Collider() {
     if (world_)

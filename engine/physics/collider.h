@@ -1,6 +1,8 @@
 #pragma once
 // Base of the collider components. A collider with a Rigidbody on the same object moves with
 // that body; one without is static (it may still be moved by code, and follows its transform).
+// Shape fields are set through setters, which tell the physics world: a step looks only at the
+// objects that moved or changed, and a change counts from the next step or SyncTransforms().
 #include <cstdint>
 
 #include "engine/content/fields.h"
@@ -39,15 +41,17 @@ ScaledShape ScaleShape(const ShapeDesc& d, const Vector3& scale);
 
 class Collider : public Component {
     PL_COMPONENT(Collider, Component, "Engine.Collider")
-    PL_FIELDS(Collider, PL_FIELD(center), PL_FIELD(isTrigger))
+    PL_FIELDS(Collider, PL_FIELD_NAMED(center_, "center"), PL_FIELD_NAMED(isTrigger_, "isTrigger"))
 public:
     Collider() = default;
     Collider(const Collider& o);
     ~Collider() override;
 
-    Vector3 center{0.0f};
+    const Vector3& center() const { return center_; }
+    void SetCenter(const Vector3& c);
     // A trigger reports contacts (OnTriggerEnter) and pushes nothing.
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool trigger);
 
     virtual ShapeDesc shape() const = 0;
     // The enabled rigid body on this object, if any.
@@ -58,10 +62,14 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // A shape field of the subclass changed: the world rebuilds the shape at its next sync.
+    void ShapeChanged();
 
 private:
     friend class PhysicsWorld;
     friend struct detail::PhysicsWorldImpl;
+    Vector3 center_{0.0f};
+    bool isTrigger_ = false;
     PhysicsWorld* world_ = nullptr;
     detail::PhysicsPart* part_ = nullptr;
 };

@@ -17,6 +17,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <compare>
 #include <cstddef>
@@ -125,6 +126,7 @@ struct PhysicsNode {
     bool moved = false;      // a MovePosition/MoveRotation was applied this step
     bool placed = false;     // `placedPose` is the body's pose as code last set it
     bool placedNow = false;  // code set the pose for this step (the body is being moved)
+    bool boxPlaced = false;  // and its broadphase box with it (a query's placement)
     btTransform placedPose = btTransform::getIdentity();
     bool kinematic = false;
     // Asleep at rest with only triggers: flagged kinematic in Bullet meanwhile, which then
@@ -133,6 +135,7 @@ struct PhysicsNode {
     bool parked = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;  // as last given to Bullet
     bool listed = false;                                            // on the world's dirty list
+    bool reshape = false;    // a collider's shape field was set since the last sync
     bool poseStale = false;  // its transform moved since the last placement
     Vector3 scale{1.0f};
     float mass = -1.0f;
@@ -398,6 +401,7 @@ struct PhysicsWorldImpl {
     PhysicsNode* NodeFor(GameObject* go);
     void FreeNode(PhysicsNode* n);
     void Reserve(std::size_t objects, std::size_t colliders);
+    void ReserveLists();
     void AddPart(Collider* c);
     void RemovePart(Collider* c);
     void AddBody(Rigidbody* rb);
@@ -405,9 +409,17 @@ struct PhysicsWorldImpl {
 
     // Membership, kind, layer or listeners changed: rebuilt at the next sync or query.
     void MarkDirty(PhysicsNode& n);
+    // Looked at by the next sync (a shape field set, a body asked to move or placed by a query).
+    void List(PhysicsNode& n);
+    void Changed(Collider* c, bool rebuild);
+    void Changed(Rigidbody* rb, bool rebuild);
 
-    // What code moved since the last sync, from the transforms' own list.
+    // What code moved since the last sync, from the transforms' own list, onto the visit list.
     void TakeMoved();
+    void Visit(PhysicsNode& n);
+    // After a sync: the body needs a look at the next one even if nothing touches it (a dynamic
+    // body integrates, a kinematic one placed or moving is put to sleep once it stops).
+    static bool Watched(const PhysicsNode& n);
 
     // Before a query: only what changed (membership and kind, poses). Shape fields edited by
     // code are the step's to pick up (or SyncTransforms'): the query leaves the other objects
@@ -502,6 +514,12 @@ struct PhysicsWorldImpl {
     std::vector<PhysicsNode*> live;
     std::vector<Transform*> movedTransforms;  // the transforms' move list (Transform::SetMoveList)
     std::vector<PhysicsNode*> dirtyNodes;
+    // A sync looks only at what moved, changed or is watched, in the order of `live` (the order
+    // Bullet is handed its updates in stays the one of a walk over every node): one bit per
+    // entry of `live`, walked into `visit`, which the step's pull reads back.
+    std::vector<std::uint64_t> visitBits;
+    std::vector<PhysicsNode*> visit;
+    std::vector<PhysicsNode*> watched;
     std::vector<std::unique_ptr<PhysicsNode>> owned;
     std::vector<std::unique_ptr<PhysicsNode>> freeNodes;
     std::vector<std::unique_ptr<PhysicsPart>> freeParts;
@@ -518,15 +536,18 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) {
     // Sleeping bodies keep their boxes: nothing moves them without Place, which updates the
     // box itself.
     world.setForceUpdateAllAabbs(false);
-    // A moving object's broadphase box reaches half its size ahead in the direction it moves:
+    // A moving object's broadphase box reaches its full size ahead in the direction it moves:
     // the steps while it stays inside test nothing against the trees (clumped walkers otherwise
-    // meet each other's boxes every step, only for the filter to turn each pair down).
-    broadphase.m_prediction = 1.0f;
+    // meet each other's boxes every step, only for the filter to turn each pair down). At half
+    // its size, the stress chunk's walkers left their box at four moves in ten, each a tree update
+    // and a search of both trees for new pairs: the longer reach costs less than the pairs it
+    // adds.
+    broadphase.m_prediction = 2.0f;
     world.setGravity(ToBt(gravity));
     queryObject.setCollisionShape(&querySphere);
     live.reserve(kReserve);
+    ReserveLists();
     movedTransforms.reserve(kReserve);
-    dirtyNodes.reserve(kReserve);
     touching.reserve(kReserve);
     previous.reserve(kReserve);
     pendingEnter.reserve(kReserve);
@@ -590,11 +611,13 @@ PhysicsNode* PhysicsWorldImpl::NodeFor(GameObject* go) {
     n->dirty = false;
     n->listed = false;
     n->poseStale = false;
+    n->reshape = false;
     MarkDirty(*n);
     n->moved = false;
     go->transform()->SetMoveList(&movedTransforms, n);
     n->liveIndex = live.size();
     live.push_back(n);
+    ReserveLists();
     owned.push_back(std::move(made));
     return n;
 }
@@ -602,9 +625,9 @@ PhysicsNode* PhysicsWorldImpl::NodeFor(GameObject* go) {
 void PhysicsWorldImpl::Reserve(std::size_t objects, std::size_t colliders) {
     live.reserve(objects);
     owned.reserve(objects);
-    dirtyNodes.reserve(objects);
     movedTransforms.reserve(objects);
     freeNodes.reserve(objects);
+    ReserveLists();
     while (owned.size() + freeNodes.size() < objects) {
         auto n = std::make_unique<PhysicsNode>();
         n->parts.reserve(2);  // a body's collider or two
@@ -618,12 +641,25 @@ void PhysicsWorldImpl::Reserve(std::size_t objects, std::size_t colliders) {
         freeParts.push_back(std::make_unique<PhysicsPart>());
 }
 
+void PhysicsWorldImpl::ReserveLists() {
+    // Each list holds a node once: as long as `live` can grow without the heap, none needs it.
+    const std::size_t n = live.capacity();
+    if (visit.capacity() < n) {
+        visit.reserve(n);
+        watched.reserve(n);
+        dirtyNodes.reserve(n);
+    }
+    if (visitBits.size() * 64 < n)
+        visitBits.resize(n / 64 + 1);
+}
+
 void PhysicsWorldImpl::FreeNode(PhysicsNode* n) {
     Detach(*n);
     n->go->transform()->SetMoveList(nullptr);
     if (n->listed)
         std::erase(dirtyNodes, n);
     n->listed = false;
+    std::erase(watched, n);
     std::size_t i = n->liveIndex;
     live[i] = live.back();
     live[i]->liveIndex = i;
@@ -652,7 +688,7 @@ void PhysicsWorldImpl::AddPart(Collider* c) {
     p->collider = c;
     p->colliderId = c->id();
     p->desc = c->shape();
-    p->trigger = c->isTrigger;
+    p->trigger = c->isTrigger();
     p->object = nullptr;
     c->world_ = &owner;
     c->part_ = p.get();
@@ -728,27 +764,72 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
 
 void PhysicsWorldImpl::MarkDirty(PhysicsNode& n) {
     n.dirty = true;
+    List(n);
+}
+
+void PhysicsWorldImpl::List(PhysicsNode& n) {
     if (!n.listed) {
         n.listed = true;
         dirtyNodes.push_back(&n);
     }
 }
 
+void PhysicsWorldImpl::Changed(Collider* c, bool rebuild) {
+    if (c->world_ != &owner || !c->part_)
+        return;
+    PhysicsNode& n = *c->part_->node;
+    if (rebuild) {
+        MarkDirty(n);
+    } else {
+        n.reshape = true;
+        List(n);
+    }
+}
+
+void PhysicsWorldImpl::Changed(Rigidbody* rb, bool rebuild) {
+    if (rb->world_ != &owner || !rb->node_)
+        return;
+    if (rebuild)
+        MarkDirty(*rb->node_);
+    else
+        List(*rb->node_);
+}
+
+void PhysicsWorldImpl::Visit(PhysicsNode& n) {
+    visitBits[n.liveIndex / 64] |= std::uint64_t{1} << (n.liveIndex % 64);
+}
+
 void PhysicsWorldImpl::TakeMoved() {
     for (Transform* t : movedTransforms) {
         t->TakeMoved();
-        static_cast<PhysicsNode*>(t->moveTag())->poseStale = true;
+        auto* n = static_cast<PhysicsNode*>(t->moveTag());
+        n->poseStale = true;
+        Visit(*n);
     }
     movedTransforms.clear();
 }
 
+bool PhysicsWorldImpl::Watched(const PhysicsNode& n) {
+    if (!n.rb || !n.body)
+        return false;
+    const Rigidbody& rb = *n.rb;
+    return !n.kinematic || n.placedNow || rb.hasMovePosition_ || rb.hasMoveRotation_ ||
+           n.body->getActivationState() == DISABLE_DEACTIVATION;
+}
+
 void PhysicsWorldImpl::SyncChanged() {
+    // Shape fields and what code asked of a body are the step's: those nodes stay listed, and
+    // so does every body, which the step's sync still has to give the rest.
+    std::size_t kept = 0;
     for (PhysicsNode* n : dirtyNodes) {
-        n->listed = false;
         if (n->dirty)
             Build(*n);
+        if (n->reshape || n->rb)
+            dirtyNodes[kept++] = n;
+        else
+            n->listed = false;
     }
-    dirtyNodes.clear();
+    dirtyNodes.resize(kept);
     TakeMovedAndPlace();
 }
 
@@ -756,8 +837,12 @@ void PhysicsWorldImpl::TakeMovedAndPlace() {
     for (Transform* t : movedTransforms) {
         t->TakeMoved();
         auto* n = static_cast<PhysicsNode*>(t->moveTag());
-        if (!n->dirty)
+        if (!n->dirty) {
             Place(*n, true);
+            // Placed now: the step's sync tells the body so.
+            if (n->rb)
+                List(*n);
+        }
     }
     movedTransforms.clear();
 }
@@ -938,14 +1023,16 @@ void PhysicsWorldImpl::Build(PhysicsNode& n) {
     const Vector3 pos = t->position();
     const Quaternion rot = t->rotation();
     n.scale = t->lossyScale();
+    n.reshape = false;
     for (auto& p : n.parts) {
-        p->trigger = p->collider->isTrigger;
+        p->trigger = p->collider->isTrigger();
         p->object = nullptr;
         BuildShape(*p, p->collider->shape(), n.scale);
     }
     n.primary = nullptr;
     n.parked = false;
-    n.kinematic = n.rb && n.rb->isKinematic;
+    n.boxPlaced = false;
+    n.kinematic = n.rb && n.rb->isKinematic();
     NoteLayers(n);
     if (n.rb) {
         if (!n.body) {
@@ -1032,7 +1119,8 @@ void PhysicsWorldImpl::Place(PhysicsNode& n, bool placeBody, bool boxes) {
         n.body->setWorldTransform(pose);
         n.body->setInterpolationWorldTransform(pose);
         // A parked body sleeps through the step, which leaves its box where it was.
-        if (boxes || n.parked)
+        n.boxPlaced = boxes || n.parked;
+        if (n.boxPlaced)
             world.updateSingleAabb(n.body.get());
         n.placedPose = pose;
         n.placed = true;
@@ -1078,11 +1166,14 @@ void PhysicsWorldImpl::SyncBody(PhysicsNode& n, float dt) {
         // Bullet recomputes the box and kinematic velocity of every active object each
         // step: a kinematic body code left alone sleeps until code moves it again.
         const bool moving = n.placedNow || n.moved;
+        // A placement by a query already gave Bullet the box of this pose.
+        const bool boxStale = n.moved || (n.placedNow && !n.boxPlaced);
         n.placedNow = false;
+        n.boxPlaced = false;
         if (OnlyTriggers(n)) {
             // Its velocity pushes nothing and its trigger pairs are tested whether it is
             // awake or not: it sleeps throughout, and a move updates its box here.
-            if (moving)
+            if (boxStale)
                 world.updateSingleAabb(&b);
             if (b.getActivationState() != ISLAND_SLEEPING)
                 b.forceActivationState(ISLAND_SLEEPING);
@@ -1173,10 +1264,10 @@ void PhysicsWorldImpl::Unpark(PhysicsNode& n) {
 // --- the step: sync, read-back, trigger contacts -------------------------------------------------
 
 void PhysicsWorldImpl::Prefetch(std::size_t i) const {
-    if (i + 8 < live.size())
-        __builtin_prefetch(live[i + 8]);
-    if (i + 4 < live.size()) {
-        const PhysicsNode* ahead = live[i + 4];
+    if (i + 8 < visit.size())
+        __builtin_prefetch(visit[i + 8]);
+    if (i + 4 < visit.size()) {
+        const PhysicsNode* ahead = visit[i + 4];
         if (!ahead->parts.empty())
             __builtin_prefetch(ahead->parts.front()->collider);
         __builtin_prefetch(ahead->go->transform());
@@ -1186,25 +1277,34 @@ void PhysicsWorldImpl::Prefetch(std::size_t i) const {
 }
 
 void PhysicsWorldImpl::Sync(float dt) {
+    visit.clear();
     TakeMoved();
-    for (PhysicsNode* n : dirtyNodes)
+    for (PhysicsNode* n : dirtyNodes) {
         n->listed = false;
+        Visit(*n);
+    }
     dirtyNodes.clear();
-    for (std::size_t i = 0; i < live.size(); ++i) {
+    for (PhysicsNode* n : watched)
+        Visit(*n);
+    watched.clear();
+    for (std::size_t w = 0; w < visitBits.size(); ++w) {
+        for (std::uint64_t bits = visitBits[w]; bits != 0; bits &= bits - 1)
+            visit.push_back(live[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+        visitBits[w] = 0;
+    }
+    for (std::size_t i = 0; i < visit.size(); ++i) {
         Prefetch(i);
-        PhysicsNode& n = *live[i];
+        PhysicsNode& n = *visit[i];
         bool reshaped = false;
-        for (auto& p : n.parts) {
-            const ShapeDesc d = p->collider->shape();
-            if (p->collider->isTrigger != p->trigger || d.kind != p->desc.kind) {
-                n.dirty = true;
-            } else if (!n.dirty && d != p->desc) {
-                BuildShape(*p, d, n.scale);
-                reshaped = true;
+        if (n.reshape && !n.dirty)
+            for (auto& p : n.parts) {
+                const ShapeDesc d = p->collider->shape();
+                if (d != p->desc) {
+                    BuildShape(*p, d, n.scale);
+                    reshaped = true;
+                }
             }
-        }
-        if (n.rb && n.rb->isKinematic != n.kinematic)
-            n.dirty = true;
+        n.reshape = false;
         if (n.dirty) {
             Build(n);
         } else {
@@ -1216,13 +1316,19 @@ void PhysicsWorldImpl::Sync(float dt) {
         // A query needs poses and shapes only; the step's sync gives a body the rest.
         if (n.rb && dt > 0.0f)
             SyncBody(n, dt);
+        if (Watched(n))
+            watched.push_back(&n);
     }
+    // The step's pull reads the list; after a sync for a query nothing does.
+    if (dt <= 0.0f)
+        visit.clear();
 }
 
 void PhysicsWorldImpl::Pull() {
     bool pulled = false;
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        PhysicsNode& n = *live[i];
+    // Every body the step can have moved was visited by its sync.
+    for (PhysicsNode* node : visit) {
+        PhysicsNode& n = *node;
         if (!n.rb || !n.body || (n.kinematic && !n.moved) || n.parked)
             continue;
         n.moved = false;
@@ -1257,6 +1363,7 @@ void PhysicsWorldImpl::Pull() {
             n.rb->angularVelocity = FromBt(b.getAngularVelocity());
         }
     }
+    visit.clear();
     if (pulled)
         std::erase_if(movedTransforms, [](const Transform* t) { return !t->onMoveList(); });
 }
@@ -1419,7 +1526,7 @@ Vector3 PhysicsWorld::CenterOfMass(const Rigidbody& rb) const {
     if (!n || n->parts.empty())
         return t->position();
     // The first collider is the body's shape, or becomes it at the next rebuild.
-    const Vector3 center = n->parts.front()->collider->center;
+    const Vector3 center = n->parts.front()->collider->center();
     return t->position() + t->rotation() * (center * t->lossyScale());
 }
 
@@ -1434,6 +1541,12 @@ void PhysicsWorld::Add(Rigidbody* rb) {
 }
 void PhysicsWorld::Remove(Rigidbody* rb) {
     impl_->RemoveBody(rb);
+}
+void PhysicsWorld::Changed(Collider* c, bool rebuild) {
+    impl_->Changed(c, rebuild);
+}
+void PhysicsWorld::Changed(Rigidbody* rb, bool rebuild) {
+    impl_->Changed(rb, rebuild);
 }
 
 }  // namespace engine

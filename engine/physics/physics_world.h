@@ -37,7 +37,7 @@ public:
     // `layerMask`. Fills `results` from the front, each collider once, and returns how many it
     // wrote (at most results.size()). Sees transforms, enabling and layers as they are now, and
     // touches only what changed since the last sync; a collider's shape fields (size, radius,
-    // centre, trigger) edited by code count from the next step or SyncTransforms(). Allocates
+    // centre) set by code count from the next step or SyncTransforms(). Allocates
     // nothing.
     int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
                       std::uint32_t layerMask = 0xffffffffu);
@@ -76,6 +76,11 @@ public:
     void Remove(Collider* c);
     void Add(Rigidbody* rb);
     void Remove(Rigidbody* rb);
+    // Called by the components' setters: a shape field changed (the object is built again when
+    // `rebuild`: a trigger flag or a body's kind), or a body was asked to move. Only objects
+    // that moved or changed are looked at by a sync.
+    void Changed(Collider* c, bool rebuild);
+    void Changed(Rigidbody* rb, bool rebuild);
 
 private:
     Engine& engine_;

@@ -15,18 +15,26 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       drag(o.drag),
       angularDrag(o.angularDrag),
       useGravity(o.useGravity),
-      isKinematic(o.isKinematic),
       constraints(o.constraints),
       velocity(o.velocity),
-      angularVelocity(o.angularVelocity) {}
+      angularVelocity(o.angularVelocity),
+      isKinematic_(o.isKinematic_) {}
 
 Rigidbody::~Rigidbody() {
     if (world_)
         world_->Remove(this);
 }
 
+void Rigidbody::SetIsKinematic(bool kinematic) {
+    if (kinematic == isKinematic_)
+        return;
+    isKinematic_ = kinematic;
+    if (world_)
+        world_->Changed(this, true);
+}
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (isKinematic)
+    if (isKinematic_)
         return;
     const float m = std::max(mass, 1e-7f);
     switch (mode) {
@@ -46,14 +54,14 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
-    if (isKinematic)
+    if (isKinematic_)
         return;
     AddForce(force, mode);
     AddTorque(glm::cross(position - worldCenterOfMass(), force), mode);
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (isKinematic)
+    if (isKinematic_)
         return;
     switch (mode) {
         case ForceMode::Force:
@@ -82,6 +90,7 @@ void Rigidbody::MovePosition(const Vector3& p) {
     }
     hasMovePosition_ = true;
     movePosition_ = p;
+    world_->Changed(this, false);
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
@@ -91,6 +100,7 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     }
     hasMoveRotation_ = true;
     moveRotation_ = glm::normalize(q);
+    world_->Changed(this, false);
 }
 
 Vector3 Rigidbody::position() const {

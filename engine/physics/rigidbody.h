@@ -1,6 +1,7 @@
 #pragma once
 // A rigid body: the object's transform is driven by the physics world (dynamic) or drives it
-// (kinematic). Settings are plain fields, read by the world before every fixed step.
+// (kinematic). Settings are plain fields, read by the world before every fixed step of a dynamic
+// body; whether it is kinematic changes how the world builds it, so that one has a setter.
 #include <cstdint>
 
 #include "engine/content/fields.h"
@@ -55,8 +56,8 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
 class Rigidbody final : public Component {
     PL_COMPONENT(Rigidbody, Component, "Engine.Rigidbody")
     PL_FIELDS(Rigidbody, PL_FIELD(mass), PL_FIELD(drag), PL_FIELD(angularDrag),
-              PL_FIELD(useGravity), PL_FIELD(isKinematic), PL_FIELD(constraints),
-              PL_FIELD(velocity), PL_FIELD(angularVelocity))
+              PL_FIELD(useGravity), PL_FIELD_NAMED(isKinematic_, "isKinematic"),
+              PL_FIELD(constraints), PL_FIELD(velocity), PL_FIELD(angularVelocity))
 public:
     Rigidbody() = default;
     // Copies settings and motion; the copy joins a world only when it is enabled in a scene.
@@ -67,7 +68,9 @@ public:
     float drag = 0.0f;  // linear velocity decays as exp(-drag * t)
     float angularDrag = 0.05f;
     bool useGravity = true;
-    bool isKinematic = false;  // moved by its transform, pushes dynamic bodies, ignores forces
+    // Moved by its transform, pushes dynamic bodies, ignores forces.
+    bool isKinematic() const { return isKinematic_; }
+    void SetIsKinematic(bool kinematic);
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     Vector3 velocity{0.0f};         // world units per second
     Vector3 angularVelocity{0.0f};  // radians per second, world axes
@@ -100,6 +103,7 @@ protected:
 private:
     friend struct detail::PhysicsWorldImpl;
 
+    bool isKinematic_ = false;
     Vector3 pendingForce_{0.0f};   // force / mass + acceleration, applied over the next step
     Vector3 pendingSpin_{0.0f};    // angular acceleration, applied over the next step
     Vector3 pendingTorque_{0.0f};  // torque over the next step, through the inertia

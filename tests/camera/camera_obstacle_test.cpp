@@ -126,7 +126,7 @@ protected:
                 c = go->AddComponent<engine::BoxCollider>();
                 break;
         }
-        c->isTrigger = trigger;
+        c->SetIsTrigger(trigger);
         return go;
     }
     Corvane::Game::LevelManagement::EventsManager* hub() { return levelManager->eventsManager; }

@@ -98,7 +98,7 @@ protected:
         manager->controller = controller;
 
         engine::GameObject* bullet = Keep("Bullet", "VFX-EnemyBullet");
-        bullet->AddComponent<engine::SphereCollider>()->isTrigger = true;
+        bullet->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
         bullet->AddComponent<engine::Rigidbody>()->useGravity = false;
         engine::GameObject* vfx = Keep("Explosion", "VFX-EnemyExplode");
         pool = eng->CreateGameObject("Pool")->AddComponent<PoolingManager>();

@@ -29,9 +29,9 @@ protected:
         GameObject* g = Make(name, pos);
         g->transform()->SetRotation(math::Euler(Vector3(0.0f, 23.0f, 0.0f)));
         auto* capsule = g->AddComponent<CapsuleCollider>();
-        capsule->radius = 0.35f;
-        capsule->height = 1.7f;
-        capsule->center = Vector3(0.0f, 0.85f, 0.0f);
+        capsule->SetRadius(0.35f);
+        capsule->SetHeight(1.7f);
+        capsule->SetCenter(Vector3(0.0f, 0.85f, 0.0f));
         if (GetParam().trigger)
             Sphere(g, 1.5f, true);
         Rigidbody* rb = Body(g, false, GetParam().gravity);

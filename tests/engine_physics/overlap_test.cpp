@@ -118,7 +118,7 @@ TEST_F(PhysicsTest, OverlapSeesCodeMovesScaleLayerAndEnablingAtOnce) {
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, buffer), 0);
     auto* sphere = g->GetComponent<SphereCollider>();
     g->transform()->SetLocalScale(Vector3(1));
-    sphere->radius = 3.0f;  // a shape field counts from the next sync
+    sphere->SetRadius(3.0f);  // a shape field counts from the next sync
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, buffer), 0);
     Physics::SyncTransforms();
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f, buffer), 1);
@@ -159,13 +159,13 @@ TEST_F(PhysicsTest, OverlapSeesEveryMoveThroughParentsAndStepsBetween) {
 TEST_F(PhysicsTest, CapsuleDirectionAndHeight) {
     GameObject* g = Make("capsule", Vector3(0));
     auto* c = g->AddComponent<CapsuleCollider>();
-    c->radius = 0.5f;
-    c->height = 4.0f;  // tips at y = +-2
+    c->SetRadius(0.5f);
+    c->SetHeight(4.0f);  // tips at y = +-2
     std::array<Collider*, 2> buffer{};
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 2.3f, 0), 0.5f, buffer), 1);
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 2.7f, 0), 0.5f, buffer), 0);
     EXPECT_EQ(Physics::OverlapSphere(Vector3(2.3f, 0, 0), 0.5f, buffer), 0);
-    c->direction = 0;
+    c->SetDirection(0);
     Physics::SyncTransforms();
     EXPECT_EQ(Physics::OverlapSphere(Vector3(2.3f, 0, 0), 0.5f, buffer), 1);
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 2.3f, 0), 0.5f, buffer), 0);

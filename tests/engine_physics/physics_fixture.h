@@ -41,19 +41,19 @@ protected:
     }
     engine::SphereCollider* Sphere(engine::GameObject* g, float radius, bool trigger) {
         auto* c = g->AddComponent<engine::SphereCollider>();
-        c->radius = radius;
-        c->isTrigger = trigger;
+        c->SetRadius(radius);
+        c->SetIsTrigger(trigger);
         return c;
     }
     engine::BoxCollider* Box(engine::GameObject* g, engine::Vector3 size, bool trigger) {
         auto* c = g->AddComponent<engine::BoxCollider>();
-        c->size = size;
-        c->isTrigger = trigger;
+        c->SetSize(size);
+        c->SetIsTrigger(trigger);
         return c;
     }
     engine::Rigidbody* Body(engine::GameObject* g, bool kinematic, bool gravity = false) {
         auto* rb = g->AddComponent<engine::Rigidbody>();
-        rb->isKinematic = kinematic;
+        rb->SetIsKinematic(kinematic);
         rb->useGravity = gravity;
         return rb;
     }

@@ -20,7 +20,7 @@ protected:
     GameObject* Pickup(const char* name, Vector3 pos) {
         GameObject* g = Make(name, Vector3(0.0f, -50.0f, 0.0f));
         SphereCollider* s = Sphere(g, 0.6f, true);
-        s->center = Vector3(0.0f, 0.45f, 0.0f);
+        s->SetCenter(Vector3(0.0f, 0.45f, 0.0f));
         Body(g, false);
         Steps(1);
         g->transform()->SetPositionAndRotation(pos, math::Euler(Vector3(0.0f, 37.0f, 0.0f)));
@@ -114,10 +114,10 @@ TEST_F(RestingBodies, AShapeThatGrowsIntoAStillTriggerMeetsIt) {
     g->transform()->SetRotation(Quaternion(1, 0, 0, 0));
     Steps(1);
     TriggerLog* log = Log(g);
-    g->GetComponent<SphereCollider>()->radius = 0.7f;
+    g->GetComponent<SphereCollider>()->SetRadius(0.7f);
     Steps(150);
     ASSERT_TRUE(log->hits.empty());
-    g->GetComponent<SphereCollider>()->radius = 1.0f;
+    g->GetComponent<SphereCollider>()->SetRadius(1.0f);
     Steps(5);
     EXPECT_EQ(log->hits.size(), 1u);
 }

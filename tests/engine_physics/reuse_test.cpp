@@ -62,8 +62,8 @@ TEST_F(ObjectReuse, ComesBackAsWhatItIsNow) {
     // Returns as a dynamic solid on another layer: pushed out of a wall it is placed against.
     walker->SetActive(false);
     Steps(1);
-    walker->GetComponent<Rigidbody>()->isKinematic = false;
-    walker->GetComponent<SphereCollider>()->isTrigger = false;
+    walker->GetComponent<Rigidbody>()->SetIsKinematic(false);
+    walker->GetComponent<SphereCollider>()->SetIsTrigger(false);
     walker->SetLayer(5);
     GameObject* wall = Make("wall", Vector3(20.9f, 0, 0), 6);
     Box(wall, Vector3(1), false);

@@ -202,7 +202,7 @@ TEST_F(PhysicsTest, PulledPoseAccountsForTheColliderCentreAndParent) {
     GameObject* g = eng->CreateGameObject("b", parent->transform());
     g->transform()->SetLocalPosition(Vector3(1, 0, 0));
     auto* box = Box(g, Vector3(1), false);
-    box->center = Vector3(0, 2, 0);
+    box->SetCenter(Vector3(0, 2, 0));
     Rigidbody* rb = Body(g, false);
     rb->velocity = Vector3(0, 0, 5);
     Steps(10);
@@ -253,7 +253,7 @@ namespace {
 TEST_F(PhysicsTest, ForceAtTheCentreOfMassPushesWithoutSpinning) {
     GameObject* g = Make("enemy", Vector3(0, 3, 0));
     auto* box = Box(g, Vector3(1), false);
-    box->center = Vector3(0, 0.5f, 0);
+    box->SetCenter(Vector3(0, 0.5f, 0));
     Rigidbody* rb = Body(g, false);
     Steps(1);
     EXPECT_EQ(rb->worldCenterOfMass(), Vector3(0, 3.5f, 0));

@@ -19,8 +19,8 @@ constexpr float kBoxMargin = 0.04f;  // the library's margin on boxes this size
 
 void TriggerBox(GameObject* g) {
     auto* c = g->AddComponent<BoxCollider>();
-    c->size = Vector3(1.0f);
-    c->isTrigger = true;
+    c->SetSize(Vector3(1.0f));
+    c->SetIsTrigger(true);
 }
 
 struct ShapeCase {
@@ -74,24 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShapeCase{"Sphere",
                               [](GameObject* g) {
                                   auto* c = g->AddComponent<SphereCollider>();
-                                  c->radius = 0.5f;
-                                  c->isTrigger = true;
+                                  c->SetRadius(0.5f);
+                                  c->SetIsTrigger(true);
                               },
                               0.5f},
                     ShapeCase{"UprightCapsule",
                               [](GameObject* g) {
                                   auto* c = g->AddComponent<CapsuleCollider>();
-                                  c->radius = 0.4f;
-                                  c->isTrigger = true;
+                                  c->SetRadius(0.4f);
+                                  c->SetIsTrigger(true);
                               },
                               0.4f},
                     ShapeCase{"CapsuleAlongTheWay",
                               [](GameObject* g) {
                                   auto* c = g->AddComponent<CapsuleCollider>();
-                                  c->radius = 0.3f;
-                                  c->height = 2.0f;
-                                  c->direction = 0;
-                                  c->isTrigger = true;
+                                  c->SetRadius(0.3f);
+                                  c->SetHeight(2.0f);
+                                  c->SetDirection(0);
+                                  c->SetIsTrigger(true);
                               },
                               1.0f},
                     ShapeCase{"Box", [](GameObject* g) { TriggerBox(g); }, 0.5f},

@@ -261,7 +261,7 @@ TEST_F(PhysicsTest, InstantiatedCopyJoinsTheWorldAndTheTemplateDoesNot) {
     GameObject templ("bullet");
     auto* rb = templ.AddComponent<Rigidbody>();
     rb->useGravity = false;
-    templ.AddComponent<SphereCollider>()->isTrigger = true;
+    templ.AddComponent<SphereCollider>()->SetIsTrigger(true);
     GameObject* target = Make("target", Vector3(0));
     Box(target, Vector3(1), false);
     TriggerLog* log = Log(target);
@@ -317,7 +317,7 @@ TEST_F(PhysicsTest, RunnerMovedEveryFrameCollectsEachPickUpOnce) {
     Rigidbody* rb = Body(player, true);
     rb->constraints = RigidbodyConstraints::FreezeRotation;
     auto* capsule = player->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.4f;
+    capsule->SetRadius(0.4f);
     player->AddComponent<Runner>();
     TriggerLog* log = Log(player);
     int pickedUp = 0;

@@ -55,7 +55,7 @@ protected:
         engine::GameObject* minion = Template("Minion", "Minion");
         minion->AddComponent<engine::Rigidbody>();
         auto* capsule = minion->AddComponent<engine::CapsuleCollider>();
-        capsule->radius = 0.3f;
+        capsule->SetRadius(0.3f);
         minion->AddComponent<MinionCharacterController>();
         minion->AddComponent<MinionMovementController>();
         minion->AddComponent<MinionInteractionController>();
@@ -93,7 +93,7 @@ protected:
         go->SetLayer(eng->layers().NameToLayer("EnemyTower"));
         go->transform()->SetPosition(at);
         auto* capsule = go->AddComponent<engine::CapsuleCollider>();
-        capsule->isTrigger = true;
+        capsule->SetIsTrigger(true);
         auto* tower = go->AddComponent<EnemyTowerController>();
         tower->nHealth = nHealth;
         Frames(1);

@@ -45,7 +45,7 @@ protected:
     void AddFactory(float fDistance) {
         GameObject* go = eng->CreateGameObject("Factory");
         go->SetLayer(eng->layers().NameToLayer("ProductionUnit"));
-        go->AddComponent<engine::SphereCollider>()->radius = 0.5f;
+        go->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
         go->AddComponent<MinionBuildingController>();
         go->transform()->SetPosition(player->transform()->position() +
                                      engine::Vector3(fDistance, 0.0f, 0.0f));

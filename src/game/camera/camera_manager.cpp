@@ -173,7 +173,7 @@ Vector3 CameraManager::ClearPosition(const Vector3& pivot, const Vector3& wanted
     float allowed = length;
     for (int i = 0; i < found; ++i) {
         const engine::Collider* collider = obstacles[static_cast<std::size_t>(i)];
-        if (!collider || collider->isTrigger)
+        if (!collider || collider->isTrigger())
             continue;
         const float surface = EnterCollider(*collider, pivot, dir, 0.0f);
         if (surface <= 0.0f)
