@@ -44,6 +44,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string& error)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    mixer.MakeSamples();
     SDL_PauseAudioDevice(impl->id, 0);
     return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(impl)));
 }
