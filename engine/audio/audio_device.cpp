@@ -4,10 +4,12 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/core/driver_allocations.h"
+#include "engine/platform/sdl_api.h"
 
 namespace engine::audio {
 
 struct AudioDevice::Impl {
+    const platform::SdlApi* sdl = nullptr;
     Mixer* mixer = nullptr;
     SDL_AudioDeviceID id = 0;
     bool ownsSubsystem = false;
@@ -24,8 +26,12 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string& error)
     auto impl = std::make_unique<Impl>();
     impl->mixer = &mixer;
     [[maybe_unused]] const DriverAllocations driver;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("cannot start SDL audio: ") + SDL_GetError();
+    impl->sdl = platform::LoadSdl(error);
+    if (!impl->sdl)
+        return nullptr;
+    const platform::SdlApi& sdl = *impl->sdl;
+    if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("cannot start SDL audio: ") + sdl.GetError();
         return nullptr;
     }
     impl->ownsSubsystem = true;
@@ -38,13 +44,14 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string& error)
     want.userdata = impl.get();
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to what the device takes, so the mixer's format holds.
-    impl->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    impl->id = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (impl->id == 0) {
-        error = std::string("cannot open the audio device: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        error = std::string("cannot open the audio device: ") + sdl.GetError();
+        sdl.QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    SDL_PauseAudioDevice(impl->id, 0);
+    mixer.MakeSamples();
+    sdl.PauseAudioDevice(impl->id, 0);
     return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(impl)));
 }
 
@@ -52,10 +59,11 @@ AudioDevice::AudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 AudioDevice::~AudioDevice() {
     [[maybe_unused]] const DriverAllocations driver;
+    const platform::SdlApi& sdl = *impl_->sdl;
     if (impl_->id)
-        SDL_CloseAudioDevice(impl_->id);
+        sdl.CloseAudioDevice(impl_->id);
     if (impl_->ownsSubsystem)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace engine::audio

@@ -21,24 +21,82 @@ void ForSoundingVoices(Voices& voices, const Clips& clips, Fn&& fn) {
 }
 }  // namespace
 
+// A voice `frames` on without output: a one-shot ends at the clip's length, a loop wraps.
+void Mixer::MoveOn(Voice& v, const Clip& clip, int frames) {
+    const std::size_t n = clip.frames;
+    v.position += static_cast<std::size_t>(frames);
+    if (v.position >= n) {
+        if (clip.settings.loop)
+            v.position %= n;
+        else
+            v.clip = kNoClip;
+    }
+}
+
 Mixer::Mixer(int sampleRate) : sampleRate_(sampleRate) {
     clips_.reserve(32);
 }
 
 ClipId Mixer::AddClip(std::string_view name, std::vector<float> samples, ClipSettings settings) {
+    Clip clip;
+    clip.frames = samples.size();
+    clip.samples = std::move(samples);
+    clip.settings = settings;
+    return Put(name, std::move(clip));
+}
+
+ClipId Mixer::AddClip(std::string_view name, std::size_t frames, SampleMaker make,
+                      ClipSettings settings) {
+    Clip clip;
+    clip.frames = frames;
+    clip.make = std::move(make);
+    clip.settings = settings;
+    return Put(name, std::move(clip));
+}
+
+void Mixer::Make(Clip& clip) {
+    if (!clip.make)
+        return;
+    clip.samples = clip.make();
+    clip.make = nullptr;
+    // The length was promised before the samples existed; voices already count on it.
+    clip.samples.resize(clip.frames, 0.0f);
+}
+
+ClipId Mixer::Put(std::string_view name, Clip clip) {
     std::lock_guard lock(mutex_);
+    if (makeAtOnce_)
+        Make(clip);
     for (std::size_t i = 0; i < clips_.size(); ++i) {
         if (clips_[i].name != name)
             continue;
         for (Voice& v : voices_)
             if (v.clip == static_cast<ClipId>(i))
                 v.clip = kNoClip;
-        clips_[i].samples = std::move(samples);
-        clips_[i].settings = settings;
+        clips_[i].samples = std::move(clip.samples);
+        clips_[i].frames = clip.frames;
+        clips_[i].make = std::move(clip.make);
+        clips_[i].settings = clip.settings;
         return static_cast<ClipId>(i);
     }
-    clips_.push_back(Clip{std::string(name), std::move(samples), settings});
+    clip.name = std::string(name);
+    clips_.push_back(std::move(clip));
     return static_cast<ClipId>(clips_.size() - 1);
+}
+
+void Mixer::MakeSamples() {
+    std::lock_guard lock(mutex_);
+    makeAtOnce_ = true;
+    for (Clip& clip : clips_)
+        Make(clip);
+}
+
+bool Mixer::samplesMade(ClipId id) const {
+    std::lock_guard lock(mutex_);
+    if (id < 0 || static_cast<std::size_t>(id) >= clips_.size())
+        return false;
+    const Clip& clip = clips_[static_cast<std::size_t>(id)];
+    return !clip.make && clip.samples.size() == clip.frames;
 }
 
 ClipId Mixer::Find(std::string_view name) const {
@@ -68,7 +126,7 @@ bool Mixer::Play(ClipId id, double now) {
     if (id < 0 || static_cast<std::size_t>(id) >= clips_.size())
         return false;
     Clip& clip = clips_[static_cast<std::size_t>(id)];
-    if (clip.samples.empty())
+    if (clip.frames == 0)
         return false;
     // A hair of tolerance: a cooldown that has just run out (float seconds, frame-time sums)
     // counts as over.
@@ -150,16 +208,8 @@ void Mixer::Advance(int frames) {
     std::lock_guard lock(mutex_);
     if (paused_ || frames <= 0)
         return;
-    ForSoundingVoices(voices_, clips_, [frames](Voice& v, const Clip& clip) {
-        const std::size_t n = clip.samples.size();
-        v.position += static_cast<std::size_t>(frames);
-        if (v.position >= n) {
-            if (clip.settings.loop)
-                v.position %= n;
-            else
-                v.clip = kNoClip;
-        }
-    });
+    ForSoundingVoices(voices_, clips_,
+                      [frames](Voice& v, const Clip& clip) { MoveOn(v, clip, frames); });
 }
 
 void Mixer::Mix(float* out, int frames) {
@@ -169,8 +219,12 @@ void Mixer::Mix(float* out, int frames) {
         return;
     const float master = master_;
     ForSoundingVoices(voices_, clips_, [out, frames, master](Voice& v, const Clip& clip) {
+        const std::size_t n = clip.frames;
+        if (clip.samples.size() < n) {
+            MoveOn(v, clip, frames);
+            return;
+        }
         const float gain = clip.settings.gain * master;
-        const std::size_t n = clip.samples.size();
         for (int f = 0; f < frames; ++f) {
             if (v.position >= n) {
                 if (!clip.settings.loop) {

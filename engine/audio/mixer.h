@@ -6,6 +6,7 @@
 // and the game's calls share one mutex.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 namespace engine::audio {
 
 using ClipId = int;
+// Makes a clip's samples; called once, when the mix first needs them.
+using SampleMaker = std::function<std::vector<float>()>;
 inline constexpr ClipId kNoClip = -1;
 
 struct ClipSettings {
@@ -37,6 +40,15 @@ public:
     // Registers a clip, or replaces the samples and settings of one with the same name (its
     // voices stop). Not for steady play: it allocates.
     ClipId AddClip(std::string_view name, std::vector<float> samples, ClipSettings settings);
+    // A clip of `frames` samples that `make` gives when an output first needs them
+    // (MakeSamples). Until then it starts, ends, loops and caps as it would with them, so a run
+    // without a device never holds the samples.
+    ClipId AddClip(std::string_view name, std::size_t frames, SampleMaker make,
+                   ClipSettings settings);
+    // Makes every clip's samples not yet made, and from now on a new clip's at once; the device
+    // calls it before it first mixes. Not for steady play: it allocates.
+    void MakeSamples();
+    bool samplesMade(ClipId id) const;
     ClipId Find(std::string_view name) const;
     std::string_view Name(ClipId id) const;
     std::size_t clipCount() const { return clips_.size(); }
@@ -56,7 +68,7 @@ public:
     int activeVoices() const;
     int activeVoices(ClipId id) const;
 
-    // Fills `frames` interleaved stereo frames.
+    // Fills `frames` interleaved stereo frames; a clip whose samples are not made plays silence.
     void Mix(float* out, int frames);
     // Moves the voices on by `frames` without output, as Mix would (no device: voices still
     // end on time, so caps and cooldowns behave as they do with one).
@@ -66,6 +78,8 @@ private:
     struct Clip {
         std::string name;
         std::vector<float> samples;
+        std::size_t frames = 0;  // the clip's length, whether its samples are made or not
+        SampleMaker make;        // empty once the samples are made
         ClipSettings settings;
         double lastStart = -1e30;
         bool paused = false;
@@ -76,6 +90,9 @@ private:
         std::uint64_t order = 0;  // start order, to find the oldest
     };
     int CountVoices(ClipId id) const;
+    ClipId Put(std::string_view name, Clip clip);
+    static void Make(Clip& clip);
+    static void MoveOn(Voice& v, const Clip& clip, int frames);
 
     const int sampleRate_;
     mutable std::mutex mutex_;
@@ -85,6 +102,7 @@ private:
     float master_ = 0.8f;
     float limiterGain_ = 1.0f;
     bool paused_ = false;
+    bool makeAtOnce_ = false;
 };
 
 }  // namespace engine::audio

@@ -33,11 +33,15 @@ float Oscillator(Wave wave, double phase, std::uint32_t& noiseState) {
 
 }  // namespace
 
-std::vector<float> Synthesize(std::span<const ToneSegment> segments, int sampleRate) {
+std::size_t SynthesizedLength(std::span<const ToneSegment> segments, int sampleRate) {
     float end = 0.0f;
     for (const ToneSegment& s : segments)
         end = std::max(end, s.start + std::max(0.0f, s.seconds));
-    const auto total = static_cast<std::size_t>(std::ceil(end * static_cast<float>(sampleRate)));
+    return static_cast<std::size_t>(std::ceil(end * static_cast<float>(sampleRate)));
+}
+
+std::vector<float> Synthesize(std::span<const ToneSegment> segments, int sampleRate) {
+    const std::size_t total = SynthesizedLength(segments, sampleRate);
     std::vector<float> out(total, 0.0f);
     std::uint32_t noiseState = 0x9E3779B9u;
     const double rate = static_cast<double>(sampleRate);

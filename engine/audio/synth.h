@@ -1,6 +1,7 @@
 #pragma once
 // Sound effects made in code: a clip is a few tone segments (oscillator, pitch glide, noise,
 // attack and release) laid on one mono track. Clips are made once, when a scene registers them.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,6 +23,9 @@ struct ToneSegment {
     float vibratoHz = 0.0f;
     float vibratoDepth = 0.0f;  // share of the frequency
 };
+
+// The samples Synthesize makes: the latest segment end at `sampleRate`.
+std::size_t SynthesizedLength(std::span<const ToneSegment> segments, int sampleRate);
 
 // The segments summed into one mono track at `sampleRate`, as long as the latest segment end.
 // Noise comes from a fixed seed, so the same segments give the same samples.

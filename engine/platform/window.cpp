@@ -14,6 +14,7 @@
 #include "engine/core/driver_allocations.h"
 #include "engine/core/log.h"
 #include "engine/device/haptics.h"
+#include "engine/platform/sdl_api.h"
 #include "engine/platform/web.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,6 +27,12 @@ extern "C" const char* __lsan_default_options() {
 
 namespace engine {
 namespace {
+
+// Set by the first window's Open; every other call here comes from a window that opened.
+const platform::SdlApi* gSdl = nullptr;
+const platform::SdlApi& Sdl() {
+    return *gSdl;
+}
 
 // The mouse is touch 0; SDL finger ids map onto the next free slots.
 constexpr int kMouseFinger = 0;
@@ -48,12 +55,12 @@ struct Window::Impl : HapticsOutput {
 
     ~Impl() override {
         if (pad)
-            SDL_GameControllerClose(pad);
+            Sdl().GameControllerClose(pad);
         if (gl)
-            SDL_GL_DeleteContext(gl);
+            Sdl().GL_DeleteContext(gl);
         if (window)
-            SDL_DestroyWindow(window);
-        SDL_Quit();
+            Sdl().DestroyWindow(window);
+        Sdl().Quit();
     }
 
     void Play(const HapticPulse& pulse) override {
@@ -70,14 +77,14 @@ struct Window::Impl : HapticsOutput {
         const auto low = static_cast<Uint16>(amp * (1.0f - 0.5f * pulse.frequency) * 0xFFFF);
         const auto high = static_cast<Uint16>(amp * (0.5f + 0.5f * pulse.frequency) * 0xFFFF);
         const Uint32 ms = pulse.kind == HapticPulse::Kind::Vibrate ? 400 : 40;
-        SDL_GameControllerRumble(pad, low, high, ms);
+        Sdl().GameControllerRumble(pad, low, high, ms);
     }
 
     // Screen pixels with the origin bottom-left, as the engine's touches are.
     Vector2 ToScreen(float windowX, float windowY) const {
         int w = 0, h = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        Sdl().GetWindowSize(window, &w, &h);
+        Sdl().GL_GetDrawableSize(window, &dw, &dh);
         const float sx = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
         const float sy = h > 0 ? static_cast<float>(dh) / static_cast<float>(h) : 1.0f;
         return {windowX * sx, static_cast<float>(dh) - windowY * sy};
@@ -104,69 +111,72 @@ Window::~Window() = default;
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
     [[maybe_unused]] DriverAllocations driver;
+    gSdl = platform::LoadSdl(error);
+    if (!gSdl)
+        return nullptr;
     // Touches come from SDL's finger events; keep them from also arriving as the mouse.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The program ends on SIGINT/SIGTERM itself; SDL's handlers would only queue a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        error = std::string("cannot start the video system: ") + SDL_GetError();
-        SDL_Quit();
+    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl().Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = std::string("cannot start the video system: ") + Sdl().GetError();
+        Sdl().Quit();
         return nullptr;
     }
     // Without a display SDL falls back to drivers that show nothing; only a caller who asked for
     // one by name gets it.
-    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    const char* videoDriver = Sdl().GetCurrentVideoDriver();
     const std::string_view chosen = videoDriver != nullptr ? videoDriver : "";
     if (chosen == "offscreen" || chosen == "dummy") {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (asked == nullptr || std::string_view(asked).find(chosen) == std::string_view::npos) {
             error = "no display to open a window on (SDL could only offer its '" +
                     std::string(chosen) + "' driver)";
-            SDL_Quit();
+            Sdl().Quit();
             return nullptr;
         }
     }
     auto impl = std::make_unique<Impl>();
 #if defined(__EMSCRIPTEN__)
     // WebGL 2 is an OpenGL ES 3.0 context.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 #else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
 #endif
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
     if (config.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    impl->window = Sdl().CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (!impl->window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = std::string("cannot open a window: ") + Sdl().GetError();
         return nullptr;
     }
-    impl->gl = SDL_GL_CreateContext(impl->window);
+    impl->gl = Sdl().GL_CreateContext(impl->window);
     if (!impl->gl) {
 #if defined(__EMSCRIPTEN__)
-        error = std::string("cannot create a WebGL 2 context: ") + SDL_GetError();
+        error = std::string("cannot create a WebGL 2 context: ") + Sdl().GetError();
 #else
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + Sdl().GetError();
 #endif
         return nullptr;
     }
     // Nothing a player can act on: the frames are paced below either way.
-    if (config.vsync && SDL_GL_SetSwapInterval(1) != 0)
-        Log::Info(std::string("vsync is not available: ") + SDL_GetError());
+    if (config.vsync && Sdl().GL_SetSwapInterval(1) != 0)
+        Log::Info(std::string("vsync is not available: ") + Sdl().GetError());
     // Frames are paced to the display's rate whether or not vsync holds them back.
     SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(impl->window);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    const int display = Sdl().GetWindowDisplayIndex(impl->window);
+    if (display >= 0 && Sdl().GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         impl->frameInterval = 1.0 / mode.refresh_rate;
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
@@ -176,7 +186,7 @@ bool Window::PumpEvents(Engine& eng) {
     InputState& input = eng.input();
     bool open = true;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 open = false;
@@ -229,7 +239,7 @@ bool Window::PumpEvents(Engine& eng) {
                 if (slot < 0)
                     break;
                 int dw = 0, dh = 0;
-                SDL_GL_GetDrawableSize(w.window, &dw, &dh);
+                Sdl().GL_GetDrawableSize(w.window, &dw, &dh);
                 // Finger coordinates are 0..1 of the window, top-left origin.
                 const Vector2 pos{e.tfinger.x * static_cast<float>(dw),
                                   (1.0f - e.tfinger.y) * static_cast<float>(dh)};
@@ -250,11 +260,11 @@ bool Window::PumpEvents(Engine& eng) {
             }
             case SDL_CONTROLLERDEVICEADDED:
                 if (!w.pad)
-                    w.pad = SDL_GameControllerOpen(e.cdevice.which);
+                    w.pad = Sdl().GameControllerOpen(e.cdevice.which);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (w.pad && SDL_GameControllerFromInstanceID(e.cdevice.which) == w.pad) {
-                    SDL_GameControllerClose(w.pad);
+                if (w.pad && Sdl().GameControllerFromInstanceID(e.cdevice.which) == w.pad) {
+                    Sdl().GameControllerClose(w.pad);
                     w.pad = nullptr;
                 }
                 break;
@@ -280,20 +290,20 @@ HapticsOutput* Window::haptics() {
 
 void Window::Present() {
     Impl& w = *impl_;
-    SDL_GL_SwapWindow(w.window);
+    Sdl().GL_SwapWindow(w.window);
 #if defined(__EMSCRIPTEN__)
     return;  // the browser paces frames: the animation frame comes at the display's rate
 #endif
     // Without vsync (or with a driver that ignores it) a swap returns at once: wait out the rest
     // of the display's frame, and most of a second while the window is in the background.
     const double interval = w.focused ? w.frameInterval : kUnfocusedFrameSeconds;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 now = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(Sdl().GetPerformanceFrequency());
+    Uint64 now = Sdl().GetPerformanceCounter();
     if (w.lastPresent != 0) {
         const double elapsed = static_cast<double>(now - w.lastPresent) / frequency;
         if (elapsed < interval) {
-            SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
-            now = SDL_GetPerformanceCounter();
+            Sdl().Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
+            now = Sdl().GetPerformanceCounter();
         }
     }
     w.lastPresent = now;
@@ -301,23 +311,23 @@ void Window::Present() {
 
 int Window::drawableWidth() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    Sdl().GL_GetDrawableSize(impl_->window, &w, &h);
     return w;
 }
 
 int Window::drawableHeight() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    Sdl().GL_GetDrawableSize(impl_->window, &w, &h);
     return h;
 }
 
 double Window::FrameSeconds() {
-    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 now = Sdl().GetPerformanceCounter();
     const Uint64 last = impl_->lastCounter;
     impl_->lastCounter = now;
     if (last == 0)
         return 1.0 / 60.0;
-    return static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(now - last) / static_cast<double>(Sdl().GetPerformanceFrequency());
 }
 
 }  // namespace engine

@@ -198,3 +198,51 @@ TEST(Synth, WholeCyclesMakeASeamlessLoop) {
 }
 
 }  // namespace
+
+TEST(Mixer, AClipMadeLaterEndsOnTimeUnmadeAndSoundsLikeItsSamplesOnceMade) {
+    Mixer m(kRate);
+    int made = 0;
+    const auto maker = [&made] {
+        ++made;
+        return Constant(0.25f, 90);  // shorter than promised: the rest is silence
+    };
+    const ClipId lazy = m.AddClip("lazy", 100, maker, {1.0f, 0.0f, 1, false});
+    const ClipId none = m.AddClip("none", 0, maker, {});
+    EXPECT_FALSE(m.Play(none, 0.0));
+    ASSERT_TRUE(m.Play(lazy, 0.0));
+    m.Advance(99);
+    EXPECT_EQ(m.activeVoices(lazy), 1);
+    EXPECT_EQ(Peak(m, 1), 0.0f);  // not made: silent, but it still runs out on time
+    EXPECT_EQ(m.activeVoices(lazy), 0);
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(m.samplesMade(lazy));
+
+    m.MakeSamples();
+    m.MakeSamples();
+    EXPECT_EQ(made, 2);  // each clip once
+    EXPECT_TRUE(m.samplesMade(lazy));
+    ASSERT_TRUE(m.Play(lazy, 1.0));
+    std::vector<float> out(2 * 120);
+    m.Mix(out.data(), 120);
+    EXPECT_NEAR(out[2 * 10], 0.8f * 0.25f, 1e-6f);
+    EXPECT_EQ(out[2 * 95], 0.0f);
+    EXPECT_EQ(m.activeVoices(lazy), 0);  // ended at its length of 100
+
+    // Once the mix has started, a new clip is made as it comes.
+    const ClipId later = m.AddClip("later", 100, maker, {});
+    EXPECT_TRUE(m.samplesMade(later));
+    EXPECT_EQ(made, 3);
+}
+
+TEST(Synth, TheLengthGivenAheadIsTheLengthMade) {
+    const std::vector<std::vector<ToneSegment>> cases = {
+        {},
+        {ToneSegment{.start = 0.0f, .seconds = 0.1f}},
+        {ToneSegment{.start = 0.05f, .seconds = 0.013f},
+         ToneSegment{.start = 0.0f, .seconds = 0.2f, .wave = Wave::Noise}},
+        {ToneSegment{.start = 0.3f, .seconds = -1.0f}},
+    };
+    for (const auto& segments : cases)
+        for (int rate : {22050, 44100, 48000})
+            EXPECT_EQ(SynthesizedLength(segments, rate), Synthesize(segments, rate).size());
+}

@@ -145,9 +145,16 @@ void SoundHelper::RegisterClips() {
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         if (mixer.Find(kNames[i]) != engine::audio::kNoClip)
             continue;
+        // Made only when a device mixes: a headless run needs the lengths, not the samples.
         Recipe r = RecipeFor(static_cast<GameSound>(i));
-        mixer.AddClip(kNames[i], engine::audio::Synthesize(r.segments, mixer.sampleRate()),
-                      r.settings);
+        const int rate = mixer.sampleRate();
+        const std::size_t frames = engine::audio::SynthesizedLength(r.segments, rate);
+        mixer.AddClip(
+            kNames[i], frames,
+            [segments = std::move(r.segments), rate] {
+                return engine::audio::Synthesize(segments, rate);
+            },
+            r.settings);
     }
 }
 
